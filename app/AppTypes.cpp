@@ -1,0 +1,11 @@
+#include "app/AppTypes.h"
+
+#include "engine/core/Registry.h"
+
+namespace kp::app {
+
+void RegisterAppTypes(Registry& registry) {
+  (void)registry;
+}
+
+}  // namespace kp::app

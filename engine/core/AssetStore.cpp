@@ -1,0 +1,157 @@
+#include "engine/core/AssetStore.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/FieldCodec.h"
+
+namespace kp {
+
+AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
+  RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
+    std::string text;
+    auto prefab = std::make_unique<Prefab>();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefab->root, error)) return nullptr;
+    if (prefab->root.is_object() && prefab->root.contains("objects") && prefab->root["objects"].is_array() &&
+        prefab->root["objects"].size() == 1)
+      prefab->root = prefab->root["objects"][0];
+    if (!prefab->root.is_object()) {
+      error = fullPath + ": a prefab is one object entry";
+      return nullptr;
+    }
+    return prefab;
+  });
+}
+
+void AssetStore::Mount(std::string folder) {
+  Unmount(folder);
+  mounts.insert(mounts.begin(), std::move(folder));
+}
+
+void AssetStore::Unmount(const std::string& folder) { std::erase(mounts, folder); }
+
+std::string AssetStore::ResolvePath(std::string_view path) const {
+  std::filesystem::path p(path);
+  if (p.is_absolute()) return std::string(path);
+  for (const std::string& m : mounts) {
+    std::filesystem::path candidate = std::filesystem::path(m) / p;
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return (std::filesystem::path(root) / p).string();
+}
+
+void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {
+  std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey; });
+  loaders.push_back({typeKey, std::move(extension), std::move(loader)});
+}
+
+Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::string& error) {
+  const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
+  if (auto it = cache.find(path); it != cache.end()) {
+    Asset* a = it->second.get();
+    if (wanted && !(a->Type() && a->Type()->IsA(wanted))) {
+      error = "asset '" + path + "' is a " + (a->Type() ? a->Type()->name : "different type") + ", not a " + wanted->name;
+      return nullptr;
+    }
+    return a;
+  }
+  std::string fullPath = ResolvePath(path);
+  const LoaderEntry* chosen = nullptr;
+  for (const auto& e : loaders)
+    if (typeKey && e.typeKey == typeKey) chosen = &e;
+  if (!chosen && !typeKey)
+    for (const auto& e : loaders)
+      if (path.ends_with(e.extension)) chosen = &e;
+  std::unique_ptr<Asset> asset;
+  if (chosen) {
+    asset = chosen->loader(fullPath, error);
+    if (asset && !asset->Type()) asset->SetType(Registry::Get().Find(chosen->typeKey));
+  } else {
+    asset = LoadDataAsset(path, fullPath, typeKey, error);
+  }
+  if (!asset) {
+    if (error.empty()) error = "asset '" + path + "' could not be loaded";
+    return nullptr;
+  }
+  asset->path = path;
+  Asset* raw = asset.get();
+  cache[path] = std::move(asset);
+  if (auto* d = dynamic_cast<DataAsset*>(raw)) d->OnLoaded();
+  return raw;
+}
+
+std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const std::string& fullPath,
+                                                  const void* typeKey, std::string& error) {
+  std::string text;
+  nlohmann::json doc;
+  if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error)) return nullptr;
+  if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+    error = fullPath + ": a DataAsset file needs \"type\"";
+    return nullptr;
+  }
+  const TypeInfo* type = Registry::Get().Find(doc["type"].get<std::string>());
+  const TypeInfo* dataAssetType = Registry::Get().Of<DataAsset>();
+  if (!type || !type->IsA(dataAssetType)) {
+    error = fullPath + ": type: unknown DataAsset type '" + doc["type"].get<std::string>() + "'";
+    return nullptr;
+  }
+  const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
+  if (wanted && !type->IsA(wanted)) {
+    error = fullPath + ": type: '" + type->name + "' is not a " + wanted->name;
+    return nullptr;
+  }
+  std::unique_ptr<DataAsset> asset = type->Create<DataAsset>();
+  if (!asset) {
+    error = fullPath + ": type: '" + type->name + "' cannot be created";
+    return nullptr;
+  }
+  LoadContext context;
+  context.file = fullPath;
+  context.component = type->name;
+  context.loadAsset = [this](const std::string& p, const void* key, std::string& e) -> Object* { return Load(p, key, e); };
+  nlohmann::json fields = doc.value("fields", nlohmann::json::object());
+  bool isOk = ReadRecord(*type, type->fromObject(asset.get()), fields, context);
+  isOk = context.RunFixups() && isOk;
+  if (!isOk) {
+    error = context.errors.empty() ? fullPath + ": could not be read" : context.errors.front();
+    for (size_t i = 1; i < context.errors.size(); ++i) Log::Error(context.errors[i]);
+    return nullptr;
+  }
+  (void)path;
+  return asset;
+}
+
+void AssetStore::Release(const std::string& path) { cache.erase(path); }
+
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
+  try {
+    out = nlohmann::json::parse(text);
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    // Turn the byte offset into a line and column.
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < text.size() && i + 1 < e.byte; ++i) {
+      if (text[i] == '\n') { ++line; column = 1; }
+      else ++column;
+    }
+    error = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+    return false;
+  }
+}
+
+}  // namespace kp

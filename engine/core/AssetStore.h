@@ -1,0 +1,73 @@
+// Loads assets by path, once per path, and keeps them across scene changes: DataAssets and
+// prefabs here, pictures and sounds through loaders that their modules register.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+namespace kp {
+
+// A reusable tree of objects in the scene-file format.
+class Prefab : public Asset {
+ public:
+  nlohmann::json root;  // one object entry
+};
+
+class AssetStore {
+ public:
+  explicit AssetStore(std::string root);
+  const std::string& Root() const { return root; }
+  void SetRoot(std::string newRoot) { root = std::move(newRoot); }
+
+  // Folders searched before the root (downloaded content), latest mounted first.
+  void Mount(std::string folder);
+  void Unmount(const std::string& folder);
+  std::string ResolvePath(std::string_view path) const;
+
+  using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
+  // Loader for asset type T (by TypeKey<T>()); files of the given extension default to it.
+  void RegisterLoader(const void* typeKey, std::string extension, Loader loader);
+
+  // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension).
+  Asset* Load(const std::string& path, const void* typeKey, std::string& error);
+  template <class T>
+  T* Load(const std::string& path) {
+    std::string error;
+    Asset* a = Load(path, TypeKey<T>(), error);
+    if (!a) Log::Error(error);
+    return dynamic_cast<T*>(a);
+  }
+  bool IsLoaded(const std::string& path) const { return cache.count(path) > 0; }
+  // Forgets the asset; the next load reads it afresh.
+  void Release(const std::string& path);
+  void ReleaseAll() { cache.clear(); }
+
+ private:
+  std::unique_ptr<Asset> LoadDataAsset(const std::string& path, const std::string& fullPath, const void* typeKey,
+                                       std::string& error);
+  std::string root;
+  std::vector<std::string> mounts;
+  struct LoaderEntry {
+    const void* typeKey;
+    std::string extension;
+    Loader loader;
+  };
+  std::vector<LoaderEntry> loaders;
+  std::unordered_map<std::string, std::unique_ptr<Asset>> cache;
+};
+
+// Reads a whole file; false with a message naming the file when it cannot.
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
+// Parses JSON text; the message names the file, line and column.
+bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
+
+}  // namespace kp

@@ -1,0 +1,64 @@
+// Base of every behaviour attached to a scene object: enabled flag, lifecycle calls, routines,
+// and component lookups.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace kp {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& GetObject() const { return *owner; }
+  Transform& GetTransform() const;
+
+  bool IsEnabled() const { return isEnabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in hierarchy: the state in which it gets frame calls.
+  bool IsActiveAndEnabled() const { return isLive; }
+
+  // Lifecycle, called by the engine on the main thread.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Starts a routine owned by this component; it runs at once up to its first wait.
+  RoutineId StartRoutine(Routine routine, std::string_view name = {});
+  void StopRoutine(RoutineId id);
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class RoutineScheduler;
+  friend struct SceneBuildAccess;
+  SceneObject* owner = nullptr;
+  bool isEnabled = true;
+  bool isCreated = false;
+  bool isLive = false;  // OnEnable called, OnDisable not yet
+  bool isStarted = false;
+  bool isStartQueued = false;
+  bool isDestroyQueued = false;
+  int frameIndex = -1;  // slot in the engine's frame list
+  int routineCount = 0;
+};
+
+}  // namespace kp

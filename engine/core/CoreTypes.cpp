@@ -1,0 +1,25 @@
+#include "engine/core/CoreTypes.h"
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+
+void RegisterCoreTypes(Registry& r) {
+  // Scene objects are event targets too ("SetActive"), so they are registered like components.
+  r.Add<SceneObject, Object>("SceneObject").Operation("SetActive", &SceneObject::SetActive);
+  r.Add<Component, Object>("Component").Operation("SetEnabled", &Component::SetEnabled);
+  // Transform: position, rotation (Euler degrees) and scale, all local.
+  r.Add<Transform, Component>("Transform")
+      .Field("position", &Transform::localPosition)
+      .Field("rotation", &Transform::localRotation)
+      .Field("scale", &Transform::localScale)
+      .Operation("SetAsLastSibling", &Transform::SetAsLastSibling)
+      .Operation("SetAsFirstSibling", &Transform::SetAsFirstSibling);
+  r.Add<Asset, Object>("Asset");
+  r.Add<DataAsset, Asset>("DataAsset");
+  r.Add<Prefab, Asset>("Prefab");
+}
+
+}  // namespace kp

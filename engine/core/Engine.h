@@ -1,0 +1,114 @@
+// The frame loop, clocks, object ownership and scene switching. One engine per process, main thread.
+//
+// Frame order: Input systems; clocks advance; OnStart of unstarted components; OnFrame; routines
+// whose wait is due; Tween systems; Async systems (completions report here); Render systems;
+// end of frame (deferred destroys, a requested scene change, EndOfFrame systems such as captures).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace kp {
+
+class Component;
+class SceneObject;
+class Scene;
+class SceneManager;
+class RoutineScheduler;
+class AssetStore;
+
+enum class FramePhase { Input, Tweens, Async, Render, EndOfFrame };
+
+struct EngineOptions {
+  bool isSimulatedClock = false;   // fixed step per frame, as fast as possible
+  double fixedStep = 1.0 / 60.0;
+  bool isHeadless = false;
+  std::string assetsRoot = "assets";
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+  const EngineOptions& Options() const { return options; }
+
+  // Tears down every scene object (with their disable and destroy calls); the engine stays usable.
+  void Shutdown();
+  // Runs one frame in the documented order.
+  void Step();
+  // Runs frames until Quit() (or, when maxRealSeconds >= 0, until that much real time passed).
+  void Run(double maxRealSeconds = -1);
+  void Quit() { isQuitRequested = true; }
+  bool IsQuitRequested() const { return isQuitRequested; }
+
+  // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem.
+  using System = std::function<void()>;
+  int AddSystem(FramePhase phase, System system);
+  void RemoveSystem(int id);
+  // Runs once at the end of the current frame.
+  void AtEndOfFrame(std::function<void()> work);
+
+  SceneManager& Scenes() { return *scenes; }
+  RoutineScheduler& Routines() { return *routines; }
+  AssetStore& Assets() { return *assets; }
+
+  // Clocks
+  float deltaTime = 0, unscaledDeltaTime = 0;
+  double gameTime = 0, unscaledTime = 0, realTime = 0;
+  uint64_t frameCount = 0;
+  float timeScale = 1;
+  int targetFrameRate = 60;
+
+  // Object bookkeeping used by SceneObject and Component.
+  SceneObject* NewObject();
+  void QueueDestroy(SceneObject* object);
+  void QueueDestroy(Component* component);
+  void ComponentBecameLive(Component* component);
+  void ComponentLeftLive(Component* component);
+  void DestroyObjectNow(SceneObject* object);  // immediate teardown, used by scene unload
+  size_t ObjectCount() const { return objects.size(); }
+
+ private:
+  void AdvanceClocks();
+  void RunStarts();
+  void RunFrames();
+  void RunSystems(FramePhase phase);
+  void EndOfFrame();
+  void FlushDestroys();
+  void CompactFrameList();
+
+  EngineOptions options;
+  bool isQuitRequested = false;
+  double lastRealSample = -1;
+
+  struct SystemEntry {
+    int id;
+    FramePhase phase;
+    System system;
+  };
+  std::vector<SystemEntry> systems;
+  int nextSystemId = 1;
+  std::vector<std::function<void()>> endOfFrameWork;
+
+  std::vector<std::unique_ptr<SceneObject>> objects;  // every live object; index kept in a side map
+  std::vector<Component*> frameList;
+  bool isFrameListDirty = false;
+  std::vector<Ref<Component>> startQueue;
+  std::vector<Ref<SceneObject>> destroyObjects;
+  std::vector<Ref<Component>> destroyComponents;
+
+  std::unique_ptr<SceneManager> scenes;
+  std::unique_ptr<RoutineScheduler> routines;
+  std::unique_ptr<AssetStore> assets;
+};
+
+}  // namespace kp

@@ -1,0 +1,148 @@
+#include "engine/core/FieldCodec.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+
+std::string JsonKind(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "bool";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "integer " + v.dump();
+    case nlohmann::json::value_t::number_float: return "number " + v.dump();
+    case nlohmann::json::value_t::string: return "string " + v.dump();
+    case nlohmann::json::value_t::array: return "list";
+    case nlohmann::json::value_t::object: return "object";
+    default: return "unknown value";
+  }
+}
+
+bool ReadFloats(const nlohmann::json& v, LoadContext& c, float* out, int minCount, int maxCount, const char* what) {
+  if (!v.is_array() || static_cast<int>(v.size()) < minCount || static_cast<int>(v.size()) > maxCount) {
+    return c.Fail(std::string("expected ") + what + " as a list of " + std::to_string(minCount) +
+                  (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, got " + JsonKind(v));
+  }
+  float tmp[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) return c.Fail(std::string("expected numbers in ") + what + ", got " + JsonKind(v[i]));
+    tmp[i] = v[i].get<float>();
+  }
+  for (int i = 0; i < maxCount; ++i) out[i] = tmp[i];
+  return true;
+}
+
+bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    if (s.starts_with('#')) s.erase(0, 1);
+    if ((s.size() != 6 && s.size() != 8) || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return c.Fail("expected colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + v.dump());
+    auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+    out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
+    return true;
+  }
+  float f[4] = {1, 1, 1, 1};
+  if (!ReadFloats(v, c, f, 3, 4, "colour")) return false;
+  if (v.size() == 3) f[3] = 1;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, LoadContext& c) {
+  const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey);
+  if (!info) return c.Fail("enum type is not registered");
+  if (v.is_string()) {
+    for (auto& [name, value] : info->members)
+      if (name == v.get<std::string>()) {
+        out = value;
+        return true;
+      }
+  } else if (v.is_number_integer()) {
+    for (auto& [name, value] : info->members)
+      if (value == v.get<long long>()) {
+        out = value;
+        return true;
+      }
+  }
+  std::string names;
+  for (auto& m : info->members) names += (names.empty() ? "" : ", ") + m.first;
+  return c.Fail("unknown " + info->name + " value " + v.dump() + " (one of: " + names + ")");
+}
+
+bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, LoadContext& c) {
+  if (!v.is_object()) return c.Fail("expected " + type.name + " as an object, got " + JsonKind(v));
+  bool isOk = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    LoadContext::FieldScope scope(c, it.key());
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) {
+      c.Fail("unknown field of " + type.name);
+      isOk = false;
+      continue;
+    }
+    if (!f->read(instance, it.value(), c)) isOk = false;
+  }
+  return isOk;
+}
+
+namespace {
+bool ParseObjectRef(const nlohmann::json& v, LoadContext& c, std::string& path, std::string& component) {
+  if (v.is_string()) {
+    path = v.get<std::string>();
+    return true;
+  }
+  if (v.is_object() && v.contains("object") && v["object"].is_string()) {
+    path = v["object"].get<std::string>();
+    if (v.contains("component")) {
+      if (!v["component"].is_string()) return c.Fail("\"component\" must be a type name");
+      component = v["component"].get<std::string>();
+    }
+    return true;
+  }
+  return c.Fail("expected a reference (\"Path/To/Object\" or {\"object\": path, \"component\": type}), got " + JsonKind(v));
+}
+}  // namespace
+
+bool ReadObjectRef(const nlohmann::json& v, LoadContext& c, std::function<void(SceneObject*)> assign) {
+  std::string path, component;
+  if (!ParseObjectRef(v, c, path, component)) return false;
+  c.Defer([path, assign = std::move(assign)](LoadContext& ctx) {
+    SceneObject* o = ctx.resolveObject ? ctx.resolveObject(path) : nullptr;
+    if (!o) return ctx.Fail("reference to a missing object '" + path + "'");
+    assign(o);
+    return true;
+  });
+  return true;
+}
+
+bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
+                      std::function<bool(Component*)> assign) {
+  std::string path, component;
+  if (!ParseObjectRef(v, c, path, component)) return false;
+  const TypeInfo* wanted = component.empty() ? Registry::Get().Find(typeKey) : Registry::Get().Find(component);
+  if (!component.empty() && !wanted) return c.Fail("unknown component type '" + component + "'");
+  c.Defer([path, wanted, assign = std::move(assign)](LoadContext& ctx) {
+    SceneObject* o = ctx.resolveObject ? ctx.resolveObject(path) : nullptr;
+    if (!o) return ctx.Fail("reference to a missing object '" + path + "'");
+    for (auto& comp : o->Components()) {
+      if (wanted && !(comp->Type() && comp->Type()->IsA(wanted))) continue;
+      if (assign(comp.get())) return true;
+    }
+    return ctx.Fail("object '" + path + "' has no component of type " + (wanted ? wanted->name : "required by the field"));
+  });
+  return true;
+}
+
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign) {
+  if (!v.is_string()) return c.Fail("expected an asset path, got " + JsonKind(v));
+  if (!c.loadAsset) return c.Fail("assets cannot be loaded here");
+  std::string error;
+  Object* asset = c.loadAsset(v.get<std::string>(), typeKey, error);
+  if (!asset) return c.Fail(error.empty() ? "asset '" + v.get<std::string>() + "' could not be loaded" : error);
+  if (!assign(asset)) return c.Fail("asset '" + v.get<std::string>() + "' is not of the field's type");
+  return true;
+}
+
+}  // namespace kp

@@ -1,0 +1,54 @@
+// The engine's log: info and error lines, one line per entry. Tests capture lines; the app may
+// also write them to a file ("info TEXT" / "error TEXT").
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kp {
+
+enum class LogLevel { Info, Error };
+
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Mirrors every line into a file; false when it cannot be opened.
+  static bool OpenFile(const std::string& path);
+  static void CloseFile();
+  // Echo to stderr (on by default; tests switch it off).
+  static void SetEcho(bool isEchoOn);
+
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+};
+
+// Collects log lines while alive; for tests.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  const std::vector<Line>& Lines() const { return lines; }
+  bool Contains(std::string_view text) const;  // any line equal to text
+  bool ContainsPrefix(std::string_view prefix) const;
+  int Count(std::string_view text) const;
+  std::vector<std::string> Texts() const;
+  void Clear() { lines.clear(); }
+
+ private:
+  std::vector<Line> lines;
+  int sinkId;
+};
+
+}  // namespace kp

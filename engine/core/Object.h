@@ -1,0 +1,91 @@
+// Identity for everything a scene or asset file can refer to, and weak handles that read as
+// missing once the object is gone (never a dangling pointer).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace kp {
+
+struct TypeInfo;
+
+// A stable identity per C++ type, without RTTI names.
+template <class T>
+const void* TypeKey() {
+  static const char key = 0;
+  return &key;
+}
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint32_t HandleIndex() const { return handleIndex; }
+  uint32_t HandleGeneration() const { return handleGeneration; }
+  // The registered type of this object, or null for unregistered helpers.
+  const TypeInfo* Type() const { return typeInfo; }
+  void SetType(const TypeInfo* t) { typeInfo = t; }
+
+ private:
+  uint32_t handleIndex;
+  uint32_t handleGeneration;
+  const TypeInfo* typeInfo = nullptr;
+};
+
+// Slot table behind the weak handles. Slots are reused with a new generation.
+class ObjectTable {
+ public:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static Object* Lookup(uint32_t index, uint32_t generation) {
+    if (index >= slots.size()) return nullptr;
+    const Slot& s = slots[index];
+    return s.generation == generation ? s.object : nullptr;
+  }
+
+ private:
+  friend class Object;
+  static inline std::vector<Slot> slots;
+  static inline std::vector<uint32_t> freeSlots;
+};
+
+// A weak handle to an Object of type T (or derived).
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(const T* object) {  // NOLINT: implicit on purpose, handles are made from live objects
+    if (object) {
+      index = object->HandleIndex();
+      generation = object->HandleGeneration();
+    }
+  }
+  template <class U>
+  Ref(const Ref<U>& other) : index(other.index), generation(other.generation) {
+    static_assert(std::is_base_of_v<T, U>);
+  }
+
+  T* Get() const { return static_cast<T*>(ObjectTable::Lookup(index, generation)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return index == o.index && generation == o.generation; }
+  // True when the handle was never set (as opposed to set and since destroyed).
+  bool IsUnset() const { return generation == 0; }
+
+ private:
+  template <class U>
+  friend class Ref;
+  uint32_t index = 0;
+  uint32_t generation = 0;
+};
+
+}  // namespace kp

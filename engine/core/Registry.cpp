@@ -1,0 +1,95 @@
+#include "engine/core/Registry.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+
+Registry& Registry::Get() {
+  static Registry registry;
+  return registry;
+}
+
+TypeInfo& Registry::NewType(std::string name, const void* key) {
+  if (auto it = byKey.find(key); it != byKey.end()) {
+    // Registering twice (a second engine in one process) refreshes the same entry.
+    TypeInfo& t = *it->second;
+    t.fields.clear();
+    t.operations.clear();
+    return t;
+  }
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->key = key;
+  TypeInfo* raw = info.get();
+  types.push_back(std::move(info));
+  byName[name] = raw;
+  byKey[key] = raw;
+  return *raw;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+  auto it = byName.find(std::string(name));
+  return it == byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Find(const void* key) const {
+  auto it = byKey.find(key);
+  return it == byKey.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Find(const std::type_info& type) const {
+  auto it = byRtti.find(std::type_index(type));
+  return it == byRtti.end() ? nullptr : it->second;
+}
+
+const Registry::EnumInfo* Registry::FindEnum(const void* key) const {
+  auto it = enums.find(key);
+  return it == enums.end() ? nullptr : &it->second;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const OperationInfo& o : t->operations)
+      if (o.name == operationName) return &o;
+  return nullptr;
+}
+
+int Registry::SendMessage(SceneObject& object, std::string_view operationName) const {
+  int called = 0;
+  // Copy the list: an operation may add or remove components.
+  std::vector<Ref<Component>> targets;
+  for (auto& c : object.Components()) targets.emplace_back(c.get());
+  for (auto& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || !c->Type()) continue;
+    const OperationInfo* op = c->Type()->FindOperation(operationName);
+    if (!op || op->arity != 0) continue;
+    op->invoke(op->declaredBy->fromObject(c), nullptr);
+    ++called;
+  }
+  return called;
+}
+
+bool Registry::CopyFields(const Object& source, Object& destination) const {
+  const TypeInfo* type = source.Type();
+  if (!type || destination.Type() != type) return false;
+  for (const TypeInfo* t = type; t; t = t->base) {
+    if (!t->fromObject) continue;
+    void* dst = t->fromObject(&destination);
+    const void* src = t->fromObject(const_cast<Object*>(&source));
+    for (const FieldInfo& f : t->fields)
+      if (f.copy) f.copy(dst, src);
+  }
+  return true;
+}
+
+const TypeInfo* FindTypeByKey(const void* key) { return Registry::Get().Find(key); }
+
+}  // namespace kp

@@ -1,0 +1,119 @@
+// Template bodies of the registry's builders. Included by Registry.h.
+#pragma once
+#include <tuple>
+
+#include "engine/core/FieldCodec.h"
+
+namespace kp {
+
+template <class T, class Base>
+TypeBuilder<T> Registry::Add(std::string name) {
+  static_assert(std::is_base_of_v<Base, T>);
+  TypeInfo& info = NewType(std::move(name), TypeKey<T>());
+  info.base = Find(TypeKey<Base>());
+  MapRtti(typeid(T), info);
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info.factory = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+  }
+  info.fromObject = [](Object* o) -> void* { return static_cast<void*>(static_cast<T*>(o)); };
+  return TypeBuilder<T>(*this, info);
+}
+
+template <class T>
+TypeBuilder<T> Registry::AddRecord(std::string name) {
+  TypeInfo& info = NewType(std::move(name), TypeKey<T>());
+  info.isRecord = true;
+  return TypeBuilder<T>(*this, info);
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, F T::*member) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = FieldCodec<F>::kName;
+  f.declaredBy = &info;
+  f.read = [member](void* instance, const nlohmann::json& value, LoadContext& context) {
+    return FieldCodec<F>::Read(value, static_cast<T*>(instance)->*member, context);
+  };
+  if constexpr (std::is_copy_assignable_v<F>) {
+    f.copy = [member](void* destination, const void* source) {
+      static_cast<T*>(destination)->*member = static_cast<const T*>(source)->*member;
+    };
+  }
+  info.fields.push_back(std::move(f));
+  return *this;
+}
+
+// How an operation's parameter is stored when scene data fixes it: values as they are,
+// pointers to scene objects and components as weak handles resolved at call time.
+template <class P>
+struct OperationArg {
+  using Stored = P;
+  static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) { return FieldCodec<P>::Read(v, out, c); }
+  static const P& Get(const Stored& s) { return s; }
+  static constexpr const char* Name() { return FieldCodec<P>::kName; }
+};
+template <class T>
+struct OperationArg<T*> {
+  using Stored = Ref<T>;
+  static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) { return FieldCodec<Ref<T>>::Read(v, out, c); }
+  static T* Get(const Stored& s) { return s.Get(); }
+  static constexpr const char* Name() { return "reference"; }
+};
+
+namespace detail {
+template <class T, class Fn, class... P, size_t... I>
+void InvokeUnpacked(T& self, Fn fn, const void* const* args, std::index_sequence<I...>) {
+  (self.*fn)(*static_cast<const std::decay_t<P>*>(args[I])...);
+}
+
+template <class T, class Fn, class... P>
+void FillOperation(OperationInfo& op, Fn fn) {
+  static_assert(sizeof...(P) <= 3, "operations take at most three arguments");
+  op.arity = static_cast<int>(sizeof...(P));
+  const void* keys[] = {TypeKey<std::decay_t<P>>()..., nullptr};
+  for (int i = 0; i < op.arity; ++i) op.argKeys[i] = keys[i];
+  op.invoke = [fn](void* instance, const void* const* args) {
+    InvokeUnpacked<T, Fn, P...>(*static_cast<T*>(instance), fn, args, std::index_sequence_for<P...>{});
+  };
+  if constexpr (sizeof...(P) == 1) {
+    using Param = std::tuple_element_t<0, std::tuple<std::decay_t<P>...>>;
+    using Arg = OperationArg<Param>;
+    op.argTypeName = Arg::Name();
+    op.decodeFixed = [](const nlohmann::json& v, LoadContext& c, std::any& stored) {
+      typename Arg::Stored value{};
+      if (!Arg::Decode(v, c, value)) return false;
+      stored = std::move(value);
+      return true;
+    };
+    op.invokeFixed = [fn](void* instance, const std::any& stored) {
+      if (const auto* value = std::any_cast<typename Arg::Stored>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(*value));
+    };
+  }
+}
+}  // namespace detail
+
+template <class T>
+template <class R, class... P>
+TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...)) {
+  OperationInfo op;
+  op.name = name;
+  op.declaredBy = &info;
+  detail::FillOperation<T, R (T::*)(P...), P...>(op, fn);
+  info.operations.push_back(std::move(op));
+  return *this;
+}
+
+template <class T>
+template <class R, class... P>
+TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...) const) {
+  OperationInfo op;
+  op.name = name;
+  op.declaredBy = &info;
+  detail::FillOperation<T, R (T::*)(P...) const, P...>(op, fn);
+  info.operations.push_back(std::move(op));
+  return *this;
+}
+
+}  // namespace kp

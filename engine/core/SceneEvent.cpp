@@ -1,0 +1,137 @@
+#include "engine/core/SceneEvent.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+
+void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
+  for (size_t i = 0; i < sceneTargets.size(); ++i) {
+    const SceneTarget& t = sceneTargets[i];
+    Object* target = t.target.Get();
+    if (!target) continue;  // destroyed since it was wired
+    const OperationInfo& op = *t.operation;
+    void* instance = op.declaredBy->fromObject(target);
+    if (t.hasFixedArgument) op.invokeFixed(instance, t.fixedArgument);
+    else op.invoke(instance, op.arity == 0 ? nullptr : args);
+  }
+}
+
+bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument,
+                          LoadContext* context, std::string& error) {
+  SceneTarget t;
+  t.target = &target;
+  t.operation = &op;
+  if (argument) {
+    if (op.arity != 1) {
+      error = "operation " + op.name + " takes " + std::to_string(op.arity) + " arguments, not a fixed one";
+      return false;
+    }
+    LoadContext scratch;
+    LoadContext& c = context ? *context : scratch;
+    size_t errorsBefore = c.errors.size();
+    if (!op.decodeFixed(*argument, c, t.fixedArgument)) {
+      error = c.errors.size() > errorsBefore ? c.errors.back() : "bad argument for " + op.name;
+      if (context) context->errors.resize(errorsBefore);  // reported once, by the caller
+      return false;
+    }
+    t.hasFixedArgument = true;
+  } else if (op.arity > 0) {
+    bool isMatch = op.arity == Arity();
+    for (int i = 0; isMatch && i < op.arity; ++i) isMatch = op.argKeys[i] == ArgKey(i);
+    if (!isMatch) {
+      error = "operation " + op.name + " needs " +
+              (op.arity == 1 ? "an argument of type " + op.argTypeName : std::to_string(op.arity) + " arguments") +
+              " that this event does not pass; give it an \"argument\"";
+      return false;
+    }
+  }
+  sceneTargets.push_back(std::move(t));
+  return true;
+}
+
+bool SceneEventBase::AddSceneTarget(Object& target, std::string_view operationName, std::string* error) {
+  std::string message;
+  const OperationInfo* op = target.Type() ? target.Type()->FindOperation(operationName) : nullptr;
+  if (!op) message = "no operation " + std::string(operationName);
+  else if (Bind(target, *op, nullptr, nullptr, message)) return true;
+  if (error) *error = message;
+  return false;
+}
+
+bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& context) {
+  if (!value.is_array()) return context.Fail("expected a list of event targets, got " + JsonKind(value));
+  sceneTargets.clear();
+  bool isOk = true;
+  for (size_t i = 0; i < value.size(); ++i) {
+    LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
+    const nlohmann::json& entry = value[i];
+    if (!entry.is_object() || !entry.contains("operation") || !entry["operation"].is_string() ||
+        !(entry.contains("target") || entry.contains("asset"))) {
+      context.Fail("an event target needs \"target\" (or \"asset\") and \"operation\"");
+      isOk = false;
+      continue;
+    }
+    std::string operation = entry["operation"].get<std::string>();
+    std::string componentName = entry.value("component", std::string());
+    const TypeInfo* componentType = nullptr;
+    if (!componentName.empty()) {
+      componentType = Registry::Get().Find(componentName);
+      if (!componentType) {
+        context.Fail("unknown component type '" + componentName + "'");
+        isOk = false;
+        continue;
+      }
+    }
+    std::optional<nlohmann::json> argument;
+    if (entry.contains("argument")) argument = entry["argument"];
+    // Assets (event channels and other DataAssets) bind at once; scene objects once all exist.
+    if (entry.contains("asset")) {
+      if (!entry["asset"].is_string() || !context.loadAsset) {
+        context.Fail("\"asset\" must be an asset path");
+        isOk = false;
+        continue;
+      }
+      std::string error;
+      Object* asset = context.loadAsset(entry["asset"].get<std::string>(), nullptr, error);
+      const OperationInfo* op = asset && asset->Type() ? asset->Type()->FindOperation(operation) : nullptr;
+      if (!asset) error = error.empty() ? "asset could not be loaded" : error;
+      else if (!op) error = "asset of type " + (asset->Type() ? asset->Type()->name : "?") + " has no operation " + operation;
+      if (!op || !Bind(*asset, *op, argument ? &*argument : nullptr, &context, error)) {
+        context.Fail(error);
+        isOk = false;
+      }
+      continue;
+    }
+    if (!entry["target"].is_string()) {
+      context.Fail("\"target\" must be an object path");
+      isOk = false;
+      continue;
+    }
+    std::string path = entry["target"].get<std::string>();
+    context.Defer([this, path, operation, componentType, argument](LoadContext& ctx) {
+      SceneObject* o = ctx.resolveObject ? ctx.resolveObject(path) : nullptr;
+      if (!o) return ctx.Fail("event target '" + path + "' does not exist");
+      Object* target = o;
+      if (componentType) {
+        target = nullptr;
+        for (auto& c : o->Components())
+          if (c->Type() && c->Type()->IsA(componentType)) { target = c.get(); break; }
+        if (!target) return ctx.Fail("event target '" + path + "' has no " + componentType->name);
+      }
+      const OperationInfo* op = target->Type() ? target->Type()->FindOperation(operation) : nullptr;
+      if (!op)
+        return ctx.Fail("event target '" + path + "' (" + (target->Type() ? target->Type()->name : "?") +
+                        ") has no operation " + operation);
+      std::string error;
+      if (!Bind(*target, *op, argument ? &*argument : nullptr, &ctx, error)) return ctx.Fail(error);
+      return true;
+    });
+  }
+  return isOk;
+}
+
+}  // namespace kp

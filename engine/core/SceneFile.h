@@ -1,0 +1,35 @@
+// Builds scene objects from the scene-file format (scenes and prefabs):
+//   {"name": "Home", "objects": [ {"name": "Canvas", "active": true,
+//      "transform": {"position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1]},
+//      "components": [ {"type": "Image", "enabled": true, "color": "#ffffff"} ],
+//      "children": [ ... ] } ]}
+// Everything is built and checked before anything goes live: on any error nothing changes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace kp {
+
+class Scene;
+class SceneObject;
+class Transform;
+class Prefab;
+
+class SceneFile {
+ public:
+  // Builds the objects of a scene document into scene (its roots). On failure nothing is added and
+  // errors holds one line per problem, each naming file, object path and field.
+  static bool Build(Scene& scene, const nlohmann::json& document, const std::string& file,
+                    std::vector<std::string>& errors, std::vector<SceneObject*>* built = nullptr);
+  // Runs creation and enabling of freshly built objects (after a successful Build).
+  static void Commit(const std::vector<SceneObject*>& built);
+  // Instantiates a prefab under parent (or at the root of the active scene). Null, with the errors
+  // logged, when the prefab cannot be built.
+  static SceneObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  // Clones a live object's subtree: same components with their fields copied (references inside are kept as they are).
+  static SceneObject* Clone(const SceneObject& original, Transform* parent);
+};
+
+}  // namespace kp

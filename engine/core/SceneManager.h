@@ -1,0 +1,46 @@
+// Scene switching: the build list (assets/build.json), loading by name or build index in single
+// mode at the end of the frame, and the active scene.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace kp {
+
+class SceneManager {
+ public:
+  SceneManager();
+  ~SceneManager();
+
+  // Reads the build list: {"scenes": ["scenes/Preloader.json", ...]}; a scene's name is its file's "name".
+  bool LoadBuildList(const std::string& buildListPath);
+  void SetBuildList(std::vector<std::string> scenePaths);
+  const std::vector<std::string>& BuildList() const { return buildList; }
+
+  // Requests a scene change at the end of this frame. False (with an error logged) when the
+  // build list does not know the scene; the current scene then stays.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  // Loads a scene file that is not in the build list (tests, tools).
+  bool LoadScenePath(const std::string& path);
+  bool HasPendingLoad() const { return !pendingPath.empty(); }
+
+  Scene& ActiveScene() { return *active; }
+  // Applies a requested change now (the engine calls this at the end of the frame).
+  void ApplyPending();
+  // Tears down every object of the active scene.
+  void UnloadActive();
+
+ private:
+  bool Switch(const std::string& path, int buildIndex);
+  std::vector<std::string> buildList;
+  std::vector<std::string> buildNames;
+  std::unique_ptr<Scene> active;
+  std::string pendingPath;
+  int pendingIndex = -1;
+};
+
+}  // namespace kp

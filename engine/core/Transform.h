@@ -1,0 +1,69 @@
+// Position, rotation and scale of a scene object, relative to its parent; the hierarchy itself.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace kp {
+
+class Transform : public Component {
+ public:
+  Vec3 LocalPosition() const { return localPosition; }
+  void SetLocalPosition(Vec3 p) { localPosition = p; Changed(); }
+  Quat LocalRotation() const { return localRotation; }
+  void SetLocalRotation(Quat r) { localRotation = r; Changed(); }
+  Vec3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+  Vec3 LocalScale() const { return localScale; }
+  void SetLocalScale(Vec3 s) { localScale = s; Changed(); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quat Rotation() const;
+  void SetRotation(Quat world);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+  Vec3 LossyScale() const;  // world scale, ignoring skew
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  Transform* Parent() const { return parent; }
+  // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(children.size()); }
+  Transform* GetChild(int index) const { return children.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& Children() const { return children; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  // Finds a descendant by a slash-separated path of names ("Panel/Button").
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  // Bumped on every change of this transform or an ancestor; lets renderers cache.
+  uint64_t Version() const { return version; }
+
+ protected:
+  virtual void OnTransformChanged() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Engine;
+  friend struct SceneBuildAccess;
+  friend void RegisterCoreTypes(class Registry&);
+  void Changed();
+  std::vector<Transform*>& SiblingList() const;
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1, 1, 1};
+  Transform* parent = nullptr;
+  std::vector<Transform*> children;
+  uint64_t version = 0;
+};
+
+}  // namespace kp

@@ -1,0 +1,347 @@
+#include "engine/tween/TweenEngine.h"
+
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/tween/EaseMath.h"
+#include "engine/tween/TweenRecord.h"
+
+namespace kp {
+
+using namespace tween_detail;
+
+namespace {
+TweenEngine* current = nullptr;
+uint32_t engineSerial = 0;
+
+uint32_t NextGeneration(uint32_t g) {
+  ++g;
+  return g == 0 ? 1 : g;
+}
+}  // namespace
+
+// Counts running user code (callbacks, and public operations that may call setters), so that
+// records killed meanwhile are freed only once nothing can still be using them.
+struct TweenEngine::CallScope {
+  explicit CallScope(TweenEngine& e) : engine(e) { ++engine.callbackDepth; }
+  ~CallScope() {
+    if (--engine.callbackDepth == 0 && !engine.isUpdating) engine.FlushPendingFrees();
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  TweenEngine& engine;
+};
+
+TweenEngine::TweenEngine() : pool(std::make_unique<Pool>()) {
+  // Each engine numbers its records from its own base, so a handle kept from an engine that was
+  // torn down does not name a tween of the next one.
+  generationSeed = (++engineSerial * 0x9E3779B9u) | 1u;
+  previous = current;
+  current = this;
+}
+
+TweenEngine::~TweenEngine() {
+  if (current == this) {
+    current = previous;
+  } else {
+    for (TweenEngine* e = current; e; e = e->previous) {
+      if (e->previous == this) {
+        e->previous = previous;
+        break;
+      }
+    }
+  }
+}
+
+TweenEngine* TweenEngine::Current() { return current; }
+
+TweenEngine& Tweens() {
+  if (current) return *current;
+  Log::Error("Tweens: no tween engine is installed; tweens will not run.");
+  static TweenEngine orphan;
+  return orphan;
+}
+
+// ---- pool ----
+
+void TweenEngine::GrowPool() {
+  uint32_t first = pool->AddChunk();
+  uint32_t size = pool->Size();
+  for (uint32_t i = first; i < size; ++i) pool->HotAt(i).generation = generationSeed + i;
+  active.reserve(size);
+  pendingFree.reserve(size);
+  freeSlots.reserve(size);
+  for (uint32_t i = size; i-- > first;) freeSlots.push_back(i);
+}
+
+void TweenEngine::Reserve(uint32_t tweenCount) {
+  while (pool->Size() < tweenCount) GrowPool();
+}
+
+uint32_t TweenEngine::Allocate(Kind kind, float duration) {
+  if (freeSlots.empty()) GrowPool();
+  uint32_t slot = freeSlots.back();
+  freeSlots.pop_back();
+  Hot& h = pool->HotAt(slot);
+  uint32_t generation = NextGeneration(h.generation);
+  h = Hot{};
+  h.generation = generation;
+  h.kind = kind;
+  h.duration = duration > 0 ? duration : 0;
+  h.flags = kAlive | kPlaying | kAutoKill | kInActive;
+  h.skipFrame = isFrameOpen ? frame : kNone;
+  Cold& c = pool->ColdAt(slot);
+  c.delay = 0;
+  c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
+  c.startTime = c.lastStart = c.timeline = 0;
+  active.push_back(slot);
+  return slot;
+}
+
+TweenEngine::Hot* TweenEngine::Find(Tween t) const {
+  if (t.index >= pool->Size()) return nullptr;
+  Hot& h = pool->HotAt(t.index);
+  return h.generation == t.generation && (h.flags & kAlive) ? &h : nullptr;
+}
+
+TweenEngine::Hot* TweenEngine::FindTopLevel(Tween t) const {
+  Hot* h = Find(t);
+  return h && !(h->flags & kNested) ? h : nullptr;
+}
+
+void TweenEngine::KillSlot(uint32_t slot) {
+  Hot& h = pool->HotAt(slot);
+  if (!(h.flags & kAlive)) return;
+  h.flags &= static_cast<uint16_t>(~(kAlive | kPlaying));
+  h.generation = NextGeneration(h.generation);
+  if (h.kind == Kind::Sequence) {
+    for (uint32_t c = pool->ColdAt(slot).firstChild; c != kNone;) {
+      uint32_t next = pool->ColdAt(c).nextSibling;
+      KillSlot(c);
+      c = next;
+    }
+  }
+  Release(slot);
+}
+
+void TweenEngine::Release(uint32_t slot) {
+  if (pool->HotAt(slot).flags & kInActive) return;  // the update's compaction frees it
+  if (isUpdating || callbackDepth > 0) {
+    pendingFree.push_back(slot);
+  } else {
+    FreeSlot(slot);
+  }
+}
+
+void TweenEngine::FreeSlot(uint32_t slot) {
+  Hot& h = pool->HotAt(slot);
+  h.flags = 0;
+  h.target = nullptr;
+  Cold& c = pool->ColdAt(slot);
+  c.onComplete.Reset();
+  c.onStepComplete.Reset();
+  c.onRewind.Reset();
+  freeSlots.push_back(slot);
+}
+
+void TweenEngine::FlushPendingFrees() {
+  // Freeing runs callback destructors, which may kill more tweens; those queue up here too.
+  for (size_t i = 0; i < pendingFree.size(); ++i) FreeSlot(pendingFree[i]);
+  pendingFree.clear();
+}
+
+bool TweenEngine::Fire(uint32_t slot, int which) {
+  Cold& c = pool->ColdAt(slot);
+  TweenCallback& stored = CallbackOf(c, which);
+  if (!stored) return true;
+  uint32_t generation = pool->HotAt(slot).generation;
+  // Run a moved-out copy: the callback may replace itself or kill its own tween.
+  TweenCallback callback = std::move(stored);
+  {
+    CallScope scope(*this);
+    callback();
+  }
+  Hot& h = pool->HotAt(slot);
+  bool isAlive = h.generation == generation && (h.flags & kAlive);
+  if (isAlive && !CallbackOf(c, which)) CallbackOf(c, which) = std::move(callback);
+  return isAlive;
+}
+
+// ---- frame ----
+
+void TweenEngine::BeginFrame() {
+  ++frame;
+  isFrameOpen = true;
+}
+
+void TweenEngine::Update(float gameDelta, float unscaledDelta) {
+  if (isUpdating) return;  // an update from inside a callback is ignored
+  isUpdating = true;
+  if (!(gameDelta > 0)) gameDelta = 0;
+  if (!(unscaledDelta > 0)) unscaledDelta = 0;
+  const uint32_t thisFrame = isFrameOpen ? frame : kNone - 1;
+  const size_t count = active.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t slot = active[i];
+    Hot& h = pool->HotAt(slot);
+    const uint16_t flags = h.flags;
+    if (!(flags & kAlive) || (flags & kNested)) {
+      h.flags &= static_cast<uint16_t>(~kInActive);
+      if (!(flags & kAlive)) pendingFree.push_back(slot);
+      continue;
+    }
+    active[kept++] = slot;
+    if (!(flags & kPlaying) || h.skipFrame == thisFrame) continue;
+    const float dt = (flags & kUnscaled) ? unscaledDelta : gameDelta;
+    // The common case: a started float tween inside one loop, going forwards.
+    if (h.kind == Kind::Float && (flags & (kBackwards | kStarted)) == kStarted && h.delayLeft <= 0) {
+      const float position = h.position + dt;
+      if (position < h.duration) {
+        h.position = position;
+        float t = position / h.duration;
+        if (h.loopType == LoopType::Yoyo && (h.loop & 1)) t = 1 - t;
+        float e = ease_math::Evaluate(h.ease, t);
+        if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
+        float v = h.value[0] + (h.value[4] - h.value[0]) * e;
+        if (!h.setter.call(h.setter.storage, &v)) KillSlot(slot);
+        continue;
+      }
+    }
+    Advance(slot, dt);
+  }
+  // Tweens made by callbacks during this pass run from the next update.
+  for (size_t i = count; i < active.size(); ++i) {
+    const uint32_t slot = active[i];
+    Hot& h = pool->HotAt(slot);
+    if (!(h.flags & kAlive) || (h.flags & kNested)) {
+      if (!(h.flags & kAlive)) pendingFree.push_back(slot);
+      h.flags &= static_cast<uint16_t>(~kInActive);
+      continue;
+    }
+    active[kept++] = slot;
+  }
+  active.resize(kept);
+  isFrameOpen = false;
+  isUpdating = false;
+  FlushPendingFrees();
+}
+
+// ---- creation ----
+
+Tween TweenEngine::MakeValue(uint8_t valueKind, const TweenAccessor& getter, const TweenAccessor& setter,
+                             const float* end, int components, float duration) {
+  static constexpr Kind kinds[] = {Kind::Float, Kind::Vec2, Kind::Vec3, Kind::Quat};
+  uint32_t slot = Allocate(kinds[valueKind], duration);
+  Hot& h = pool->HotAt(slot);
+  h.setter = setter;
+  for (int i = 0; i < components; ++i) h.value[4 + i] = end[i];
+  pool->ColdAt(slot).getter = getter;
+  return Tween(slot, h.generation);
+}
+
+Tween TweenEngine::MakeShake(bool isRotation, const TweenAccessor& getter, const TweenAccessor& setter, float duration,
+                             Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+  uint32_t slot = Allocate(isRotation ? Kind::ShakeRotation : Kind::ShakeVector, duration);
+  Hot& h = pool->HotAt(slot);
+  h.setter = setter;
+  Cold& c = pool->ColdAt(slot);
+  c.getter = getter;
+  c.strength = strength;
+  c.randomness = randomness < 0 ? 0 : randomness;
+  c.isFadeOut = fadeOut;
+  int oscillations = static_cast<int>(std::lround(static_cast<double>(vibrato) * h.duration));
+  c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations);
+  c.seed = static_cast<uint32_t>(Random::Generator()());
+  return Tween(slot, h.generation);
+}
+
+Sequence TweenEngine::NewSequence() {
+  uint32_t slot = Allocate(Kind::Sequence, 0);
+  return Sequence(slot, pool->HotAt(slot).generation);
+}
+
+Tween TweenEngine::DelayedCall(float seconds, TweenCallback callback, bool isUnscaled) {
+  uint32_t slot = Allocate(Kind::Empty, seconds);
+  Hot& h = pool->HotAt(slot);
+  if (isUnscaled) h.flags |= kUnscaled;
+  pool->ColdAt(slot).onComplete = std::move(callback);
+  return Tween(slot, h.generation);
+}
+
+// ---- by target ----
+
+int TweenEngine::KillAll(const void* target, bool complete) {
+  if (!target) return 0;
+  CallScope scope(*this);
+  int killed = 0;
+  const size_t count = active.size();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t slot = active[i];
+    Hot& h = pool->HotAt(slot);
+    if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
+    if (complete) CompleteSlot(slot);
+    KillSlot(slot);
+    ++killed;
+  }
+  return killed;
+}
+
+int TweenEngine::KillEverything(bool complete) {
+  CallScope scope(*this);
+  int killed = 0;
+  const size_t count = active.size();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t slot = active[i];
+    Hot& h = pool->HotAt(slot);
+    if (!(h.flags & kAlive) || (h.flags & kNested)) continue;
+    if (complete) CompleteSlot(slot);
+    KillSlot(slot);
+    ++killed;
+  }
+  return killed;
+}
+
+int TweenEngine::PauseAll(const void* target) {
+  int n = 0;
+  for (uint32_t slot : active) {
+    Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) {
+      h.flags &= static_cast<uint16_t>(~kPlaying);
+      ++n;
+    }
+  }
+  return n;
+}
+
+int TweenEngine::PlayAll(const void* target) {
+  int n = 0;
+  for (uint32_t slot : active) {
+    Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target && !(h.flags & kComplete)) {
+      h.flags |= kPlaying;
+      ++n;
+    }
+  }
+  return n;
+}
+
+bool TweenEngine::IsTweening(const void* target) const {
+  for (uint32_t slot : active) {
+    const Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) return true;
+  }
+  return false;
+}
+
+int TweenEngine::ActiveCount() const {
+  int n = 0;
+  for (uint32_t slot : active) {
+    const Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested)) ++n;
+  }
+  return n;
+}
+
+}  // namespace kp

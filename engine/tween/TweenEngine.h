@@ -1,0 +1,234 @@
+// The tweening engine: a pool of tween records advanced once per frame in one pass over the
+// running tweens. Single-threaded; callbacks may start, kill and await other tweens.
+//
+// Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts
+// counting at the next frame, so a tween of duration d made at game time T completes in the frame
+// whose time is T + d. (Without BeginFrame calls, as in a bare engine, a tween advances from the
+// next Update.) Tweens made by callbacks during an update start with the next update.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+
+namespace kp {
+
+// A getter or setter of a tweened value, stored inline; captures must be trivially copyable
+// (pointers, handles, plain values). call returns false when the target is gone, which kills the
+// tween (or, inside a sequence, stops it from writing).
+struct TweenAccessor {
+  static constexpr std::size_t kCapacity = 24;
+  bool (*call)(void* self, void* value) = nullptr;
+  alignas(8) unsigned char storage[kCapacity] = {};
+
+  template <class V, class F>
+  static TweenAccessor Setter(F f) {
+    TweenAccessor a;
+    a.Store(f);
+    a.call = [](void* self, void* value) -> bool {
+      F& fn = *static_cast<F*>(self);
+      const V& v = *static_cast<const V*>(value);
+      if constexpr (std::is_same_v<decltype(fn(v)), bool>) {
+        return fn(v);
+      } else {
+        fn(v);
+        return true;
+      }
+    };
+    return a;
+  }
+  // Getters are either `V()` or `bool(V& out)` (false when the target is gone).
+  template <class V, class F>
+  static TweenAccessor Getter(F f) {
+    TweenAccessor a;
+    a.Store(f);
+    a.call = [](void* self, void* value) -> bool {
+      F& fn = *static_cast<F*>(self);
+      V& out = *static_cast<V*>(value);
+      if constexpr (std::is_invocable_r_v<bool, F&, V&>) {
+        return fn(out);
+      } else {
+        out = fn();
+        return true;
+      }
+    };
+    return a;
+  }
+
+ private:
+  template <class F>
+  void Store(const F& f) {
+    static_assert(sizeof(F) <= kCapacity, "tween getter/setter captures too much: capture a pointer or a handle");
+    static_assert(alignof(F) <= 8, "tween getter/setter capture is over-aligned");
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "tween getter/setter captures must be trivially copyable (pointers, handles, values)");
+    ::new (static_cast<void*>(storage)) F(f);
+  }
+};
+
+namespace tween_detail {
+struct Hot;
+struct Cold;
+class Pool;
+enum class Kind : uint8_t;
+}  // namespace tween_detail
+
+class TweenEngine {
+ public:
+  TweenEngine();
+  ~TweenEngine();
+  TweenEngine(const TweenEngine&) = delete;
+  TweenEngine& operator=(const TweenEngine&) = delete;
+
+  // The engine that handles forward to: the most recently made one still alive, or null.
+  static TweenEngine* Current();
+
+  // Marks the start of a frame (called from the frame's input phase by InstallTweens), so that
+  // tweens made before this frame's Update wait for the next frame.
+  void BeginFrame();
+  // Advances every running tween: game-time tweens by gameDelta, unscaled ones by unscaledDelta.
+  void Update(float gameDelta, float unscaledDelta);
+
+  // Tweens of a value through a getter (read when the tween starts, after its delay) and a setter
+  // (called once per frame while it runs). Default ease kDefaultEase.
+  template <class Get, class Set>
+  Tween To(Get getter, Set setter, float end, float duration) {
+    return MakeValue(ValueKind<float>(), TweenAccessor::Getter<float>(getter), TweenAccessor::Setter<float>(setter),
+                     &end, 1, duration);
+  }
+  template <class Get, class Set>
+  Tween To(Get getter, Set setter, Vec2 end, float duration) {
+    return MakeValue(ValueKind<Vec2>(), TweenAccessor::Getter<Vec2>(getter), TweenAccessor::Setter<Vec2>(setter),
+                     &end.x, 2, duration);
+  }
+  template <class Get, class Set>
+  Tween To(Get getter, Set setter, Vec3 end, float duration) {
+    return MakeValue(ValueKind<Vec3>(), TweenAccessor::Getter<Vec3>(getter), TweenAccessor::Setter<Vec3>(setter),
+                     &end.x, 3, duration);
+  }
+  // Rotations take the shortest way (spherical interpolation).
+  template <class Get, class Set>
+  Tween To(Get getter, Set setter, Quat end, float duration) {
+    return MakeValue(ValueKind<Quat>(), TweenAccessor::Getter<Quat>(getter), TweenAccessor::Setter<Quat>(setter),
+                     &end.x, 4, duration);
+  }
+
+  // Shakes around the value read at the start, ending back on it. strength is the largest offset
+  // per axis; vibrato the oscillations per second (at least one per shake); randomness how far, in
+  // degrees, each swing's direction may turn from the first one; fadeOut shrinks the swings to
+  // zero by the end. The first direction is drawn from the shared random generator (kp::Random).
+  // A shake's time runs linear unless it is given an ease.
+  template <class Get, class Set>
+  Tween ShakeVector(Get getter, Set setter, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                    bool fadeOut = true) {
+    return MakeShake(false, TweenAccessor::Getter<Vec3>(getter), TweenAccessor::Setter<Vec3>(setter), duration,
+                     strength, vibrato, randomness, fadeOut);
+  }
+  // The offsets are Euler degrees, applied on top of the rotation read at the start.
+  template <class Get, class Set>
+  Tween ShakeRotation(Get getter, Set setter, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true) {
+    return MakeShake(true, TweenAccessor::Getter<Quat>(getter), TweenAccessor::Setter<Quat>(setter), duration,
+                     strength, vibrato, randomness, fadeOut);
+  }
+
+  // An empty sequence, playing as soon as it has steps (or completing at once without any).
+  Sequence NewSequence();
+  // Calls callback after seconds of game time (or of unscaled time).
+  Tween DelayedCall(float seconds, TweenCallback callback, bool isUnscaled = false);
+
+  // Operations on every top-level tween of a target (tweens nested in sequences follow their
+  // sequence and are not reached). Return how many tweens were affected.
+  int KillAll(const void* target, bool complete = false);
+  template <class T>
+  int KillAll(const T* object, bool complete = false) {
+    return KillAll(TweenTargetKey(object), complete);
+  }
+  int KillEverything(bool complete = false);
+  int PauseAll(const void* target);
+  int PlayAll(const void* target);
+  bool IsTweening(const void* target) const;
+  template <class T>
+  bool IsTweening(const T* object) const {
+    return IsTweening(TweenTargetKey(object));
+  }
+
+  // Alive top-level tweens (running, paused or kept after completion).
+  int ActiveCount() const;
+  // Grows the pool so that this many tweens can live at once without allocating.
+  void Reserve(uint32_t tweenCount);
+
+  // Who installed this engine (InstallTweens keeps one per kp::Engine).
+  const void* Owner() const { return owner; }
+  void SetOwner(const void* o) { owner = o; }
+
+ private:
+  friend class Tween;
+  friend class Sequence;
+  using Hot = tween_detail::Hot;
+  using Cold = tween_detail::Cold;
+  using Kind = tween_detail::Kind;
+
+  template <class V>
+  static uint8_t ValueKind() {
+    if constexpr (std::is_same_v<V, float>) return 0;
+    else if constexpr (std::is_same_v<V, Vec2>) return 1;
+    else if constexpr (std::is_same_v<V, Vec3>) return 2;
+    else return 3;
+  }
+  Tween MakeValue(uint8_t valueKind, const TweenAccessor& getter, const TweenAccessor& setter, const float* end,
+                  int components, float duration);
+  Tween MakeShake(bool isRotation, const TweenAccessor& getter, const TweenAccessor& setter, float duration,
+                  Vec3 strength, int vibrato, float randomness, bool fadeOut);
+
+  // Pool and lifetime (TweenEngine.cpp)
+  uint32_t Allocate(Kind kind, float duration);
+  Hot* Find(Tween t) const;
+  Hot* FindTopLevel(Tween t) const;
+  void KillSlot(uint32_t slot);
+  void Release(uint32_t slot);
+  void FreeSlot(uint32_t slot);
+  void FlushPendingFrees();
+  void GrowPool();
+  bool Fire(uint32_t slot, int which);
+  struct CallScope;
+
+  // Running (TweenStep.cpp)
+  bool Advance(uint32_t slot, float dt);
+  bool MoveBy(uint32_t slot, float dt);
+  bool Goto(uint32_t slot, int32_t loop, float position, bool isForward, bool isFiring, bool isForcedEnd = false);
+  bool Render(uint32_t slot, int32_t loop, float position, bool isFiring);
+  bool DriveChildren(uint32_t slot, float from, float to, bool isFiring);
+  bool GotoChild(uint32_t child, float local, bool isForward, bool isFiring);
+  bool Startup(uint32_t slot);
+  bool ApplyValue(uint32_t slot, int32_t loop, float position);
+  bool ApplyShake(uint32_t slot, float position);
+  void FinishTopLevel(uint32_t slot);
+  void CompleteSlot(uint32_t slot);
+  void RestartSlot(uint32_t slot);
+
+  // Sequences (TweenSequence.cpp)
+  bool CanPlace(uint32_t sequence, uint32_t child) const;
+  void Place(uint32_t sequence, uint32_t child, float startTime);
+
+  std::unique_ptr<tween_detail::Pool> pool;
+  std::vector<uint32_t> active;       // top-level tweens, in start order
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> pendingFree;  // dead records freed once no callback or update runs
+  uint32_t frame = 0;
+  uint32_t generationSeed;
+  int callbackDepth = 0;
+  bool isUpdating = false;
+  bool isFrameOpen = false;
+  const void* owner = nullptr;
+  TweenEngine* previous = nullptr;  // the engine that was current before this one
+};
+
+// The installed engine (see InstallTweens); a bare engine that nothing updates, with an error
+// logged once, when there is none.
+TweenEngine& Tweens();
+
+}  // namespace kp

@@ -1,0 +1,100 @@
+// Internal: the tween records. Hot holds what the per-frame pass reads; Cold holds callbacks,
+// getters and sequence links. Records live in fixed-size chunks, so their addresses never change
+// while a callback or setter runs.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/tween/TweenEngine.h"
+
+namespace kp::tween_detail {
+
+constexpr uint32_t kNone = 0xffffffffu;
+
+enum class Kind : uint8_t { Float, Vec2, Vec3, Quat, Empty, Sequence, ShakeVector, ShakeRotation };
+
+enum Flag : uint16_t {
+  kAlive = 1 << 0,
+  kPlaying = 1 << 1,
+  kBackwards = 1 << 2,
+  kComplete = 1 << 3,     // reached its end going forwards
+  kStarted = 1 << 4,      // start value read; has begun running
+  kAutoKill = 1 << 5,
+  kUnscaled = 1 << 6,
+  kInActive = 1 << 7,     // listed in the engine's active list
+  kNested = 1 << 8,       // placed in a sequence
+  kRewound = 1 << 9,      // reached its start going backwards
+  kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
+};
+
+struct Hot {
+  float position = 0;    // time into the current loop, 0..duration
+  float duration = 0;    // one loop
+  float delayLeft = 0;
+  int32_t loops = 1;     // -1: endless
+  int32_t loop = 0;      // index of the current loop
+  uint32_t generation = 0;
+  uint32_t skipFrame = kNone;  // the frame whose update must not advance it (the one it was made in)
+  uint32_t parent = kNone;
+  uint16_t flags = 0;
+  Kind kind = Kind::Empty;
+  Ease ease = Ease::Unset;
+  LoopType loopType = LoopType::Restart;
+  const void* target = nullptr;
+  TweenAccessor setter;
+  float value[8] = {};   // start value in [0..3], end value in [4..7]
+};
+
+struct Cold {
+  TweenCallback onComplete;
+  TweenCallback onStepComplete;
+  TweenCallback onRewind;
+  TweenAccessor getter;
+  float delay = 0;           // as set, applied again by Restart
+  // Sequence links: children sorted by start time.
+  uint32_t firstChild = kNone, lastChild = kNone;
+  uint32_t nextSibling = kNone, prevSibling = kNone;
+  float startTime = 0;       // on the parent's timeline
+  float lastStart = 0;       // sequence: start of the tween placed last (the Join anchor)
+  float timeline = 0;        // sequence: timeline time its children were last driven to
+  // Shakes
+  Vec3 strength;
+  float randomness = 0;
+  uint32_t seed = 0;
+  int32_t swings = 2;
+  bool isFadeOut = true;
+};
+
+enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };
+
+inline TweenCallback& CallbackOf(Cold& c, int which) {
+  return which == kOnComplete ? c.onComplete : which == kOnStepComplete ? c.onStepComplete : c.onRewind;
+}
+
+// Chunked record storage; indices are slot numbers.
+class Pool {
+ public:
+  static constexpr uint32_t kShift = 10;
+  static constexpr uint32_t kChunk = 1u << kShift;
+
+  uint32_t Size() const { return size; }
+  Hot& HotAt(uint32_t i) const { return hotChunks[i >> kShift][i & (kChunk - 1)]; }
+  Cold& ColdAt(uint32_t i) const { return coldChunks[i >> kShift][i & (kChunk - 1)]; }
+  // Adds one chunk of records; returns the first new index.
+  uint32_t AddChunk() {
+    hotChunks.push_back(std::make_unique<Hot[]>(kChunk));
+    coldChunks.push_back(std::make_unique<Cold[]>(kChunk));
+    uint32_t first = size;
+    size += kChunk;
+    return first;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Hot[]>> hotChunks;
+  std::vector<std::unique_ptr<Cold[]>> coldChunks;
+  uint32_t size = 0;
+};
+
+}  // namespace kp::tween_detail
