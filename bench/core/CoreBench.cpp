@@ -1,0 +1,118 @@
+// Costs of the core's hot paths: a component's frame call, raising SceneEvents, resuming routines,
+// and loading a scene of 1,000 objects.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Boot.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneEvent.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+
+namespace {
+
+struct Ticker : kp::Component {
+  int ticks = 0;
+  void OnFrame() override { benchmark::DoNotOptimize(++ticks); }
+};
+
+struct Target : kp::Component {
+  int hits = 0;
+  void Hit(int v) { hits += v; }
+};
+
+std::unique_ptr<kp::EngineHost> Boot() {
+  kp::Log::SetEcho(false);
+  kp::BootOptions o;
+  o.isHeadless = true;
+  o.dataDir = "/tmp/kiteplay-bench-data";
+  return std::make_unique<kp::EngineHost>(o);
+}
+
+// Engine cost per component per frame, beyond the (virtual) call: compare with the plain loop below.
+void FrameCalls(benchmark::State& state) {
+  auto host = Boot();
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) kp::SceneObject::Create("t")->AddComponent<Ticker>();
+  host->GetEngine().Step();
+  for (auto _ : state) host->GetEngine().Step();
+  state.counters["ns/component"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same virtual calls over a plain array: the floor the engine is measured against.
+void PlainVirtualCalls(benchmark::State& state) {
+  auto host = Boot();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<kp::Component*> list;
+  for (int i = 0; i < n; ++i) list.push_back(kp::SceneObject::Create("t")->AddComponent<Ticker>());
+  for (auto _ : state)
+    for (kp::Component* c : list) c->OnFrame();
+  state.counters["ns/component"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PlainVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void RaiseEvent(benchmark::State& state) {
+  auto host = Boot();
+  kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
+  auto* t = kp::SceneObject::Create("t")->AddComponent<Target>();
+  kp::IntEvent e;
+  for (int i = 0; i < state.range(0); ++i) e.AddSceneTarget(*t, "Hit");
+  for (auto _ : state) e.Invoke(1);
+  benchmark::DoNotOptimize(t->hits);
+}
+BENCHMARK(RaiseEvent)->Arg(1)->Arg(4);
+
+struct Looper : kp::Component {
+  kp::Routine Loop() {
+    for (;;) co_await kp::NextFrame();
+  }
+};
+
+void ResumeRoutines(benchmark::State& state) {
+  auto host = Boot();
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto* l = kp::SceneObject::Create("l")->AddComponent<Looper>();
+    l->StartRoutine(l->Loop());
+  }
+  host->GetEngine().Step();
+  for (auto _ : state) host->GetEngine().Step();
+  state.counters["ns/routine"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ResumeRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void LoadScene1000(benchmark::State& state) {
+  auto host = Boot();
+  kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
+  nlohmann::json doc = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
+  for (int i = 0; i < 100; ++i) {
+    nlohmann::json parent = {{"name", "P" + std::to_string(i)},
+                             {"transform", {{"position", {i, 0, 0}}}},
+                             {"components", {{{"type", "BenchTarget"}}}},
+                             {"children", nlohmann::json::array()}};
+    for (int j = 0; j < 9; ++j)
+      parent["children"].push_back({{"name", "C" + std::to_string(j)}, {"transform", {{"scale", {2, 2, 1}}}}});
+    doc["objects"].push_back(parent);
+  }
+  for (auto _ : state) {
+    kp::Scene scene;
+    std::vector<std::string> errors;
+    std::vector<kp::SceneObject*> built;
+    if (!kp::SceneFile::Build(scene, doc, "bench", errors, &built)) state.SkipWithError("build failed");
+    kp::SceneFile::Commit(built);
+    state.PauseTiming();
+    for (auto* o : built)
+      if (!o->GetTransform().Parent()) host->GetEngine().DestroyObjectNow(o);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadScene1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
