@@ -7,8 +7,13 @@
 #include "tests/core/TestComponents.h"
 #include "tests/harness/Harness.h"
 
-// Counts heap allocations so tests can check that hot paths allocate nothing.
+// Counts heap allocations so tests can check that hot paths allocate nothing. Sanitizer builds keep
+// their own allocator, so the count is only taken without them.
 static std::atomic<long> allocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsCountingAllocations = false;
+#else
+constexpr bool kIsCountingAllocations = true;
 void* operator new(std::size_t n) {
   ++allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -16,6 +21,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace kp::test {
 namespace {
@@ -60,6 +66,7 @@ TEST(SceneEventTest, DestroyedTargetIsSkipped) {
 }
 
 TEST(AllocationTest, RaisingAnEventAndResumingARoutineAllocateNothing) {
+  if (!kIsCountingAllocations) GTEST_SKIP() << "allocations are not counted under sanitizers";
   RegisterTestTypes(Registry::Get());
   Harness h;
   auto* w = h.Add<Widget>("W");
