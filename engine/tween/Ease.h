@@ -23,8 +23,8 @@ enum class Ease : uint8_t {
 
 constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
-// The ease of property tweens and shakes' callers that set none. Sequences' timelines run linear
-// unless given an ease of their own (see docs/tween.md).
+// The ease of property tweens that are given none (or Unset). Sequence timelines and shakes run
+// linear unless given an ease of their own (see docs/tween.md).
 constexpr Ease kDefaultEase = Ease::OutQuad;
 
 // The eased fraction for t in [0, 1]; Unset evaluates as kDefaultEase. Back and Elastic overshoot.

@@ -21,18 +21,6 @@ uint32_t NextGeneration(uint32_t g) {
 }
 }  // namespace
 
-// Counts running user code (callbacks, and public operations that may call setters), so that
-// records killed meanwhile are freed only once nothing can still be using them.
-struct TweenEngine::CallScope {
-  explicit CallScope(TweenEngine& e) : engine(e) { ++engine.callbackDepth; }
-  ~CallScope() {
-    if (--engine.callbackDepth == 0 && !engine.isUpdating) engine.FlushPendingFrees();
-  }
-  CallScope(const CallScope&) = delete;
-  CallScope& operator=(const CallScope&) = delete;
-  TweenEngine& engine;
-};
-
 TweenEngine::TweenEngine() : pool(std::make_unique<Pool>()) {
   // Each engine numbers its records from its own base, so a handle kept from an engine that was
   // torn down does not name a tween of the next one.
@@ -89,6 +77,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   h.generation = generation;
   h.kind = kind;
   h.duration = duration > 0 ? duration : 0;
+  h.inverseDuration = duration > 0 ? 1.0f / duration : 0;
   h.flags = kAlive | kPlaying | kAutoKill | kInActive;
   h.skipFrame = isFrameOpen ? frame : kNone;
   Cold& c = pool->ColdAt(slot);
@@ -197,15 +186,18 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
     const float dt = (flags & kUnscaled) ? unscaledDelta : gameDelta;
     // The common case: a started float tween inside one loop, going forwards.
     if (h.kind == Kind::Float && (flags & (kBackwards | kStarted)) == kStarted && h.delayLeft <= 0) {
-      const float position = h.position + dt;
+      const double position = h.position + dt;
       if (position < h.duration) {
         h.position = position;
-        float t = position / h.duration;
+        float t = static_cast<float>(position) * h.inverseDuration;
         if (h.loopType == LoopType::Yoyo && (h.loop & 1)) t = 1 - t;
-        float e = ease_math::Evaluate(h.ease, t);
+        // The default and linear curves inline; the rest through the full switch.
+        float e = h.ease == Ease::Unset || h.ease == Ease::OutQuad ? t * (2.0f - t)
+                  : h.ease == Ease::Linear                         ? t
+                                                                   : ease_math::Evaluate(h.ease, t);
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
         float v = h.value[0] + (h.value[4] - h.value[0]) * e;
-        if (!h.setter.call(h.setter.storage, &v)) KillSlot(slot);
+        if (!h.setter.callFloat(h.setter.storage, v)) KillSlot(slot);
         continue;
       }
     }
@@ -252,7 +244,8 @@ Tween TweenEngine::MakeShake(bool isRotation, const TweenAccessor& getter, const
   c.randomness = randomness < 0 ? 0 : randomness;
   c.isFadeOut = fadeOut;
   int oscillations = static_cast<int>(std::lround(static_cast<double>(vibrato) * h.duration));
-  c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations);
+  // Segments between the turning points: out, then one swing per half oscillation, then home.
+  c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations) + 1;
   c.seed = static_cast<uint32_t>(Random::Generator()());
   return Tween(slot, h.generation);
 }

@@ -21,13 +21,28 @@ namespace kp {
 // tween (or, inside a sequence, stops it from writing).
 struct TweenAccessor {
   static constexpr std::size_t kCapacity = 24;
-  bool (*call)(void* self, void* value) = nullptr;
+  union {
+    bool (*call)(void* self, void* value) = nullptr;
+    bool (*callFloat)(void* self, float value);  // setters of float values take them in a register
+  };
   alignas(8) unsigned char storage[kCapacity] = {};
 
   template <class V, class F>
   static TweenAccessor Setter(F f) {
     TweenAccessor a;
     a.Store(f);
+    if constexpr (std::is_same_v<V, float>) {
+      a.callFloat = [](void* self, float v) -> bool {
+        F& fn = *static_cast<F*>(self);
+        if constexpr (std::is_same_v<decltype(fn(v)), bool>) {
+          return fn(v);
+        } else {
+          fn(v);
+          return true;
+        }
+      };
+      return a;
+    }
     a.call = [](void* self, void* value) -> bool {
       F& fn = *static_cast<F*>(self);
       const V& v = *static_cast<const V*>(value);
@@ -197,22 +212,22 @@ class TweenEngine {
   struct CallScope;
 
   // Running (TweenStep.cpp)
-  bool Advance(uint32_t slot, float dt);
-  bool MoveBy(uint32_t slot, float dt);
-  bool Goto(uint32_t slot, int32_t loop, float position, bool isForward, bool isFiring, bool isForcedEnd = false);
-  bool Render(uint32_t slot, int32_t loop, float position, bool isFiring);
-  bool DriveChildren(uint32_t slot, float from, float to, bool isFiring);
-  bool GotoChild(uint32_t child, float local, bool isForward, bool isFiring);
+  bool Advance(uint32_t slot, double dt);
+  bool MoveBy(uint32_t slot, double dt);
+  bool Goto(uint32_t slot, int32_t loop, double position, bool isForward, bool isFiring, bool isForcedEnd = false);
+  bool Render(uint32_t slot, int32_t loop, double position, bool isFiring);
+  bool DriveChildren(uint32_t slot, double from, double to, bool isFiring);
+  bool GotoChild(uint32_t child, double local, bool isForward, bool isFiring);
   bool Startup(uint32_t slot);
-  bool ApplyValue(uint32_t slot, int32_t loop, float position);
-  bool ApplyShake(uint32_t slot, float position);
+  bool ApplyValue(uint32_t slot, int32_t loop, double position);
+  bool ApplyShake(uint32_t slot, double position);
   void FinishTopLevel(uint32_t slot);
   void CompleteSlot(uint32_t slot);
   void RestartSlot(uint32_t slot);
 
   // Sequences (TweenSequence.cpp)
   bool CanPlace(uint32_t sequence, uint32_t child) const;
-  void Place(uint32_t sequence, uint32_t child, float startTime);
+  void Place(uint32_t sequence, uint32_t child, double startTime);
 
   std::unique_ptr<tween_detail::Pool> pool;
   std::vector<uint32_t> active;       // top-level tweens, in start order

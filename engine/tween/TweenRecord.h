@@ -29,10 +29,12 @@ enum Flag : uint16_t {
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
 };
 
-struct Hot {
-  float position = 0;    // time into the current loop, 0..duration
+// Two cache lines; the float fast path of the update reads the first one and the setter.
+struct alignas(64) Hot {
+  double position = 0;   // time into the current loop, 0..duration (double: 1/60 s steps add up exactly enough)
+  double delayLeft = 0;
   float duration = 0;    // one loop
-  float delayLeft = 0;
+  float inverseDuration = 0;  // value tweens: 1 / duration (0 for a zero duration)
   int32_t loops = 1;     // -1: endless
   int32_t loop = 0;      // index of the current loop
   uint32_t generation = 0;
@@ -56,9 +58,9 @@ struct Cold {
   // Sequence links: children sorted by start time.
   uint32_t firstChild = kNone, lastChild = kNone;
   uint32_t nextSibling = kNone, prevSibling = kNone;
-  float startTime = 0;       // on the parent's timeline
-  float lastStart = 0;       // sequence: start of the tween placed last (the Join anchor)
-  float timeline = 0;        // sequence: timeline time its children were last driven to
+  double startTime = 0;      // on the parent's timeline
+  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
+  double timeline = 0;       // sequence: timeline time its children were last driven to
   // Shakes
   Vec3 strength;
   float randomness = 0;
@@ -98,3 +100,19 @@ class Pool {
 };
 
 }  // namespace kp::tween_detail
+
+namespace kp {
+
+// Counts running user code (callbacks, and public operations that may call setters), so that
+// records killed meanwhile are freed only once nothing can still be using them.
+struct TweenEngine::CallScope {
+  explicit CallScope(TweenEngine& e) : engine(e) { ++engine.callbackDepth; }
+  ~CallScope() {
+    if (--engine.callbackDepth == 0 && !engine.isUpdating) engine.FlushPendingFrees();
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  TweenEngine& engine;
+};
+
+}  // namespace kp

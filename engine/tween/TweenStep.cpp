@@ -11,13 +11,13 @@ namespace kp {
 using namespace tween_detail;
 
 namespace {
-bool IsAtEnd(const Hot& h, int32_t loop, float position) {
+bool IsAtEnd(const Hot& h, int32_t loop, double position) {
   if (h.duration <= 0) return true;
   return h.loops >= 0 && loop >= h.loops - 1 && position >= h.duration;
 }
 }  // namespace
 
-bool TweenEngine::Advance(uint32_t slot, float dt) {
+bool TweenEngine::Advance(uint32_t slot, double dt) {
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kBackwards)) {
     if (h.delayLeft > 0) {
@@ -35,11 +35,11 @@ bool TweenEngine::Advance(uint32_t slot, float dt) {
   return MoveBy(slot, -dt);
 }
 
-bool TweenEngine::MoveBy(uint32_t slot, float dt) {
+bool TweenEngine::MoveBy(uint32_t slot, double dt) {
   Hot& h = pool->HotAt(slot);
-  const float d = h.duration;
+  const double d = h.duration;
   int32_t loop = h.loop;
-  float position = h.position;
+  double position = h.position;
   const bool isForward = dt >= 0;
   if (d <= 0) {
     if (isForward) {
@@ -51,7 +51,7 @@ bool TweenEngine::MoveBy(uint32_t slot, float dt) {
   } else if (isForward) {
     position += dt;
     if (position >= d) {
-      float crossed = std::floor(position / d);
+      double crossed = std::floor(position / d);
       if (h.loops >= 0 && loop + crossed >= h.loops) {
         loop = h.loops - 1;
         position = d;
@@ -64,7 +64,7 @@ bool TweenEngine::MoveBy(uint32_t slot, float dt) {
   } else {
     position += dt;
     if (position < 0) {
-      float crossed = std::ceil(-position / d);
+      double crossed = std::ceil(-position / d);
       if (loop - crossed < 0) {
         loop = 0;
         position = 0;
@@ -93,7 +93,7 @@ void TweenEngine::FinishTopLevel(uint32_t slot) {
   }
 }
 
-bool TweenEngine::Goto(uint32_t slot, int32_t loop, float position, bool isForward, bool isFiring, bool isForcedEnd) {
+bool TweenEngine::Goto(uint32_t slot, int32_t loop, double position, bool isForward, bool isFiring, bool isForcedEnd) {
   Hot& h = pool->HotAt(slot);
   const uint32_t generation = h.generation;
   auto alive = [&] { return h.generation == generation && (h.flags & kAlive); };
@@ -106,8 +106,10 @@ bool TweenEngine::Goto(uint32_t slot, int32_t loop, float position, bool isForwa
   while (isForward && h.loop < loop) {
     if (isSequence) {
       if (!Render(slot, h.loop, h.duration, isFiring)) return false;
-      if (isRestarting && !DriveChildren(slot, pool->ColdAt(slot).timeline, 0, false)) return false;
-      pool->ColdAt(slot).timeline = (isRestarting || !((h.loop + 1) & 1)) ? 0 : h.duration;
+      if (isRestarting) {
+        if (!DriveChildren(slot, pool->ColdAt(slot).timeline, 0, false)) return false;
+        pool->ColdAt(slot).timeline = 0;
+      }
     }
     ++h.loop;
     h.position = 0;
@@ -116,7 +118,10 @@ bool TweenEngine::Goto(uint32_t slot, int32_t loop, float position, bool isForwa
   while (!isForward && h.loop > loop) {
     if (isSequence) {
       if (!Render(slot, h.loop, 0, isFiring)) return false;
-      if (isRestarting && !DriveChildren(slot, pool->ColdAt(slot).timeline, h.duration, false)) return false;
+      if (isRestarting) {
+        if (!DriveChildren(slot, pool->ColdAt(slot).timeline, h.duration, false)) return false;
+        pool->ColdAt(slot).timeline = h.duration;
+      }
     }
     --h.loop;
     h.position = h.duration;
@@ -137,16 +142,16 @@ bool TweenEngine::Goto(uint32_t slot, int32_t loop, float position, bool isForwa
     }
   } else {
     if (h.duration <= 0 || !IsAtEnd(h, loop, position)) h.flags &= static_cast<uint16_t>(~kComplete);
-    if (loop == 0 && position <= 0 && (h.flags & kStarted) && !(h.flags & kRewound)) {
+    if (loop == 0 && position <= 0 && !(h.flags & kRewound)) {
       h.flags |= kRewound;
       if (h.parent == kNone) h.flags &= static_cast<uint16_t>(~kPlaying);
-      if (isFiring && !Fire(slot, kOnRewind)) return false;
+      if (isFiring && (h.flags & kStarted) && !Fire(slot, kOnRewind)) return false;
     }
   }
   return alive();
 }
 
-bool TweenEngine::Render(uint32_t slot, int32_t loop, float position, bool isFiring) {
+bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFiring) {
   Hot& h = pool->HotAt(slot);
   switch (h.kind) {
     case Kind::Float:
@@ -164,12 +169,12 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, float position, bool isFir
     case Kind::Empty:
       return true;
     case Kind::Sequence: {
-      float t = position;
+      double t = position;
       if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
       if (h.duration > 0 && h.ease != Ease::Unset && h.ease != Ease::Linear)
-        t = h.duration * ease_math::Evaluate(h.ease, t / h.duration);
+        t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
       Cold& c = pool->ColdAt(slot);
-      float from = c.timeline;
+      double from = c.timeline;
       c.timeline = t;
       return DriveChildren(slot, from, t, isFiring);
     }
@@ -183,7 +188,7 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, float position, bool isFir
   return true;
 }
 
-bool TweenEngine::DriveChildren(uint32_t slot, float from, float to, bool isFiring) {
+bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFiring) {
   const uint32_t generation = pool->HotAt(slot).generation;
   auto alive = [&] { return pool->HotAt(slot).generation == generation; };
   const Cold& seq = pool->ColdAt(slot);
@@ -192,9 +197,9 @@ bool TweenEngine::DriveChildren(uint32_t slot, float from, float to, bool isFiri
       const Cold& cc = pool->ColdAt(c);
       if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
       Hot& ch = pool->HotAt(c);
-      if ((ch.flags & kComplete) && to >= from) continue;
-      float full = ch.duration * static_cast<float>(ch.loops);
-      float local = to - cc.startTime;
+      if (ch.flags & kComplete) continue;
+      double full = static_cast<double>(ch.duration) * ch.loops;
+      double local = to - cc.startTime;
       if (local > full) local = full;
       if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
     }
@@ -203,8 +208,8 @@ bool TweenEngine::DriveChildren(uint32_t slot, float from, float to, bool isFiri
       const Cold& cc = pool->ColdAt(c);
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kStarted) || (ch.flags & kRewound)) continue;
-      float full = ch.duration * static_cast<float>(ch.loops);
-      float local = to - cc.startTime;
+      double full = static_cast<double>(ch.duration) * ch.loops;
+      double local = to - cc.startTime;
       if (local < 0) local = 0;
       if (local > full) local = full;
       if (!GotoChild(c, local, false, isFiring) || !alive()) return false;
@@ -213,21 +218,27 @@ bool TweenEngine::DriveChildren(uint32_t slot, float from, float to, bool isFiri
   return true;
 }
 
-bool TweenEngine::GotoChild(uint32_t child, float local, bool isForward, bool isFiring) {
+bool TweenEngine::GotoChild(uint32_t child, double local, bool isForward, bool isFiring) {
   Hot& h = pool->HotAt(child);
   if (isForward && !(h.flags & kStarted) && !Startup(child)) h.flags |= kTargetGone;
   int32_t loop = 0;
-  float position = 0;
+  double position = 0;
   if (h.duration <= 0) {
     loop = isForward ? h.loops - 1 : 0;
   } else {
-    float whole = std::floor(local / h.duration);
+    double whole = std::floor(local / h.duration);
     loop = static_cast<int32_t>(whole);
     if (loop > h.loops - 1) loop = h.loops - 1;
     if (loop < 0) loop = 0;
-    position = local - static_cast<float>(loop) * h.duration;
+    position = local - static_cast<double>(loop) * h.duration;
     if (position < 0) position = 0;
     if (position > h.duration) position = h.duration;
+  }
+  if (loop == h.loop && position == h.position) {
+    // Not moving: only a first arrival at the end or the start still counts.
+    bool isArrival = isForward ? (IsAtEnd(h, loop, position) && !(h.flags & kComplete))
+                               : (loop == 0 && position <= 0 && (h.flags & kStarted) && !(h.flags & kRewound));
+    if (!isArrival) return true;
   }
   Goto(child, loop, position, isForward, isFiring);
   return true;  // the caller checks whether its own sequence survived
@@ -270,9 +281,9 @@ bool TweenEngine::Startup(uint32_t slot) {
   return true;
 }
 
-bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, float position) {
+bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
   Hot& h = pool->HotAt(slot);
-  float t = h.duration > 0 ? position / h.duration : 1.0f;
+  float t = h.duration > 0 ? static_cast<float>(position / h.duration) : 1.0f;
   if (h.loopType == LoopType::Yoyo && (loop & 1)) t = 1 - t;
   float e = ease_math::Evaluate(h.ease, t);
   float increments = h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
@@ -280,8 +291,7 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, float position) {
   const float* b = h.value + 4;
   switch (h.kind) {
     case Kind::Float: {
-      float v = a[0] + (b[0] - a[0]) * (e + increments);
-      return h.setter.call(h.setter.storage, &v);
+      return h.setter.callFloat(h.setter.storage, a[0] + (b[0] - a[0]) * (e + increments));
     }
     case Kind::Vec2: {
       Vec2 v{a[0] + (b[0] - a[0]) * (e + increments), a[1] + (b[1] - a[1]) * (e + increments)};
@@ -312,10 +322,10 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, float position) {
   }
 }
 
-bool TweenEngine::ApplyShake(uint32_t slot, float position) {
+bool TweenEngine::ApplyShake(uint32_t slot, double position) {
   Hot& h = pool->HotAt(slot);
   const Cold& c = pool->ColdAt(slot);
-  float t = h.duration > 0 ? position / h.duration : 1.0f;
+  float t = h.duration > 0 ? static_cast<float>(position / h.duration) : 1.0f;
   if (h.ease != Ease::Unset && h.ease != Ease::Linear) t = ease_math::Evaluate(h.ease, t);
   Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t);
   if (h.kind == Kind::ShakeVector) {

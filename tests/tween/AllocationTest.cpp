@@ -1,0 +1,81 @@
+// Counts heap allocations around tween starts, completions and kills once the pool is warm.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "tests/tween/TweenTestSupport.h"
+
+namespace {
+bool isCounting = false;
+long allocationCount = 0;
+}  // namespace
+
+// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (isCounting) ++allocationCount;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kp::test {
+namespace {
+
+class AllocationTest : public TweenClock {
+ protected:
+  float values[64] = {};
+  int completions = 0;
+
+  // One round of everything a frame loop does with tweens.
+  void Round() {
+    for (int i = 0; i < 32; ++i) {
+      Tween t = FloatTween(values[i], 1, 0.1f).OnComplete([this] { ++completions; });
+      if (i % 4 == 0) t.SetLoops(2, LoopType::Yoyo);
+      if (i % 8 == 1) t.SetTarget(this);
+    }
+    Tween doomed = FloatTween(values[40], 1, 5);
+    engine.DelayedCall(0.05f, [this] { ++completions; });
+    Tween cancelled = engine.DelayedCall(0.05f, [this] { ++completions; }, true);
+    Sequence s = engine.NewSequence();
+    s.Append(FloatTween(values[41], 1, 0.05f)).Join(FloatTween(values[42], 2, 0.05f)).AppendCallback([this] {
+      ++completions;
+    });
+    // Callbacks that start and kill tweens themselves.
+    engine.DelayedCall(0.02f, [this] { FloatTween(values[43], 1, 0.05f).OnComplete([this] { ++completions; }); });
+    Step();
+    cancelled.Kill();
+    doomed.Kill();
+    engine.KillAll(this);
+    for (int i = 0; i < 30; ++i) Step();
+  }
+};
+
+TEST_F(AllocationTest, StartCompleteAndKillDoNotAllocateOnceWarm) {
+  engine.Reserve(256);
+  Round();  // warm-up
+  ASSERT_EQ(engine.ActiveCount(), 0);
+  completions = 0;
+  allocationCount = 0;
+  isCounting = true;
+  for (int i = 0; i < 5; ++i) Round();
+  isCounting = false;
+  EXPECT_EQ(allocationCount, 0);
+  EXPECT_GT(completions, 5 * 30);
+  EXPECT_EQ(engine.ActiveCount(), 0);
+}
+
+TEST_F(AllocationTest, CallbacksMayCaptureAStringInline) {
+  std::string captured;
+  std::string name = "Home";
+  engine.DelayedCall(0.1f, [this, name, &captured] { captured = name; });
+  RunUntil(0.2);
+  EXPECT_EQ(captured, "Home");
+}
+
+}  // namespace
+}  // namespace kp::test
