@@ -1,6 +1,7 @@
 #include "engine/core/AssetStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,7 +45,7 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {
-  std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey; });
+  std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey && e.extension == extension; });
   loaders.push_back({typeKey, std::move(extension), std::move(loader)});
 }
 
@@ -59,12 +60,19 @@ Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::strin
     return a;
   }
   std::string fullPath = ResolvePath(path);
+  // The loader of the wanted type (the one for this extension if it has several), else the
+  // loader for this extension, whose result must then be of the wanted type.
+  auto endsWith = [&](const std::string& ext) {
+    if (ext.size() > path.size()) return false;
+    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+  };
   const LoaderEntry* chosen = nullptr;
   for (const auto& e : loaders)
-    if (typeKey && e.typeKey == typeKey) chosen = &e;
-  if (!chosen && !typeKey)
+    if (typeKey && e.typeKey == typeKey && (!chosen || endsWith(e.extension))) chosen = &e;
+  if (!chosen)
     for (const auto& e : loaders)
-      if (path.ends_with(e.extension)) chosen = &e;
+      if (endsWith(e.extension)) chosen = &e;
   std::unique_ptr<Asset> asset;
   if (chosen) {
     asset = chosen->loader(fullPath, error);
@@ -74,6 +82,10 @@ Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::strin
   }
   if (!asset) {
     if (error.empty()) error = "asset '" + path + "' could not be loaded";
+    return nullptr;
+  }
+  if (wanted && !(asset->Type() && asset->Type()->IsA(wanted))) {
+    error = "asset '" + path + "' is a " + (asset->Type() ? asset->Type()->name : "different type") + ", not a " + wanted->name;
     return nullptr;
   }
   asset->path = path;

@@ -22,6 +22,7 @@ double SteadySeconds() {
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
+  previousEngine = currentEngine;
   currentEngine = this;
   RegisterCoreTypes(Registry::Get());
   routines = std::make_unique<RoutineScheduler>();
@@ -41,7 +42,7 @@ Engine::~Engine() {
   routines.reset();
   assets.reset();
   scenes.reset();
-  if (currentEngine == this) currentEngine = nullptr;
+  if (currentEngine == this) currentEngine = previousEngine;
 }
 
 Engine& Engine::Current() { return *currentEngine; }
@@ -68,8 +69,9 @@ void Engine::AdvanceClocks() {
   ++frameCount;
   double step;
   if (options.isSimulatedClock) {
+    // From the frame count, so that long runs do not drift by accumulated rounding.
     step = options.fixedStep;
-    realTime += step;
+    realTime = static_cast<double>(frameCount) * options.fixedStep;
   } else {
     double now = SteadySeconds();
     if (lastRealSample < 0) lastRealSample = now;

@@ -87,6 +87,7 @@ class Engine {
   void CompactFrameList();
 
   EngineOptions options;
+  Engine* previousEngine = nullptr;  // a nested engine (tests) hands "current" back when it goes
   bool isQuitRequested = false;
   double lastRealSample = -1;
 

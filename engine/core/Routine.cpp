@@ -28,6 +28,7 @@ FramePool& Pool() {
   return pool;
 }
 thread_local RoutineRunner* runningRunner = nullptr;
+constexpr double kClockTolerance = 1e-9;
 
 }  // namespace
 
@@ -231,8 +232,9 @@ void RoutineScheduler::Resume(uint64_t frame, double gameTime, double realTime) 
     switch (w.kind) {
       case RoutineWait::Kind::None:
       case RoutineWait::Kind::NextFrame: isDue = true; break;
-      case RoutineWait::Kind::GameTime: isDue = gameTime >= w.until; break;
-      case RoutineWait::Kind::RealTime: isDue = realTime >= w.until; break;
+      // The tolerance absorbs the rounding of clocks summed in fixed steps of 1/60 s.
+      case RoutineWait::Kind::GameTime: isDue = gameTime >= w.until - kClockTolerance; break;
+      case RoutineWait::Kind::RealTime: isDue = realTime >= w.until - kClockTolerance; break;
       case RoutineWait::Kind::Condition: isDue = w.poll(w.context, w.data); break;
     }
     if (!isDue) continue;
