@@ -24,7 +24,15 @@ TypeInfo& Registry::NewType(std::string name, const void* key) {
   types.push_back(std::move(info));
   byName[name] = raw;
   byKey[key] = raw;
+  // Types registered before this one that derive from it.
+  for (auto& t : types)
+    if (t->baseKey == key) t->base = raw;
   return *raw;
+}
+
+void Registry::LinkBase(TypeInfo& info, const void* baseKey) {
+  info.baseKey = baseKey;
+  info.base = Find(baseKey);
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {

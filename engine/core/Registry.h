@@ -54,6 +54,7 @@ struct OperationInfo {
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
+  const void* baseKey = nullptr;  // lets a base registered later still be found
   const void* key = nullptr;
   bool isRecord = false;
   std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types and records
@@ -138,6 +139,7 @@ class Registry {
 
  private:
   TypeInfo& NewType(std::string name, const void* key);
+  void LinkBase(TypeInfo& info, const void* baseKey);
   void MapRtti(const std::type_info& type, const TypeInfo& info) { byRtti[std::type_index(type)] = &info; }
   std::unordered_map<std::type_index, const TypeInfo*> byRtti;
   std::vector<std::unique_ptr<TypeInfo>> types;

@@ -10,7 +10,7 @@ template <class T, class Base>
 TypeBuilder<T> Registry::Add(std::string name) {
   static_assert(std::is_base_of_v<Base, T>);
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
-  info.base = Find(TypeKey<Base>());
+  LinkBase(info, TypeKey<Base>());
   MapRtti(typeid(T), info);
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.factory = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
