@@ -1,10 +1,18 @@
 #include "app/AppTypes.h"
 
+#include "app/audio/AudioTypes.h"
+#include "app/home/HomeTypes.h"
+#include "app/ui/UiTypes.h"
+#include "app/video/VideoTypes.h"
 #include "engine/core/Registry.h"
 
 namespace kp::app {
 
 void RegisterAppTypes(Registry& registry) {
+  RegisterUiTypes(registry);  // menu bases first: popups of other folders derive from them
+  RegisterAudioTypes(registry);
+  RegisterHomeTypes(registry);
+  RegisterVideoTypes(registry);
   (void)registry;
 }
 

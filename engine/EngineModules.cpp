@@ -1,17 +1,40 @@
 #include "engine/EngineModules.h"
 
 #include "engine/Boot.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputTypes.h"
+#include "engine/media/MediaModule.h"
+#include "engine/media/MediaTypes.h"
+#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UITypes.h"
 
 namespace kp {
 
 void RegisterEngineTypes(Registry& registry) {
   // One line per engine folder that has component or asset types.
+  RegisterAudioTypes(registry);
+  RegisterRenderTypes(registry);
+  RegisterInputTypes(registry);  // before ui and physics2d: their raycasters derive from PointerRaycaster
+  RegisterPhysics2DTypes(registry);
+  RegisterUITypes(registry);
+  RegisterMediaTypes(registry);
   (void)registry;
 }
 
 void InstallEngineModules(EngineHost& host) {
   // One line per engine folder that runs in the frame, in dependency order.
+  InstallTweens(host);
+  InstallRender(host);
+  InstallUI(host);
+  InstallAudio(host);
+  InstallMedia(host);
+  InstallInput(host);
   (void)host;
 }
 

@@ -97,6 +97,27 @@ struct FieldCodec<Quat> {
   }
 };
 
+// Rectangles (camera viewports and the like): [x, y, width, height] or {"x", "y", "width", "height"}.
+template <>
+struct FieldCodec<Rect> {
+  static constexpr const char* kName = "rectangle";
+  static bool Read(const nlohmann::json& v, Rect& out, LoadContext& c) {
+    float f[4] = {0, 0, 0, 0};
+    if (v.is_object()) {
+      const char* keys[] = {"x", "y", "width", "height"};
+      for (int i = 0; i < 4; ++i) {
+        if (!v.contains(keys[i]) || !v[keys[i]].is_number())
+          return c.Fail(std::string("rectangle needs a number \"") + keys[i] + "\"");
+        f[i] = v[keys[i]].get<float>();
+      }
+    } else if (!ReadFloats(v, c, f, 4, 4, kName)) {
+      return false;
+    }
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
+  }
+};
+
 template <>
 struct FieldCodec<Color> {
   static constexpr const char* kName = "colour";

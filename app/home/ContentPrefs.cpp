@@ -1,0 +1,41 @@
+#include "app/home/ContentPrefs.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+namespace kp::app {
+
+std::string EpisodeUrl(std::string_view videoURL, int index, std::string_view videoExtension) {
+  if (index < 0) {
+    Log::Error("Episode URL: index " + std::to_string(index) + " is negative (base '" + std::string(videoURL) + "')");
+    return {};
+  }
+  std::string url(videoURL);
+  url += std::to_string(static_cast<long long>(index) + 1);
+  url += videoExtension;
+  return url;
+}
+
+const LocalizedContentData* ContentPrefs::FindLanguage(std::string_view language) const {
+  for (const LocalizedContentData& record : contentDataList)
+    if (record.name == language) return &record;
+  return nullptr;
+}
+
+std::string ContentPrefs::EpisodeUrl(const LocalizedContentData& record, int index) const {
+  return app::EpisodeUrl(record.videoURL, index, videoExtension);
+}
+
+void ContentPrefs::Register(Registry& r) {
+  r.AddRecord<LocalizedContentData>("LocalizedContentData")
+      .Field("name", &LocalizedContentData::name)
+      .Field("previewImageList", &LocalizedContentData::previewImageList)
+      .Field("videoURL", &LocalizedContentData::videoURL)
+      .Field("videosCount", &LocalizedContentData::videosCount)
+      .Field("selectionButtonSprites", &LocalizedContentData::selectionButtonSprites);
+  r.Add<ContentPrefs, DataAsset>("ContentPrefs")
+      .Field("videoExtension", &ContentPrefs::videoExtension)
+      .Field("contentDataList", &ContentPrefs::contentDataList);
+}
+
+}  // namespace kp::app

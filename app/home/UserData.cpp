@@ -1,0 +1,18 @@
+#include "app/home/UserData.h"
+
+#include "app/home/AppPrefs.h"
+#include "engine/core/Registry.h"
+
+namespace kp::app {
+
+void UserData::SetSelectedLevel(int levelID) { WriteSetting(SELECTED_LEVEL_KEY.c_str(), levelID); }
+
+int UserData::GetSelectedLevel() const { return ReadSetting(SELECTED_LEVEL_KEY.c_str(), 0); }
+
+void UserData::Register(Registry& r) {
+  r.Add<UserData, Component>("UserData")
+      .Operation("SetSelectedLevel", &UserData::SetSelectedLevel)
+      .Operation("GetSelectedLevel", &UserData::GetSelectedLevel);
+}
+
+}  // namespace kp::app

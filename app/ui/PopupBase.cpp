@@ -1,0 +1,56 @@
+#include "app/ui/PopupBase.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIGroup.h"
+
+namespace kp::app {
+
+void PopupBase::SetPopupVisibilitySmooth(bool isVisible) {
+  const char* operation = isVisible ? "Show" : "Hide";
+  UIGroup* group = Group(operation);
+  RectTransform* window = popupWindow.Get();
+  Image* backdrop = semitransparentBackground.Get();
+  if (!window || !backdrop) {
+    Log::Error(std::string(Type() ? Type()->name : "PopupBase") + " on '" + GetObject().name + "': " + operation +
+               " needs " + (!window ? "popupWindow" : "semitransparentBackground") + ", which is not set");
+  }
+  if (!group || !window || !backdrop) return;
+
+  // The newer change wins outright: the older one's end would otherwise reset the group's alpha and
+  // input blocking under it (a popup reopened while closing would vanish mid-grow).
+  windowTween.Kill();
+  window->SetLocalScale(isVisible ? Vec3{0, 0, 0} : Vec3{1, 1, 1});
+  group->SetAlpha(1.0f);
+  backdrop->SetEnabled(isVisible);
+  windowTween = TweenLocalScale(*window, isVisible ? Vec3{1, 1, 1} : Vec3{0, 0, 0}, fadeTime);
+  // Input blocking changes only at the end: a closing popup keeps swallowing taps until it is gone.
+  Ref<UIGroup> groupRef(group);
+  windowTween.OnComplete([groupRef, isVisible] {
+    if (UIGroup* g = groupRef.Get()) {
+      g->SetBlockingInput(isVisible);
+      g->SetAlpha(isVisible ? 1.0f : 0.0f);
+    }
+  });
+}
+
+void PopupBase::StopAnimation(UIGroup& group) {
+  // Finish the window's change first (its scale ends where it was going), so its end cannot
+  // override the group state an immediate show or hide is about to set.
+  windowTween.Complete();
+  BaseMenu::StopAnimation(group);
+}
+
+void PopupBase::Register(Registry& r) {
+  r.Add<PopupBase, BaseMenu>("PopupBase")
+      .Field("popupWindow", &PopupBase::popupWindow)
+      .Field("semitransparentBackground", &PopupBase::semitransparentBackground)
+      .Field("headerText", &PopupBase::headerText);
+}
+
+}  // namespace kp::app

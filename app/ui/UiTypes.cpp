@@ -1,0 +1,15 @@
+#include "app/ui/UiTypes.h"
+
+#include "app/ui/BaseMenu.h"
+#include "app/ui/PopupBase.h"
+#include "engine/core/Registry.h"
+
+namespace kp::app {
+
+void RegisterUiTypes(Registry& registry) {
+  // Bases before the types that derive from them.
+  BaseMenu::Register(registry);
+  PopupBase::Register(registry);
+}
+
+}  // namespace kp::app

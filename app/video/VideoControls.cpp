@@ -1,0 +1,107 @@
+#include "app/video/VideoControls.h"
+
+#include "engine/core/Registry.h"
+#include "engine/media/MediaLocation.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace kp::app {
+
+// --- VideoPauseButton ---------------------------------------------------------------------------
+
+void VideoPauseButton::Tap() {
+  isPaused = !isPaused;
+  if (Image* image = targetImage.Get()) image->SetSprite(isPaused ? pauseOnSprite.Get() : pauseOffSprite.Get());
+  onPauseStateChanged.Invoke(isPaused);
+}
+
+void VideoPauseButton::OnPointerClick(const PointerEventData&) { Tap(); }
+
+void VideoPauseButton::Register(Registry& r) {
+  r.Add<VideoPauseButton, Component>("VideoPauseButton")
+      .Field("targetImage", &VideoPauseButton::targetImage)
+      .Field("pauseOnSprite", &VideoPauseButton::pauseOnSprite)
+      .Field("pauseOffSprite", &VideoPauseButton::pauseOffSprite)
+      .Field("onPauseStateChanged", &VideoPauseButton::onPauseStateChanged)
+      .Field("isPaused", &VideoPauseButton::isPaused)
+      .Operation("Tap", &VideoPauseButton::Tap);
+}
+
+// --- VideoProgressSlider ------------------------------------------------------------------------
+
+void VideoProgressSlider::OnStart() { slider = GetComponent<Slider>(); }
+
+void VideoProgressSlider::OnFrame() {
+  VideoPlayer* p = player.Get();
+  Slider* s = slider.Get();
+  if (!updateEnabled || !p || !s || !p->IsPlaying()) return;
+  uint64_t count = p->FrameCount();
+  if (count == 0) return;  // no meaningful fraction: the slider stays where it is
+  s->SetValue(static_cast<float>(p->Frame()) / static_cast<float>(count));
+}
+
+void VideoProgressSlider::OnPointerDown(const PointerEventData& e) {
+  updateEnabled = false;
+  if (Slider* s = slider.Get()) s->OnPointerDown(e);
+}
+
+void VideoProgressSlider::OnBeginDrag(const PointerEventData& e) {
+  updateEnabled = false;
+  if (Slider* s = slider.Get()) s->OnBeginDrag(e);
+}
+
+void VideoProgressSlider::OnDrag(const PointerEventData& e) {
+  if (Slider* s = slider.Get()) s->OnDrag(e);
+}
+
+void VideoProgressSlider::OnEndDrag(const PointerEventData& e) {
+  if (Slider* s = slider.Get()) s->OnEndDrag(e);
+  updateEnabled = true;
+}
+
+void VideoProgressSlider::OnPointerUp(const PointerEventData&) {
+  if (Slider* s = slider.Get()) onPositionChanged.Invoke(s->GetValue());
+  updateEnabled = true;
+}
+
+void VideoProgressSlider::Register(Registry& r) {
+  r.Add<VideoProgressSlider, Component>("VideoProgressSlider")
+      .Field("onPositionChanged", &VideoProgressSlider::onPositionChanged)
+      .Field("player", &VideoProgressSlider::player)
+      .Field("slider", &VideoProgressSlider::slider)
+      .Field("updateEnabled", &VideoProgressSlider::updateEnabled);
+}
+
+// --- VideoTimer ---------------------------------------------------------------------------------
+
+std::string VideoTimer::FormatTime(double seconds) { return FormatMinutesSeconds(seconds); }
+
+void VideoTimer::OnStart() { timerText = GetComponent<Text>(); }
+
+void VideoTimer::OnFrame() {
+  VideoPlayer* p = player.Get();
+  Text* label = timerText.Get();
+  if (!p || !label || !p->IsPlaying()) return;
+  double time = p->Time();
+  if (!(time >= 0)) return;
+  std::string text = FormatTime(time);
+  if (label->GetText() != text) label->SetText(text);
+}
+
+void VideoTimer::Register(Registry& r) {
+  r.Add<VideoTimer, Component>("VideoTimer")
+      .Field("player", &VideoTimer::player)
+      .Field("timerText", &VideoTimer::timerText);
+}
+
+// --- VideoPlayerUI ------------------------------------------------------------------------------
+
+void VideoPlayerUI::Register(Registry& r) {
+  r.Add<VideoPlayerUI, Component>("VideoPlayerUI")
+      .Field("progressSlider", &VideoPlayerUI::progressSlider)
+      .Field("timeText", &VideoPlayerUI::timeText);
+}
+
+}  // namespace kp::app

@@ -1,0 +1,105 @@
+#include "app/video/VideoPlayerController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/media/MediaControlOverlay.h"
+#include "engine/media/MediaDisplay.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/UIGroup.h"
+
+namespace kp::app {
+
+bool VideoPlayerController::HasRequired(const char* operation) {
+  if (mediaPlayer && playerUIGroup) return true;
+  Log::Error(std::string("VideoPlayerController.") + operation + ": " +
+             (mediaPlayer ? "playerUIGroup" : "mediaPlayer") + " is not set");
+  return false;
+}
+
+void VideoPlayerController::Play(const std::string& url) {
+  StartRoutine(ShowAndPlay(url), "ShowAndPlay");
+}
+
+Routine VideoPlayerController::ShowAndPlay(std::string url) {
+  if (!HasRequired("Play")) co_return;
+  MediaPlayer* player = mediaPlayer.Get();
+  UIGroup* group = playerUIGroup.Get();
+  player->SetAudioVolume(1);
+  player->SetAudioMuted(false);
+  onSeekStarted.Invoke();
+  if (MediaDisplay* d = display.Get()) {
+    d->SetSource(player);
+  } else {
+    Log::Error("VideoPlayerController.Play: display is not set, the episode plays unseen");
+  }
+  player->OpenMedia(url, false);
+  Log::Info("READY!");
+  group->SetAlpha(0);
+  group->SetBlockingInput(false);
+  uint64_t closesBefore = closeCount;
+  Tween fade = TweenAlpha(*group, 1, ShowFadeDuration);
+  co_await fade.Wait();
+  // Close killed the fade: the screen is closed and stays so, without playing or blocking input.
+  if (closeCount != closesBefore) co_return;
+  player = mediaPlayer.Get();
+  group = playerUIGroup.Get();
+  if (!player || !group) co_return;
+  group->SetBlockingInput(true);
+  if (MediaControlOverlay* overlay = ui.Get()) overlay->Reset();
+  player->Control().Play();
+}
+
+void VideoPlayerController::PlayLogo() {
+  if (!HasRequired("PlayLogo")) return;
+  onSeekStarted.Invoke();
+  mediaPlayer->Play();
+  Log::Info("READY!");
+  playerUIGroup->SetAlpha(1);
+  playerUIGroup->SetBlockingInput(true);
+}
+
+void VideoPlayerController::Close() {
+  if (!HasRequired("Close")) return;
+  ++closeCount;
+  UIGroup* group = playerUIGroup.Get();
+  if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(group);
+  mediaPlayer->Stop();
+  mediaPlayer->CloseMedia();
+  if (MediaDisplay* d = display.Get()) d->ClearSource();
+  TweenAlpha(*group, 0, ShowFadeDuration);
+  group->SetBlockingInput(false);
+  onPlayerClosed.Invoke();
+}
+
+void VideoPlayerController::CloseImmediate() {
+  if (!HasRequired("CloseImmediate")) return;
+  mediaPlayer->Stop();
+  playerUIGroup->SetAlpha(0);
+  playerUIGroup->SetBlockingInput(false);
+}
+
+void VideoPlayerController::OnVideoPlayerEventRaised(MediaPlayer*, MediaEventType eventType, MediaErrorCode) {
+  if (eventType == MediaEventType::FinishedPlaying || eventType == MediaEventType::FinishedSeeking)
+    onSeekCompleted.Invoke();
+}
+
+void VideoPlayerController::Register(Registry& r) {
+  r.Add<VideoPlayerController, Component>("VideoPlayerController")
+      .Field("onSeekStarted", &VideoPlayerController::onSeekStarted)
+      .Field("onSeekCompleted", &VideoPlayerController::onSeekCompleted)
+      .Field("onPlayerClosed", &VideoPlayerController::onPlayerClosed)
+      .Field("mediaPlayer", &VideoPlayerController::mediaPlayer)
+      .Field("ui", &VideoPlayerController::ui)
+      .Field("display", &VideoPlayerController::display)
+      .Field("playerUIGroup", &VideoPlayerController::playerUIGroup)
+      .Field("ShowFadeDuration", &VideoPlayerController::ShowFadeDuration)
+      .Operation("Play", &VideoPlayerController::Play)
+      .Operation("PlayLogo", &VideoPlayerController::PlayLogo)
+      .Operation("Close", &VideoPlayerController::Close)
+      .Operation("CloseImmediate", &VideoPlayerController::CloseImmediate)
+      .Operation("OnVideoPlayerEventRaised", &VideoPlayerController::OnVideoPlayerEventRaised);
+}
+
+}  // namespace kp::app

@@ -1,0 +1,59 @@
+// The full-screen streaming video screen: fades the player in and plays an episode URL, or shows
+// the launch logo at once; reports the start and the end of playback and closes with a fade.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneEvent.h"
+#include "engine/media/MediaEvents.h"
+
+namespace kp {
+class MediaControlOverlay;
+class MediaDisplay;
+class MediaPlayer;
+class Registry;
+class UIGroup;
+}  // namespace kp
+
+namespace kp::app {
+
+class VideoPlayerController : public Component {
+ public:
+  // Instance: the controller of the current scene, set before its first frame (reads as missing
+  // once that controller is destroyed). Fields: onSeekStarted (a video is about to start),
+  // onSeekCompleted (the player finished playing or seeking), onPlayerClosed (end of Close),
+  // mediaPlayer (required), ui (control overlay, optional: reset before an episode plays), display
+  // (required for episodes), playerUIGroup (the player screen, required), ShowFadeDuration (seconds
+  // of the episode fade-in and of the fade-out). Operations: Play(url), PlayLogo, Close,
+  // CloseImmediate, OnVideoPlayerEventRaised(player, eventType, errorCode).
+  static inline Ref<VideoPlayerController> Instance;
+
+  NoArgsEvent onSeekStarted;
+  NoArgsEvent onSeekCompleted;
+  NoArgsEvent onPlayerClosed;
+  Ref<MediaPlayer> mediaPlayer;
+  Ref<MediaControlOverlay> ui;
+  Ref<MediaDisplay> display;
+  Ref<UIGroup> playerUIGroup;
+  float ShowFadeDuration = 0.5f;
+
+  // Starts ShowAndPlay(url) and returns at once.
+  void Play(const std::string& url);
+  void PlayLogo();
+  void Close();
+  void CloseImmediate();
+  void OnVideoPlayerEventRaised(MediaPlayer* player, MediaEventType eventType, MediaErrorCode errorCode);
+
+  void OnStart() override { Instance = this; }
+  static void Register(Registry& r);
+
+ private:
+  Routine ShowAndPlay(std::string url);
+  bool HasRequired(const char* operation);
+  // Counts Close calls: a fade-in that Close cut short ends its routine without playing.
+  uint64_t closeCount = 0;
+};
+
+}  // namespace kp::app

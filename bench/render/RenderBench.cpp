@@ -1,0 +1,121 @@
+// Frame time of a full headless frame (1366 x 1024, software renderer): the demo scene, and
+// growing numbers of sprites and of widgets. Each iteration is one Engine::Step().
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "engine/Boot.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+
+namespace kp {
+namespace {
+
+struct Host {
+  Host() {
+    Log::SetEcho(false);
+    dataDir = std::filesystem::temp_directory_path() / ("kiteplay-bench-" + std::to_string(std::random_device{}()));
+    BootOptions o;
+    o.isHeadless = true;
+    o.dataDir = dataDir.string();
+    o.assetsRoot = std::string(KP_SOURCE_DIR) + "/assets";
+    host = std::make_unique<EngineHost>(o);
+  }
+  ~Host() {
+    host.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+  Engine& GetEngine() { return host->GetEngine(); }
+  std::filesystem::path dataDir;
+  std::unique_ptr<EngineHost> host;
+};
+
+void RunFrames(benchmark::State& state, Engine& engine) {
+  engine.Step();  // first frame: pictures and text made
+  for (auto _ : state) engine.Step();
+}
+
+void BM_DemoScene(benchmark::State& state) {
+  Host h;
+  std::ifstream file(std::string(KP_SOURCE_DIR) + "/assets/scenes/Demo.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<std::string> errors;
+  std::vector<SceneObject*> built;
+  if (!SceneFile::Build(h.GetEngine().Scenes().ActiveScene(), nlohmann::json::parse(text.str()), "Demo.json", errors,
+                        &built)) {
+    state.SkipWithError(errors.at(0).c_str());
+    return;
+  }
+  SceneFile::Commit(built);
+  RunFrames(state, h.GetEngine());
+}
+BENCHMARK(BM_DemoScene)->Unit(benchmark::kMillisecond);
+
+// N sprites of a 48 x 48 picture at 150 pixels per unit (about 33 screen pixels) spread over the
+// screen, in seven sorting orders.
+void BM_Sprites(benchmark::State& state) {
+  Host h;
+  Texture* picture = h.GetEngine().Assets().Load<Texture>("demo/knob.png");
+  auto* camera = SceneObject::Create("Main Camera")->AddComponent<Camera>();
+  camera->backgroundColor = {0, 0, 0, 1};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-6.5f, 6.5f), y(-4.8f, 4.8f);
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* s = SceneObject::Create("S")->AddComponent<SpriteRenderer>();
+    s->sprite = picture;
+    s->pixelsPerUnit = 150;
+    s->sortingOrder = i % 7;
+    s->GetTransform().SetPosition({x(random), y(random), 0});
+  }
+  RunFrames(state, h.GetEngine());
+}
+BENCHMARK(BM_Sprites)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// N image widgets of 64 x 64 design pixels (32 screen pixels) under groups of 100, one canvas.
+void BM_Widgets(benchmark::State& state) {
+  Host h;
+  Texture* picture = h.GetEngine().Assets().Load<Texture>("demo/panel.png");
+  SceneObject::Create("Main Camera")->AddComponent<Camera>();
+  SceneObject* canvas = RectTransform::CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(0, 2732 - 64), y(0, 2048 - 64);
+  SceneObject* group = nullptr;
+  for (int i = 0; i < state.range(0); ++i) {
+    if (i % 100 == 0) {
+      group = RectTransform::CreateObject("Group", &canvas->GetTransform());
+      auto& g = static_cast<RectTransform&>(group->GetTransform());
+      g.anchorMin = {0, 0};
+      g.anchorMax = {1, 1};
+      g.sizeDelta = {0, 0};
+      group->AddComponent<UIGroup>()->alpha = 0.9f;
+    }
+    SceneObject* o = RectTransform::CreateObject("Image", &group->GetTransform());
+    auto& rt = static_cast<RectTransform&>(o->GetTransform());
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.sizeDelta = {64, 64};
+    rt.anchoredPosition = {x(random), y(random)};
+    auto* image = o->AddComponent<Image>();
+    image->sprite = picture;
+    image->color = {1, 0.8f, 0.5f, 1};
+  }
+  RunFrames(state, h.GetEngine());
+}
+BENCHMARK(BM_Widgets)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kp
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+#include "engine/audio/AudioDecode.h"
+
+#include <climits>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include "engine/audio/AudioMixer.h"
+
+namespace kp::audio {
+namespace {
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrFreer {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct LayoutHolder {
+  AVChannelLayout layout{};
+  ~LayoutHolder() { av_channel_layout_uninit(&layout); }
+};
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+// Converts blocks of source audio to the mixer format, appending to the output.
+class Resampler {
+ public:
+  // Mono stays mono here (the resampler would lower it by 3 dB on its way to stereo); Finish
+  // copies it to both sides.
+  bool Open(AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, std::string& error) {
+    outChannels = inLayout.nb_channels == 1 ? 1 : 2;
+    LayoutHolder out;
+    av_channel_layout_default(&out.layout, outChannels);
+    AVChannelLayout& outLayout = out.layout;
+    SwrContext* raw = nullptr;
+    int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &inLayout, inFormat, inRate,
+                                 0, nullptr);
+    swr.reset(raw);
+    if (rc < 0 || (rc = swr_init(swr.get())) < 0) {
+      error = "cannot convert its audio (" + AvError(rc) + ")";
+      return false;
+    }
+    format = inFormat;
+    rate = inRate;
+    return true;
+  }
+  bool IsOpen() const { return swr != nullptr; }
+
+  // data null flushes the resampler's delay.
+  bool Convert(const uint8_t* const* data, int frames, std::vector<float>& out, std::string& error) {
+    int room = swr_get_out_samples(swr.get(), frames);
+    if (room < 0) {
+      error = "cannot convert its audio (" + AvError(room) + ")";
+      return false;
+    }
+    const size_t width = static_cast<size_t>(outChannels);
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(room) * width);
+    uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + at);
+    int made = swr_convert(swr.get(), &target, room, const_cast<const uint8_t**>(data), frames);
+    if (made < 0) {
+      out.resize(at);
+      error = "cannot convert its audio (" + AvError(made) + ")";
+      return false;
+    }
+    out.resize(at + static_cast<size_t>(made) * width);
+    return true;
+  }
+
+  // Flushes the resampler and leaves `out` in stereo.
+  bool Finish(std::vector<float>& out, std::string& error) {
+    if (!Convert(nullptr, 0, out, error)) return false;
+    if (outChannels == 1) {
+      size_t frames = out.size();
+      out.resize(frames * 2);
+      for (size_t i = frames; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];
+    }
+    return true;
+  }
+
+  AVSampleFormat format = AV_SAMPLE_FMT_NONE;
+  int rate = 0;
+  int outChannels = 2;
+
+ private:
+  std::unique_ptr<SwrContext, SwrFreer> swr;
+};
+
+bool CheckLength(size_t frames, std::string& error) {
+  if (frames > static_cast<size_t>(INT_MAX)) {
+    error = "is too long (more than " + std::to_string(INT_MAX) + " samples per channel)";
+    return false;
+  }
+  return true;
+}
+
+bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
+  AVFormatContext* rawFormat = nullptr;
+  int rc = avformat_open_input(&rawFormat, file.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    error = "cannot be opened (" + AvError(rc) + ")";
+    return false;
+  }
+  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+    error = "is not a readable audio file (" + AvError(rc) + ")";
+    return false;
+  }
+  const AVCodec* codec = nullptr;
+  int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (streamIndex < 0 || !codec) {
+    error = streamIndex == AVERROR_DECODER_NOT_FOUND ? "has no decoder for its audio" : "has no audio stream";
+    return false;
+  }
+  std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+  if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar) < 0 ||
+      (rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
+    error = "cannot open its audio decoder";
+    return false;
+  }
+  if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) {
+    error = "has no sample rate or channel count";
+    return false;
+  }
+  out.sourceRate = decoder->sample_rate;
+  out.sourceChannels = decoder->ch_layout.nb_channels;
+
+  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  Resampler resampler;
+  auto drain = [&]() -> bool {
+    for (;;) {
+      int r = avcodec_receive_frame(decoder.get(), frame.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) {
+        error = "has broken audio data (" + AvError(r) + ")";
+        return false;
+      }
+      auto frameFormat = static_cast<AVSampleFormat>(frame->format);
+      if (!resampler.IsOpen()) {
+        LayoutHolder layout;
+        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
+          av_channel_layout_default(&layout.layout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
+                                                                                       : out.sourceChannels);
+        else
+          av_channel_layout_copy(&layout.layout, &frame->ch_layout);
+        if (!resampler.Open(layout.layout, frameFormat, frame->sample_rate > 0 ? frame->sample_rate : out.sourceRate,
+                            error))
+          return false;
+      } else if (frameFormat != resampler.format || (frame->sample_rate > 0 && frame->sample_rate != resampler.rate)) {
+        error = "changes its audio format part way through";
+        return false;
+      }
+      out.sourceFrames += static_cast<size_t>(frame->nb_samples);
+      bool isOk = resampler.Convert(frame->extended_data, frame->nb_samples, out.mixSamples, error);
+      av_frame_unref(frame.get());
+      if (!isOk) return false;
+    }
+  };
+  while ((rc = av_read_frame(format.get(), packet.get())) >= 0) {
+    bool isOk = true;
+    if (packet->stream_index == streamIndex) {
+      int sent = avcodec_send_packet(decoder.get(), packet.get());
+      // A damaged packet is skipped as players do; errors of the stream itself stop the decode.
+      if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+        error = "has broken audio data (" + AvError(sent) + ")";
+        isOk = false;
+      }
+      isOk = isOk && drain();
+    }
+    av_packet_unref(packet.get());
+    if (!isOk) return false;
+  }
+  if (rc != AVERROR_EOF) {
+    error = "cannot be read to its end (" + AvError(rc) + ")";
+    return false;
+  }
+  avcodec_send_packet(decoder.get(), nullptr);
+  if (!drain()) return false;
+  if (resampler.IsOpen() && !resampler.Finish(out.mixSamples, error)) return false;
+  return CheckLength(out.sourceFrames, error);
+}
+
+}  // namespace
+
+bool DecodeFile(const std::string& file, DecodedAudio& out, std::string& error) {
+  out = {};
+  if (Decode(file, out, error)) return true;
+  error = "audio clip '" + file + "' " + error;
+  return false;
+}
+
+bool ConvertSamples(const float* interleaved, size_t frames, int channels, int sampleRate, DecodedAudio& out,
+                    std::string& error) {
+  out = {};
+  if (channels < 1 || channels > 8) {
+    error = "audio clip: channel count " + std::to_string(channels) + " is not between 1 and 8";
+    return false;
+  }
+  if (sampleRate < 1000 || sampleRate > 384000) {
+    error = "audio clip: sample rate " + std::to_string(sampleRate) + " is not between 1000 and 384000 Hz";
+    return false;
+  }
+  if (frames > 0 && !interleaved) {
+    error = "audio clip: no samples given";
+    return false;
+  }
+  if (!CheckLength(frames, error)) {
+    error = "audio clip " + error;
+    return false;
+  }
+  out.sourceFrames = frames;
+  out.sourceRate = sampleRate;
+  out.sourceChannels = channels;
+  if (frames == 0) return true;
+  LayoutHolder layout;
+  av_channel_layout_default(&layout.layout, channels);
+  Resampler resampler;
+  const uint8_t* data[1] = {reinterpret_cast<const uint8_t*>(interleaved)};
+  if (!resampler.Open(layout.layout, AV_SAMPLE_FMT_FLT, sampleRate, error) ||
+      !resampler.Convert(data, static_cast<int>(frames), out.mixSamples, error) ||
+      !resampler.Finish(out.mixSamples, error)) {
+    error = "audio clip: " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kp::audio

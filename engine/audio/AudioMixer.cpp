@@ -1,0 +1,267 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "engine/Boot.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioInternal.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+namespace {
+
+AudioMixer* currentMixer = nullptr;
+
+void DeviceCallback(void* user, Uint8* bytes, int length) {
+  auto* impl = static_cast<AudioMixer::Impl*>(user);
+  auto* out = reinterpret_cast<float*>(bytes);
+  size_t frames = static_cast<size_t>(length) / (sizeof(float) * AudioMixer::kChannels);
+  std::lock_guard lock(impl->mutex);
+  impl->MixLocked(out, frames);
+}
+
+}  // namespace
+
+namespace audio {
+
+void MixVoice(Voice& voice, float* out, size_t frames) {
+  if (!voice.isPlaying || voice.isPaused || !voice.pcm) return;
+  const float* samples = voice.pcm->samples.data();
+  const size_t length = voice.pcm->FrameCount();
+  const float gain = voice.isMuted ? 0.0f : voice.volume;
+  while (frames > 0) {
+    if (voice.position >= length) {
+      if (!voice.isLoop || length == 0) {
+        voice.isPlaying = false;
+        voice.position = length;
+        return;
+      }
+      voice.position = 0;
+    }
+    size_t chunk = std::min(frames, length - voice.position);
+    const float* from = samples + voice.position * 2;
+    if (gain != 0.0f)
+      for (size_t i = 0; i < chunk * 2; ++i) out[i] += from[i] * gain;
+    out += chunk * 2;
+    frames -= chunk;
+    voice.position += chunk;
+  }
+  if (voice.position >= length && !voice.isLoop) voice.isPlaying = false;
+}
+
+}  // namespace audio
+
+void AudioMixer::Impl::MixLocked(float* out, size_t frames) {
+  std::memset(out, 0, frames * kChannels * sizeof(float));
+  for (size_t i = 0; i < voices.size();) {
+    audio::Voice& v = *voices[i];
+    audio::MixVoice(v, out, frames);
+    if (!v.isPlaying) {
+      // Unlisting never frees: the source holds the voice too.
+      v.isListed = false;
+      voices[i] = std::move(voices.back());
+      voices.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  for (auto& s : streams) {
+    std::lock_guard streamLock(s->mutex);
+    if (!s->isClosed) s->MixInto(out, frames);
+  }
+  const float gain = masterVolume;
+  for (size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
+  playedFrames += frames;
+}
+
+void AudioMixer::Impl::FrameUpkeep() {
+  if (!engine) return;
+  if (device == 0) {
+    // The silent device plays exactly as much as the engine's unscaled clock has moved.
+    silentSeconds += std::max(0.0, engine->unscaledTime - lastUnscaledTime);
+    lastUnscaledTime = engine->unscaledTime;
+    auto target = static_cast<uint64_t>(std::llround(silentSeconds * kRate));
+    constexpr size_t kBlock = 1024;
+    if (scratch.size() < kBlock * kChannels) scratch.resize(kBlock * kChannels);
+    while (silentFrames < target) {
+      size_t frames = static_cast<size_t>(std::min<uint64_t>(kBlock, target - silentFrames));
+      std::lock_guard lock(mutex);
+      MixLocked(scratch.data(), frames);
+      silentFrames += frames;
+    }
+  }
+  for (size_t i = 0; i < oneShots.size();) {
+    AudioSource* source = oneShots[i].Get();
+    if (source && (source->IsPlaying() || source->IsPaused())) {
+      ++i;
+      continue;
+    }
+    if (source) SceneObject::Destroy(&source->GetObject());
+    oneShots[i] = oneShots.back();
+    oneShots.pop_back();
+  }
+  std::lock_guard lock(mutex);
+  std::erase_if(streams, [](const std::shared_ptr<AudioStream::State>& s) {
+    std::lock_guard streamLock(s->mutex);
+    return s->isClosed;
+  });
+}
+
+void AudioMixer::Impl::CloseDevice() {
+  if (device != 0) SDL_CloseAudioDevice(device);
+  device = 0;
+  if (isSubsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  isSubsystemUp = false;
+}
+
+void AudioMixer::Impl::Start(const std::shared_ptr<audio::Voice>& voice, std::shared_ptr<const audio::ClipPcm> pcm,
+                             float volume, bool isLoop, bool isMuted) {
+  std::shared_ptr<const audio::ClipPcm> previous;
+  std::lock_guard lock(mutex);
+  previous = std::exchange(voice->pcm, std::move(pcm));  // released after the lock, on this thread
+  voice->position = 0;
+  voice->volume = volume;
+  voice->isLoop = isLoop;
+  voice->isMuted = isMuted;
+  voice->isPaused = false;
+  voice->isPlaying = voice->pcm != nullptr;
+  if (voice->isPlaying && !voice->isListed) {
+    voice->isListed = true;
+    voices.push_back(voice);
+  }
+}
+
+void AudioMixer::Impl::Stop(const std::shared_ptr<audio::Voice>& voice) {
+  std::lock_guard lock(mutex);
+  voice->isPlaying = false;
+  voice->isPaused = false;
+  voice->position = 0;
+}
+
+void AudioMixer::Impl::Remove(const std::shared_ptr<audio::Voice>& voice) {
+  std::lock_guard lock(mutex);
+  voice->isPlaying = false;
+  if (voice->isListed) {
+    std::erase(voices, voice);
+    voice->isListed = false;
+  }
+}
+
+AudioMixer::AudioMixer() : impl(std::make_unique<Impl>()) { currentMixer = this; }
+
+AudioMixer::~AudioMixer() {
+  impl->CloseDevice();  // the device thread is gone before anything it touches
+  if (impl->engine && Engine::HasCurrent() && &Engine::Current() == impl->engine)
+    impl->engine->RemoveSystem(impl->systemId);
+  if (currentMixer == this) currentMixer = nullptr;
+}
+
+AudioMixer& AudioMixer::Current() { return *currentMixer; }
+bool AudioMixer::HasCurrent() { return currentMixer != nullptr; }
+
+bool AudioMixer::OpenDevice(std::string& error) {
+  if (impl->device != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl->isSubsystemUp = true;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = 1024;
+  want.callback = DeviceCallback;
+  want.userdata = impl.get();
+  SDL_AudioSpec have{};
+  impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if the device differs
+  if (impl->device == 0) {
+    error = SDL_GetError();
+    impl->CloseDevice();
+    return false;
+  }
+  SDL_PauseAudioDevice(impl->device, 0);
+  return true;
+}
+
+bool AudioMixer::IsSilent() const { return impl->device == 0; }
+
+void AudioMixer::Attach(Engine& engine) {
+  if (impl->engine) return;
+  impl->engine = &engine;
+  impl->lastUnscaledTime = engine.unscaledTime;
+  impl->systemId = engine.AddSystem(FramePhase::Async, [i = impl.get()] { i->FrameUpkeep(); });
+}
+
+std::shared_ptr<AudioStream> AudioMixer::CreateStream(int sampleRate, int channels) {
+  if (sampleRate < 1000 || sampleRate > 384000 || channels < 1 || channels > 64) {
+    Log::Error("Audio stream: unsupported format (" + std::to_string(sampleRate) + " Hz, " +
+               std::to_string(channels) + " channels)");
+    return nullptr;
+  }
+  auto state = std::make_shared<AudioStream::State>(sampleRate, channels);
+  {
+    std::lock_guard lock(impl->mutex);
+    impl->streams.push_back(state);
+  }
+  return std::shared_ptr<AudioStream>(new AudioStream(std::move(state)));
+}
+
+void AudioMixer::Mix(float* out, size_t frames) {
+  std::lock_guard lock(impl->mutex);
+  impl->MixLocked(out, frames);
+}
+
+uint64_t AudioMixer::PlayedFrames() const {
+  std::lock_guard lock(impl->mutex);
+  return impl->playedFrames;
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+  std::lock_guard lock(impl->mutex);
+  impl->masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioMixer::MasterVolume() const {
+  std::lock_guard lock(impl->mutex);
+  return impl->masterVolume;
+}
+
+size_t AudioMixer::ActiveVoiceCount() const {
+  std::lock_guard lock(impl->mutex);
+  size_t live = 0;
+  for (auto& s : impl->streams) {
+    std::lock_guard streamLock(s->mutex);
+    if (!s->isClosed) ++live;
+  }
+  return impl->voices.size() + live;
+}
+
+void InstallAudio(EngineHost& host) {
+  auto mixer = std::make_unique<AudioMixer>();
+  const BootOptions& options = host.Options();
+  if (!options.isAudioSilent && !options.isHeadless) {
+    std::string error;
+    if (!mixer->OpenDevice(error)) Log::Info("No audio device (" + error + "); using the silent audio device");
+  }
+  Engine& engine = host.GetEngine();
+  auto loader = [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
+    std::unique_ptr<AudioClip> clip = AudioClip::Load(fullPath, error);
+    if (clip) clip->SetType(Registry::Get().Of<AudioClip>());
+    return clip;
+  };
+  for (const char* extension : {".wav", ".ogg", ".mp3"}) engine.Assets().RegisterLoader(TypeKey<AudioClip>(), extension, loader);
+  mixer->Attach(engine);
+  host.AddModule(std::move(mixer));
+}
+
+}  // namespace kp

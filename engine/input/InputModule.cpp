@@ -1,0 +1,61 @@
+#include "engine/input/InputModule.h"
+
+#include "engine/Boot.h"
+#include "engine/core/Engine.h"
+#include "engine/input/PlatformEvents.h"
+#include "engine/render/Screen.h"
+
+namespace kp {
+namespace {
+InputModule* currentModule = nullptr;
+}  // namespace
+
+InputModule::InputModule(Engine& e, bool hasWindowSystem) : engine(e) {
+  if (hasWindowSystem) platform = std::make_unique<PlatformEvents>();
+  captureHook = [](const std::string& path) { Screen::RequestCapture(path); };
+  player.onQuit = [this] { engine.Quit(); };
+  player.onScreenshot = [this](const std::string& path) {
+    if (captureHook) captureHook(path);
+  };
+  systemId = engine.AddSystem(FramePhase::Input, [this] { Frame(); });
+  currentModule = this;
+}
+
+InputModule::~InputModule() {
+  engine.RemoveSystem(systemId);
+  if (currentModule == this) currentModule = nullptr;
+}
+
+InputModule* InputModule::Current() { return currentModule; }
+
+bool InputModule::IsTouchSupported() const { return platform && platform->IsTouchSupported(); }
+
+void InputModule::PlayScript(InputScript script) { player.Start(std::move(script)); }
+
+void InputModule::Frame() {
+  if (platform && platform->Pump(state)) engine.Quit();
+  // The Input phase runs before the clocks advance: a command is due in the frame whose clock
+  // reaches its time. The simulated clock's next value is known; the real one is taken as it stands.
+  const EngineOptions& o = engine.Options();
+  double now = engine.realTime + (o.isSimulatedClock ? o.fixedStep : 0.0);
+  player.Update(now, state);
+  state.BeginFrame();
+  events.Process(state.Touches());
+}
+
+void InstallInput(EngineHost& host) {
+  const BootOptions& o = host.Options();
+  auto module = std::make_unique<InputModule>(host.GetEngine(), !o.isHeadless);
+  if (!o.scriptFile.empty()) {
+    InputScript script;
+    std::string error;
+    if (!InputScript::Load(o.scriptFile, script, error)) {
+      host.Fail(error);
+    } else {
+      module->PlayScript(std::move(script));
+    }
+  }
+  host.AddModule(std::move(module));
+}
+
+}  // namespace kp

@@ -1,0 +1,91 @@
+#include "engine/media/MediaControlOverlay.h"
+
+#include <algorithm>
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/media/MediaLocation.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace kp {
+
+std::string MediaControlOverlay::TimeLabel(double time, double duration) {
+  return FormatMinutesSeconds(time) + " / " + FormatMinutesSeconds(duration);
+}
+
+void MediaControlOverlay::Reset() {
+  if (Slider* s = progressBar.Get()) s->SetValueWithoutNotify(0);
+  if (Text* t = timeText.Get()) t->SetText(TimeLabel(0, 0));
+  ShowPlaying(false);
+}
+
+void MediaControlOverlay::TogglePlayPause() {
+  MediaPlayer* player = mediaPlayer.Get();
+  if (!player) return;
+  if (player->IsPlaying()) {
+    player->Control().Pause();
+  } else {
+    player->Control().Play();
+  }
+}
+
+void MediaControlOverlay::ShowPlaying(bool isPlaying) {
+  if (SceneObject* o = playIcon.Get(); o && o->IsActiveSelf() == isPlaying) o->SetActive(!isPlaying);
+  if (SceneObject* o = pauseIcon.Get(); o && o->IsActiveSelf() != isPlaying) o->SetActive(isPlaying);
+}
+
+void MediaControlOverlay::OnProgressChanged(float value) {
+  MediaPlayer* player = mediaPlayer.Get();
+  if (!player || !player->CanPlay()) return;
+  player->Control().Seek(static_cast<double>(value) * player->Duration());
+}
+
+void MediaControlOverlay::OnEnable() {
+  if (Button* b = playPauseButton.Get()) {
+    wiredButton = b;
+    clickListener = b->onClick.AddListener([this] { TogglePlayPause(); });
+  }
+  if (Slider* s = progressBar.Get()) {
+    wiredSlider = s;
+    valueListener = s->onValueChanged.AddListener([this](float v) { OnProgressChanged(v); });
+  }
+}
+
+void MediaControlOverlay::OnDisable() {
+  if (Button* b = wiredButton.Get()) b->onClick.RemoveListener(clickListener);
+  if (Slider* s = wiredSlider.Get()) s->onValueChanged.RemoveListener(valueListener);
+  wiredButton = nullptr;
+  wiredSlider = nullptr;
+}
+
+void MediaControlOverlay::OnFrame() {
+  MediaPlayer* player = mediaPlayer.Get();
+  if (!player || !player->CanPlay()) return;
+  double duration = player->Duration();
+  double time = player->CurrentTime();
+  // The bar follows the media; SetValueWithoutNotify keeps that from seeking.
+  if (Slider* s = progressBar.Get(); s && duration > 0)
+    s->SetValueWithoutNotify(static_cast<float>(std::min(1.0, time / duration)));
+  if (Text* t = timeText.Get()) {
+    std::string label = TimeLabel(time, duration);
+    if (t->GetText() != label) t->SetText(label);
+  }
+  ShowPlaying(player->IsPlaying());
+}
+
+void MediaControlOverlay::Register(Registry& r) {
+  r.Add<MediaControlOverlay, Component>("MediaControlOverlay")
+      .Field("mediaPlayer", &MediaControlOverlay::mediaPlayer)
+      .Field("playPauseButton", &MediaControlOverlay::playPauseButton)
+      .Field("playIcon", &MediaControlOverlay::playIcon)
+      .Field("pauseIcon", &MediaControlOverlay::pauseIcon)
+      .Field("progressBar", &MediaControlOverlay::progressBar)
+      .Field("timeText", &MediaControlOverlay::timeText)
+      .Operation("Reset", &MediaControlOverlay::Reset)
+      .Operation("TogglePlayPause", &MediaControlOverlay::TogglePlayPause);
+}
+
+}  // namespace kp

@@ -1,0 +1,85 @@
+#include "engine/media/MediaDisplay.h"
+
+#include "engine/core/Registry.h"
+#include "engine/media/VideoSource.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kp {
+
+MediaDisplay::MediaDisplay() = default;
+MediaDisplay::~MediaDisplay() = default;
+
+Rect MediaDisplay::FitRect(Rect area, int pictureWidth, int pictureHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || area.width <= 0 || area.height <= 0) return area;
+  float pictureAspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+  float areaAspect = area.width / area.height;
+  Rect fit = area;
+  if (pictureAspect > areaAspect) {  // wider: bars above and below
+    fit.height = area.width / pictureAspect;
+    fit.y = area.y + (area.height - fit.height) * 0.5f;
+  } else {  // taller: bars left and right
+    fit.width = area.height * pictureAspect;
+    fit.x = area.x + (area.width - fit.width) * 0.5f;
+  }
+  return fit;
+}
+
+// Copies the player's picture into the streaming texture when it has changed.
+bool MediaDisplay::Upload() {
+  VideoSource* player = source.Get();
+  if (!player) return false;
+  const VideoFrame& picture = player->Playback().Picture();
+  if (!picture) return false;
+  if (picture.serial == uploadedSerial && texture) return true;
+  PixelFormat format = picture.format == PictureFormat::I420   ? PixelFormat::Iyuv
+                       : picture.format == PictureFormat::Rgba ? PixelFormat::Rgba32
+                                                               : PixelFormat::Bgra32;
+  if (!texture || texture->Width() != picture.width || texture->Height() != picture.height ||
+      texture->Format() != format) {
+    texture = Texture::CreateStreaming(picture.width, picture.height, format);
+    if (!texture) return false;
+  }
+  if (format == PixelFormat::Iyuv) {
+    texture->UpdateYuv(picture.planes[0], picture.pitches[0], picture.planes[1], picture.pitches[1],
+                       picture.planes[2], picture.pitches[2]);
+  } else {
+    texture->UpdateRgba(picture.planes[0], picture.pitches[0]);
+  }
+  uploadedSerial = picture.serial;
+  return true;
+}
+
+void MediaDisplay::Draw(UIDrawContext& context) {
+  VideoSource* player = source.Get();
+  if (!player) return;
+  RectTransform* rect = GetRectTransform();
+  if (!rect) return;
+  Rect area = rect->LocalRect();
+  Color tint = DrawColor(context.groupAlpha);
+  // Local space is y up; the painter wants screen corners.
+  auto quad = [&](const Texture* t, Rect r, Color c) {
+    Vec2 topLeft = context.toScreen.Apply({r.x, r.y + r.height});
+    Vec2 topRight = context.toScreen.Apply({r.x + r.width, r.y + r.height});
+    Vec2 bottomLeft = context.toScreen.Apply({r.x, r.y});
+    context.painter.DrawQuad(t, {}, topLeft, topRight, bottomLeft, c);
+  };
+  Color bars = letterboxColor;
+  bars.a *= context.groupAlpha;
+  if (bars.a > 0) quad(nullptr, area, bars);
+  const VideoFrame& picture = player->Playback().Picture();
+  if (!picture || !Upload()) return;
+  Rect target = isFitting ? FitRect(area, picture.width, picture.height) : area;
+  quad(texture.get(), target, tint);
+}
+
+void MediaDisplay::Register(Registry& r) {
+  r.Add<MediaDisplay, Graphic>("MediaDisplay")
+      .Field("source", &MediaDisplay::source)
+      .Field("letterboxColor", &MediaDisplay::letterboxColor)
+      .Field("isFitting", &MediaDisplay::isFitting)
+      .Operation("SetSource", &MediaDisplay::SetSource)
+      .Operation("ClearSource", &MediaDisplay::ClearSource);
+}
+
+}  // namespace kp

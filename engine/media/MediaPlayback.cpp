@@ -1,0 +1,299 @@
+#include "engine/media/MediaPlayback.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioStream.h"
+#include "engine/core/Log.h"
+#include "engine/media/MediaModule.h"
+
+namespace kp {
+
+namespace {
+const MediaInfo kNoInfo;
+// Picture times come from timestamps, the clock from summed frame steps: equal within this.
+constexpr double kTimeSlack = 1e-6;
+// Playing with nothing to show for this long (real clock) counts as a stall.
+constexpr double kStallSeconds = 0.5;
+}  // namespace
+
+MediaPlayback::MediaPlayback(PlaybackListener* owner) : listener(owner) {
+  if (MediaModule* m = MediaModule::Current()) m->Add(this);
+}
+
+MediaPlayback::~MediaPlayback() {
+  if (MediaModule* m = MediaModule::Current()) m->Remove(this);
+}
+
+const MediaInfo& MediaPlayback::Info() const { return isReady ? decoder->Info() : kNoInfo; }
+
+double MediaPlayback::Time() const {
+  if (!isReady) return 0;
+  return std::max(0.0, clock);
+}
+
+void MediaPlayback::Open(const std::string& newLocation, bool isAutoPlay) {
+  Close();
+  location = newLocation;
+  decoder = std::make_unique<MediaDecoder>(location, options);
+  wantsPlay = isAutoPlay;
+}
+
+void MediaPlayback::Close() {
+  if (!decoder) return;
+  Raise(MediaEventType::Closing);
+  decoder.reset();
+  audio.reset();
+  picture = {};
+  isReady = hasFailed = false;
+  isPlaying = wantsPlay = false;
+  isFinished = isAtEnd = isBroken = false;
+  isSeekPending = isSeekReported = isPictureStale = false;
+  hasFirstPicture = false;
+  isBuffering = isStalled = false;
+  pendingSeek = -1;
+  clock = 0;
+  endTime = 0;
+  starvedSeconds = 0;
+}
+
+void MediaPlayback::Play() {
+  if (!decoder || hasFailed) return;
+  if (!isReady) {
+    wantsPlay = true;
+    return;
+  }
+  if (isPlaying) return;
+  if (isFinished || isBroken) SeekInternal(0, false);
+  StartPlaying();
+}
+
+void MediaPlayback::StartPlaying() {
+  isPlaying = true;
+  isJustStarted = true;  // the frame playback starts in shows the start
+  wantsPlay = false;
+  isFinished = false;
+  if (audio) audio->SetPaused(false);
+  Raise(MediaEventType::Started);
+}
+
+void MediaPlayback::Pause() {
+  wantsPlay = false;
+  if (!isPlaying) return;
+  isPlaying = false;
+  if (audio) audio->SetPaused(true);
+  if (isBuffering) {
+    isBuffering = false;
+    Raise(MediaEventType::FinishedBuffering);
+  }
+}
+
+void MediaPlayback::Stop() {
+  Pause();
+  if (!decoder) return;
+  if (!isReady) {
+    pendingSeek = -1;
+    return;
+  }
+  if (Time() > 0 || isFinished || isBroken) SeekInternal(0, false);
+  isFinished = false;
+}
+
+void MediaPlayback::Seek(double seconds) {
+  if (!decoder || hasFailed) return;
+  if (!isReady) {
+    pendingSeek = std::max(0.0, seconds);
+    return;
+  }
+  SeekInternal(seconds, true);
+}
+
+void MediaPlayback::SeekInternal(double seconds, bool isReported) {
+  double duration = decoder->Info().duration;
+  if (!(seconds >= 0)) seconds = 0;
+  if (duration > 0 && seconds > duration) seconds = duration;
+  decoder->Seek(seconds);
+  clock = seconds;
+  isSeekPending = true;
+  isSeekReported = isReported;
+  isFinished = isAtEnd = isBroken = false;
+  starvedSeconds = 0;
+}
+
+void MediaPlayback::SetVolume(float v) {
+  volume = std::clamp(v, 0.0f, 1.0f);
+  ApplyAudioSettings();
+}
+
+void MediaPlayback::SetMuted(bool muted) {
+  isMuted = muted;
+  ApplyAudioSettings();
+}
+
+void MediaPlayback::ApplyAudioSettings() {
+  if (!audio) return;
+  audio->SetVolume(volume);
+  audio->SetMuted(isMuted);
+}
+
+void MediaPlayback::Raise(MediaEventType type, MediaErrorCode error) { pending.push_back({type, error}); }
+
+void MediaPlayback::Deliver() {
+  if (pending.empty()) return;
+  delivering.swap(pending);
+  for (const Pending& p : delivering)
+    if (listener) listener->OnPlaybackEvent(*this, p.type, p.error);
+  delivering.clear();
+}
+
+void MediaPlayback::OnOpened(bool isLockstep, double waitSeconds) {
+  const MediaInfo& info = decoder->Info();
+  if (info.hasAudio && AudioMixer::HasCurrent()) {
+    audio = AudioMixer::Current().CreateStream(AudioMixer::kRate, AudioMixer::kChannels);
+    if (audio) {
+      audio->SetPaused(true);
+      ApplyAudioSettings();
+    }
+  }
+  decoder->AttachAudio(audio);
+  isReady = true;
+  Raise(MediaEventType::MetaDataReady);
+  Raise(MediaEventType::ReadyToPlay);
+  if (pendingSeek >= 0) {
+    SeekInternal(pendingSeek, true);
+    pendingSeek = -1;
+  }
+  // Lockstep: the first picture belongs to the frame the media became ready in.
+  if (isLockstep) decoder->WaitForPictureAfter(-1, waitSeconds);
+  if (wantsPlay) StartPlaying();
+}
+
+void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
+  if (decoder && !isReady && !hasFailed) {
+    if (isLockstep) decoder->WaitUntilOpened(waitSeconds);
+    switch (decoder->GetState()) {
+      case MediaDecoder::State::Opening:
+        break;
+      case MediaDecoder::State::Failed:
+        hasFailed = true;
+        wantsPlay = false;
+        lastError = decoder->Error();
+        Log::Error(lastError);
+        Raise(MediaEventType::Error, MediaErrorCode::LoadFailed);
+        break;
+      case MediaDecoder::State::Open:
+        OnOpened(isLockstep, waitSeconds);
+        break;
+    }
+  }
+  if (isReady) {
+    if (isSeekPending && isLockstep) decoder->WaitForSeek(waitSeconds);
+    if (isSeekPending && !decoder->IsSeeking()) {
+      isSeekPending = false;
+      isPictureStale = true;
+      if (isSeekReported) Raise(MediaEventType::FinishedSeeking);
+    }
+    if (!isSeekPending) {
+      AdvanceClock(dt, isLockstep);
+      bool hasNext = TakeDuePictures(isLockstep, waitSeconds);
+      if (isAtEnd && !isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+        if (isLooping) {
+          SeekInternal(0, false);
+          hasNext = true;
+          Raise(MediaEventType::LoopPointReached);
+        } else {
+          isFinished = true;
+          isPlaying = false;
+          if (audio) audio->SetPaused(true);
+          Raise(MediaEventType::FinishedPlaying);
+        }
+      }
+      // Buffering and stalls: only a playing clock can starve.
+      bool isStarving =
+          isPlaying && !hasNext && !isAtEnd && (!picture || clock + kTimeSlack >= picture.time + picture.duration);
+      if (isStarving) {
+        starvedSeconds += dt;
+        if (!isBuffering) {
+          isBuffering = true;
+          Raise(MediaEventType::StartedBuffering);
+        }
+        if (!isStalled && starvedSeconds >= kStallSeconds) {
+          isStalled = true;
+          Raise(MediaEventType::Stalled);
+        }
+      } else if ((isBuffering || isStalled) && !isBroken) {
+        starvedSeconds = 0;
+        if (isStalled) {
+          isStalled = false;
+          Raise(MediaEventType::Unstalled);
+        }
+        if (isBuffering) {
+          isBuffering = false;
+          Raise(MediaEventType::FinishedBuffering);
+        }
+      }
+    }
+  }
+  Deliver();
+}
+
+void MediaPlayback::AdvanceClock(double dt, bool isLockstep) {
+  if (!isPlaying) return;
+  if (isJustStarted) {
+    isJustStarted = false;
+    return;
+  }
+  double audioStart = 0;
+  bool isAudioClock = audio && !isLockstep && decoder->Info().hasAudio && decoder->AudioStartTime(audioStart) &&
+                      !(decoder->IsAudioComplete() && audio->QueuedFrames() == 0);
+  if (isAudioClock) {
+    clock = std::max(clock, audioStart + audio->PlayedSeconds());
+  } else if (isLockstep || !isBuffering) {
+    // Without audio the clock waits while the picture it needs is missing.
+    clock += dt;
+  }
+}
+
+// Takes every picture due at the clock. True when the picture after the current one (or the end)
+// is known, so the current one is the right one.
+bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
+  MediaDecoder::Item item;
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    while (decoder->Front(item)) {
+      if (item.kind != MediaDecoder::Item::Kind::Picture) {
+        if (!isAtEnd) {
+          isAtEnd = true;
+          endTime = std::max(item.picture.time, picture ? picture.time + picture.duration : 0.0);
+          if (item.kind == MediaDecoder::Item::Kind::Failure) {
+            // The pictures before the break play out first; then the player stalls on it.
+            isBroken = true;
+          }
+        }
+        if (isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+          lastError = item.error;
+          Log::Error(lastError);
+          isPlaying = false;
+          if (audio) audio->SetPaused(true);
+          Raise(MediaEventType::Error, MediaErrorCode::DecodeFailed);
+          Raise(MediaEventType::Stalled);
+          isStalled = true;
+        }
+        return true;
+      }
+      if (picture && !isPictureStale && item.picture.time > clock + kTimeSlack) return true;
+      picture = item.picture;
+      isPictureStale = false;
+      decoder->PopFront();
+      if (!hasFirstPicture) {
+        hasFirstPicture = true;
+        Raise(MediaEventType::FirstFrameReady);
+      }
+    }
+    // Queue empty: the next picture is still being decoded.
+    if (!isLockstep || (!isPlaying && picture)) return false;
+    if (!decoder->WaitForPictureAfter(clock + kTimeSlack, waitSeconds)) return false;
+  }
+  return false;
+}
+
+}  // namespace kp

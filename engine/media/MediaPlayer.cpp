@@ -1,0 +1,104 @@
+#include "engine/media/MediaPlayer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/media/MediaLocation.h"
+
+namespace kp {
+
+std::string VideoSource::ResolveMediaPath(const std::string& path) {
+  MediaLocation location;
+  std::string problem;
+  if (path.empty() || ParseMediaLocation(path, location, problem)) return path;
+  bool hasScheme = path.find("://") != std::string::npos;
+  if (hasScheme || !Engine::HasCurrent()) return path;  // refused by the decoder, by name
+  std::string resolved = Engine::Current().Assets().ResolvePath(path);
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(resolved, ec);
+  return ec ? path : absolute.string();
+}
+
+void VideoSource::Register(Registry& r) { r.Add<VideoSource, Component>("VideoSource"); }
+
+void MediaPlayer::OpenMedia(const std::string& path, bool isAutoPlay) {
+  ApplySettings();
+  Playback().Open(ResolveMediaPath(path), isAutoPlay);
+}
+
+void MediaPlayer::CloseMedia() { Playback().Close(); }
+
+void MediaPlayer::SetAudioVolume(float volume) {
+  audioVolume = std::clamp(volume, 0.0f, 1.0f);
+  ApplySettings();
+}
+
+void MediaPlayer::SetAudioMuted(bool isMuted) {
+  isAudioMuted = isMuted;
+  ApplySettings();
+}
+
+void MediaPlayer::Play() {
+  // Play before the editor's media was opened (another component's first frame ran first).
+  if (!Playback().IsOpen() && !mediaPath.empty()) {
+    OpenMedia(mediaPath, true);
+    return;
+  }
+  ApplySettings();
+  Playback().Play();
+}
+
+void MediaPlayer::Pause() { Playback().Pause(); }
+void MediaPlayer::Stop() { Playback().Stop(); }
+void MediaPlayer::Seek(double seconds) { Playback().Seek(seconds); }
+
+void MediaPlayer::ApplySettings() {
+  Playback().SetVolume(audioVolume);
+  Playback().SetMuted(isAudioMuted);
+  Playback().SetLooping(isLooping);
+}
+
+// Scene data sets the fields before OnCreate; code that adds the component sets them before OnStart.
+void MediaPlayer::OnCreate() { AutoOpen(); }
+void MediaPlayer::OnStart() { AutoOpen(); }
+
+void MediaPlayer::AutoOpen() {
+  if (isAutoOpen && !mediaPath.empty() && !Playback().IsOpen() && !hasAutoOpened) {
+    hasAutoOpened = true;
+    OpenMedia(mediaPath, isAutoStart);
+  }
+}
+
+// Fields set directly (by code or scene data) take effect within the frame.
+void MediaPlayer::OnFrame() { ApplySettings(); }
+
+void MediaPlayer::OnDestroy() { Playback().Close(); }
+
+void MediaPlayer::OnPlaybackEvent(MediaPlayback&, MediaEventType type, MediaErrorCode error) {
+  onMediaEvent.Invoke(this, type, error);
+}
+
+void MediaPlayer::Register(Registry& r) {
+  r.Add<MediaPlayer, VideoSource>("MediaPlayer")
+      .Field("mediaPath", &MediaPlayer::mediaPath)
+      .Field("isAutoOpen", &MediaPlayer::isAutoOpen)
+      .Field("isAutoStart", &MediaPlayer::isAutoStart)
+      .Field("isLooping", &MediaPlayer::isLooping)
+      .Field("audioVolume", &MediaPlayer::audioVolume)
+      .Field("isAudioMuted", &MediaPlayer::isAudioMuted)
+      .Field("onMediaEvent", &MediaPlayer::onMediaEvent)
+      .Operation("OpenMedia", &MediaPlayer::OpenMedia)
+      .Operation("OpenMediaPath", &MediaPlayer::OpenMediaPath)
+      .Operation("Play", &MediaPlayer::Play)
+      .Operation("Pause", &MediaPlayer::Pause)
+      .Operation("Stop", &MediaPlayer::Stop)
+      .Operation("CloseMedia", &MediaPlayer::CloseMedia)
+      .Operation("Seek", &MediaPlayer::Seek)
+      .Operation("SetAudioVolume", &MediaPlayer::SetAudioVolume)
+      .Operation("SetAudioMuted", &MediaPlayer::SetAudioMuted);
+}
+
+}  // namespace kp

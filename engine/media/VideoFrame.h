@@ -1,0 +1,26 @@
+// A decoded picture as the players hand it to textures: planar I420 (Y, U, V) or packed 4-byte pixels,
+// with its presentation time. Copies share the pixels, which stay valid while any copy lives.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace kp {
+
+// Rgba and Bgra are byte orders; Bgra is the software screen's own.
+enum class PictureFormat : uint8_t { I420, Rgba, Bgra };
+
+struct VideoFrame {
+  PictureFormat format = PictureFormat::I420;
+  int width = 0, height = 0;
+  // I420: planes 0..2 are Y, U, V (chroma at half size, rounded up); packed: plane 0 only.
+  const uint8_t* planes[3] = {nullptr, nullptr, nullptr};
+  int pitches[3] = {0, 0, 0};
+  double time = 0;      // seconds from the media's start
+  double duration = 0;  // seconds this picture stays on screen
+  uint64_t serial = 0;  // changes with every new picture of a player (texture caches key on it)
+  std::shared_ptr<const void> storage;  // keeps the pixels alive
+
+  explicit operator bool() const { return planes[0] != nullptr; }
+};
+
+}  // namespace kp

@@ -1,0 +1,231 @@
+// The frame: clear with the camera's colour, sprites in sorting order, then the passes above them
+// (the user interface), then grab requested captures and present.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderInternal.h"
+#include "engine/render/SoftBlit.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace kp {
+
+bool Affine2D::Inverse(Affine2D& out) const {
+  float det = Determinant();
+  if (std::fabs(det) < 1e-12f) return false;
+  float inv = 1.0f / det;
+  out.a = d * inv;
+  out.b = -b * inv;
+  out.c = -c * inv;
+  out.d = a * inv;
+  out.tx = -(out.a * tx + out.c * ty);
+  out.ty = -(out.b * tx + out.d * ty);
+  return true;
+}
+
+namespace {
+
+Uint8 To255(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+class SdlPainter : public Painter {
+ public:
+  explicit SdlPainter(RenderDevice& d) : device(d), renderer(d.GetRenderer()) {}
+
+  int Width() const override { return device.Width(); }
+  int Height() const override { return device.Height(); }
+
+  void DrawQuad(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) override {
+    Uint8 a = To255(color.a);
+    if (a == 0) return;
+    Vec2 u = tr - tl, v = bl - tl;
+    Vec2 br = tr + v;
+    float minX = std::min({tl.x, tr.x, bl.x, br.x}), maxX = std::max({tl.x, tr.x, bl.x, br.x});
+    float minY = std::min({tl.y, tr.y, bl.y, br.y}), maxY = std::max({tl.y, tr.y, bl.y, br.y});
+    if (maxX <= clip.x || maxY <= clip.y || minX >= clip.x + clip.width || minY >= clip.y + clip.height) return;
+    if (maxX - minX < 0.01f || maxY - minY < 0.01f) return;
+    bool isAxisAligned = std::fabs(u.y) < 0.01f && std::fabs(v.x) < 0.01f;
+    Uint8 r = To255(color.r), g = To255(color.g), b = To255(color.b);
+
+    if (device.IsSoft() && isAxisAligned && (!texture || texture->GetImpl().pixels)) {
+      DrawSoft(texture, source, {minX, minY, maxX - minX, maxY - minY}, u.x < 0, v.y < 0, {r, g, b, a});
+      return;
+    }
+    isSdlPending = true;
+    SDL_Texture* t = nullptr;
+    Texture::Impl* impl = nullptr;
+    if (texture) {
+      t = device.Upload(*texture);
+      if (!t) return;
+      impl = &texture->GetImpl();
+    } else if (isAxisAligned) {
+      SDL_SetRenderDrawColor(renderer, r, g, b, a);
+      SDL_SetRenderDrawBlendMode(renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_FRect fill{minX, minY, maxX - minX, maxY - minY};
+      SDL_RenderFillRectF(renderer, &fill);
+      return;
+    } else {
+      t = device.White();
+      if (!t) return;
+      source = {};
+    }
+    if (impl) {
+      SDL_BlendMode blend = (impl->blend == SDL_BLENDMODE_NONE && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      if (impl->r != r || impl->g != g || impl->b != b) SDL_SetTextureColorMod(t, r, g, b);
+      if (impl->a != a) SDL_SetTextureAlphaMod(t, a);
+      SDL_SetTextureBlendMode(t, blend);
+      impl->r = r, impl->g = g, impl->b = b, impl->a = a;
+    } else {
+      SDL_SetTextureColorMod(t, r, g, b);
+      SDL_SetTextureAlphaMod(t, a);
+    }
+    SDL_Rect src;
+    const SDL_Rect* srcPtr = nullptr;
+    if (source.width > 0 && source.height > 0) {
+      src = {static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+             std::max(1, static_cast<int>(std::lround(source.width))), std::max(1, static_cast<int>(std::lround(source.height)))};
+      srcPtr = &src;
+    }
+    if (isAxisAligned) {
+      int flip = (u.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0 ? SDL_FLIP_VERTICAL : 0);
+      SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+      if (flip == 0) SDL_RenderCopyF(renderer, t, srcPtr, &dst);
+      else SDL_RenderCopyExF(renderer, t, srcPtr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+    float w = u.Length(), h = v.Length();
+    double angle = std::atan2(u.y, u.x) * 180.0 / 3.14159265358979323846;
+    bool isMirrored = u.x * v.y - u.y * v.x < 0;
+    Vec2 centre = tl + (u + v) * 0.5f;
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    SDL_RenderCopyExF(renderer, t, srcPtr, &dst, angle, nullptr, isMirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  }
+
+  void PushClip(Rect screenRect) override {
+    clips.push_back(clip);
+    float x0 = std::max(clip.x, screenRect.x), y0 = std::max(clip.y, screenRect.y);
+    float x1 = std::min(clip.x + clip.width, screenRect.x + screenRect.width);
+    float y1 = std::min(clip.y + clip.height, screenRect.y + screenRect.height);
+    clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    Apply();
+  }
+  void PopClip() override {
+    if (clips.empty()) return;
+    clip = clips.back();
+    clips.pop_back();
+    Apply();
+  }
+  // Clears the whole screen.
+  void Clear(Color c) {
+    if (device.IsSoft()) {
+      Reset();
+      DrawSoft(nullptr, {}, {0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())}, false, false,
+               {To255(c.r), To255(c.g), To255(c.b), 255});
+      return;
+    }
+    SDL_SetRenderDrawColor(renderer, To255(c.r), To255(c.g), To255(c.b), 255);
+    SDL_RenderClear(renderer);
+  }
+  void Reset() {
+    clips.clear();
+    clip = {0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())};
+    SDL_RenderSetClipRect(renderer, nullptr);
+  }
+
+ private:
+  void DrawSoft(const Texture* texture, Rect source, Rect dest, bool isFlippedX, bool isFlippedY, SoftTint tint) {
+    if (isSdlPending) SDL_RenderFlush(renderer);  // keep the order of draws
+    isSdlPending = false;
+    SDL_Surface* screen = device.Target();
+    SoftTarget target{static_cast<uint32_t*>(screen->pixels), screen->pitch / 4, screen->w, screen->h};
+    auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    target.clipX0 = std::max(0, edge(clip.x));
+    target.clipY0 = std::max(0, edge(clip.y));
+    target.clipX1 = std::min(screen->w, edge(clip.x + clip.width));
+    target.clipY1 = std::min(screen->h, edge(clip.y + clip.height));
+    if (!texture) {
+      SoftFill(target, dest, tint);
+      return;
+    }
+    SDL_Surface* p = texture->GetImpl().pixels;
+    SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
+    SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
+  }
+  void Apply() {
+    if (clips.empty()) {
+      SDL_RenderSetClipRect(renderer, nullptr);
+      return;
+    }
+    // Pixels whose centres lie inside the clip.
+    int x0 = static_cast<int>(std::lround(clip.x)), y0 = static_cast<int>(std::lround(clip.y));
+    int x1 = static_cast<int>(std::lround(clip.x + clip.width)), y1 = static_cast<int>(std::lround(clip.y + clip.height));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // nothing visible
+    SDL_RenderSetClipRect(renderer, &r);
+  }
+  RenderDevice& device;
+  SDL_Renderer* renderer;
+  Rect clip;
+  std::vector<Rect> clips;
+  bool isSdlPending = false;
+};
+
+// Renderers of the active scene in hierarchy order (active objects, enabled renderers).
+void CollectRenderers(const Transform& t, const TypeInfo* rendererType, std::vector<Renderer*>& out) {
+  const SceneObject& o = t.GetObject();
+  if (!o.IsActiveSelf()) return;
+  for (const auto& c : o.Components()) {
+    const TypeInfo* type = c->Type();
+    Renderer* r = nullptr;
+    if (type) {
+      if (type->IsA(rendererType)) r = static_cast<Renderer*>(c.get());
+    } else {
+      r = dynamic_cast<Renderer*>(c.get());
+    }
+    if (r && r->IsActiveAndEnabled()) out.push_back(r);
+  }
+  for (const Transform* child : t.Children()) CollectRenderers(*child, rendererType, out);
+}
+
+}  // namespace
+
+void RenderDevice::DrawFrame() {
+  RefreshSize();
+  static thread_local std::vector<Renderer*> renderers;
+  SdlPainter painter(*this);
+  painter.Reset();
+  Camera* camera = Camera::Current();
+  painter.Clear(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+
+  if (camera && Engine::HasCurrent()) {
+    renderers.clear();
+    const TypeInfo* rendererType = Registry::Get().Of<Renderer>();
+    for (const Transform* root : Engine::Current().Scenes().ActiveScene().Roots())
+      CollectRenderers(*root, rendererType, renderers);
+    auto before = [](const Renderer* a, const Renderer* b) {
+      return a->sortingLayer != b->sortingLayer ? a->sortingLayer < b->sortingLayer : a->sortingOrder < b->sortingOrder;
+    };
+    if (!std::is_sorted(renderers.begin(), renderers.end(), before))
+      std::stable_sort(renderers.begin(), renderers.end(), before);
+    CameraView view = camera->View();
+    bool isClipped = view.pixelRect.x > 0 || view.pixelRect.y > 0 || view.pixelRect.width < width ||
+                     view.pixelRect.height < height;
+    if (isClipped) painter.PushClip(view.pixelRect);
+    for (Renderer* r : renderers) r->Draw(painter, view);
+    if (isClipped) painter.PopClip();
+  }
+  for (size_t i = 0; i < passes.size(); ++i) {
+    painter.Reset();
+    passes[i].pass(painter);
+  }
+  painter.Reset();
+  hasDrawn = true;
+  if (!captures.empty()) GrabCaptures();
+  SDL_RenderPresent(renderer);
+}
+
+}  // namespace kp

@@ -1,0 +1,262 @@
+#include "engine/render/Screen.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "engine/Boot.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderInternal.h"
+
+namespace kp {
+
+std::unordered_set<Texture::Impl*>& RenderDevice::LiveTextures() {
+  static std::unordered_set<Texture::Impl*> live;
+  return live;
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir) {
+  std::unique_ptr<RenderDevice> d(new RenderDevice());
+  d->screenshotsDir = std::move(screenshotsDir);
+  if (!isHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool hasDisplay = (display && *display) || (wayland && *wayland) || (driver && *driver);
+    if (!hasDisplay) {
+      Log::Info("No display found; drawing on the headless screen");
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Info(std::string("Cannot open the display (") + SDL_GetError() + "); drawing on the headless screen");
+    } else {
+      d->isVideoInit = true;
+      d->window = SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE);
+      if (d->window) d->renderer = SDL_CreateRenderer(d->window, -1, 0);
+      if (!d->renderer) {
+        Log::Info(std::string("Cannot open a window (") + SDL_GetError() + "); drawing on the headless screen");
+        if (d->window) SDL_DestroyWindow(d->window);
+        d->window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        d->isVideoInit = false;
+      }
+    }
+  }
+  if (!d->renderer) {
+    d->target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
+    if (!d->target) return nullptr;
+    d->renderer = SDL_CreateSoftwareRenderer(d->target);
+    if (!d->renderer) return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(d->renderer, SDL_BLENDMODE_BLEND);
+  Uint32 whitePixel = 0xffffffffu;
+  d->white = SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (d->white) {
+    SDL_UpdateTexture(d->white, nullptr, &whitePixel, 4);
+    SDL_SetTextureBlendMode(d->white, SDL_BLENDMODE_BLEND);
+  }
+  d->RefreshSize();
+  current = d.get();
+  return d;
+}
+
+RenderDevice::~RenderDevice() {
+  for (auto& c : captures)
+    if (c.pixels) SDL_FreeSurface(c.pixels);
+  // Free the SDL side of every texture while the renderer is here; pixels they still have stay.
+  for (Texture::Impl* t : LiveTextures()) {
+    if (t->texture) SDL_DestroyTexture(t->texture);
+    t->texture = nullptr;
+  }
+  if (white) SDL_DestroyTexture(white);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (target) SDL_FreeSurface(target);
+  if (window) {
+    SDL_EnableScreenSaver();
+    SDL_DestroyWindow(window);
+  }
+  if (isVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (current == this) current = nullptr;
+}
+
+void RenderDevice::RefreshSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    width = w;
+    height = h;
+  } else if (target) {
+    width = target->w;
+    height = target->h;
+  }
+}
+
+SDL_Texture* RenderDevice::Upload(const Texture& texture) {
+  Texture::Impl& t = texture.GetImpl();
+  if (!t.texture && t.pixels) {
+    t.texture = SDL_CreateTextureFromSurface(renderer, t.pixels);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, t.blend);
+    t.r = t.g = t.b = t.a = 255;
+    t.isTextureStale = false;
+    if (!IsSoft()) {
+      SDL_FreeSurface(t.pixels);
+      t.pixels = nullptr;
+    }
+  } else if (t.texture && t.isTextureStale && t.pixels) {
+    SDL_UpdateTexture(t.texture, nullptr, t.pixels->pixels, t.pixels->pitch);
+    t.isTextureStale = false;
+  }
+  return t.texture;
+}
+
+void RenderDevice::RequestCapture(std::string path) {
+  namespace fs = std::filesystem;
+  fs::path p(path);
+  if (p.is_relative() && !screenshotsDir.empty()) p = fs::path(screenshotsDir) / p;
+  captures.push_back({p.string(), nullptr});
+}
+
+void RenderDevice::GrabCaptures() {
+  for (auto& c : captures) {
+    if (c.pixels) continue;
+    c.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!c.pixels) continue;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, c.pixels->pixels, c.pixels->pitch) != 0) {
+      Log::Error("Cannot read the screen for '" + c.path + "': " + SDL_GetError());
+      SDL_FreeSurface(c.pixels);
+      c.pixels = nullptr;
+    }
+  }
+}
+
+void RenderDevice::WriteCaptures() {
+  namespace fs = std::filesystem;
+  std::vector<CaptureRequest> waiting;
+  for (auto& c : captures) {
+    if (!c.pixels) {  // requested after this frame was drawn: the next frame is captured
+      waiting.push_back(c);
+      continue;
+    }
+    std::error_code ec;
+    fs::path parent = fs::path(c.path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (IMG_SavePNG(c.pixels, c.path.c_str()) != 0)
+      Log::Error("Cannot write the screenshot '" + c.path + "': " + IMG_GetError());
+    SDL_FreeSurface(c.pixels);
+  }
+  captures = std::move(waiting);
+}
+
+Color RenderDevice::ReadPixel(int x, int y) {
+  if (!hasDrawn || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+  Uint8 rgba[4] = {0, 0, 0, 0};
+  if (target) {
+    SDL_RenderFlush(renderer);
+    const Uint8* p = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
+    Uint32 value;
+    SDL_memcpy(&value, p, 4);
+    SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+  } else {
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+  }
+  return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
+}
+
+void RenderDevice::SetSleepTimeout(int timeout) {
+  sleepTimeout = timeout;
+  if (!window) return;
+  if (timeout == Screen::kNeverSleep) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+int RenderDevice::AddPass(int order, std::function<void(Painter&)> pass) {
+  passes.push_back({nextPassId, order, std::move(pass)});
+  std::stable_sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  return nextPassId++;
+}
+
+void RenderDevice::RemovePass(int id) {
+  std::erase_if(passes, [id](const RenderPassEntry& p) { return p.id == id; });
+}
+
+int AddRenderPass(int order, std::function<void(Painter&)> pass) {
+  RenderDevice* d = RenderDevice::Current();
+  return d ? d->AddPass(order, std::move(pass)) : 0;
+}
+
+void RemoveRenderPass(int id) {
+  if (RenderDevice* d = RenderDevice::Current()) d->RemovePass(id);
+}
+
+// ---- Screen
+
+int Screen::Width() { return RenderDevice::Current() ? RenderDevice::Current()->Width() : 1366; }
+int Screen::Height() { return RenderDevice::Current() ? RenderDevice::Current()->Height() : 1024; }
+bool Screen::IsHeadless() { return !RenderDevice::Current() || RenderDevice::Current()->IsHeadless(); }
+bool Screen::IsAvailable() { return RenderDevice::Current() != nullptr; }
+
+void Screen::RequestCapture(std::string path) {
+  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(std::move(path));
+  else Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
+}
+
+Color Screen::ReadPixel(int x, int y) {
+  return RenderDevice::Current() ? RenderDevice::Current()->ReadPixel(x, y) : Color{0, 0, 0, 0};
+}
+
+void Screen::SetSleepTimeout(int timeout) {
+  if (RenderDevice* d = RenderDevice::Current()) d->SetSleepTimeout(timeout);
+}
+
+int Screen::SleepTimeout() {
+  return RenderDevice::Current() ? RenderDevice::Current()->SleepTimeout() : kSystemSetting;
+}
+
+// ---- installation
+
+namespace {
+
+class RenderModule : public EngineModule {
+ public:
+  RenderModule(Engine& e, std::unique_ptr<RenderDevice> d) : engine(e), device(std::move(d)) {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    renderSystem = engine.AddSystem(FramePhase::Render, [this] { device->DrawFrame(); });
+    captureSystem = engine.AddSystem(FramePhase::EndOfFrame, [this] { device->WriteCaptures(); });
+  }
+  ~RenderModule() override {
+    engine.RemoveSystem(renderSystem);
+    engine.RemoveSystem(captureSystem);
+    device.reset();
+    IMG_Quit();
+  }
+
+ private:
+  Engine& engine;
+  std::unique_ptr<RenderDevice> device;
+  int renderSystem = 0, captureSystem = 0;
+};
+
+std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& error) {
+  return Texture::LoadFile(fullPath, error);
+}
+
+}  // namespace
+
+void InstallRender(EngineHost& host) {
+  const BootOptions& o = host.Options();
+  auto device = RenderDevice::Open(o.isHeadless, o.width, o.height, o.screenshotsDir);
+  if (!device) {
+    host.Fail(std::string("Cannot make the screen: ") + SDL_GetError());
+    return;
+  }
+  AssetStore& assets = host.GetEngine().Assets();
+  for (const char* ext : {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"})
+    assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture);
+  host.AddModule(std::make_unique<RenderModule>(host.GetEngine(), std::move(device)));
+}
+
+}  // namespace kp

@@ -1,0 +1,79 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Painter.h"
+
+namespace kp {
+
+Vec2 SpriteRenderer::LocalSize() const {
+  const Texture* t = sprite.Get();
+  if (!t || pixelsPerUnit <= 0) return {0, 0};
+  return {t->Width() / pixelsPerUnit, t->Height() / pixelsPerUnit};
+}
+
+void SpriteRenderer::UpdateCorners() const {
+  const Transform& t = GetTransform();
+  const Texture* tex = sprite.Get();
+  if (cornersVersion == t.Version() && cornersTexture == tex && cornersPpu == pixelsPerUnit &&
+      cornersFlipX == flipX && cornersFlipY == flipY)
+    return;
+  Vec2 size = LocalSize();
+  float hx = size.x * 0.5f * (flipX ? -1.0f : 1.0f), hy = size.y * 0.5f * (flipY ? -1.0f : 1.0f);
+  corners[0] = t.TransformPoint({-hx, hy, 0});
+  corners[1] = t.TransformPoint({hx, hy, 0});
+  corners[2] = t.TransformPoint({-hx, -hy, 0});
+  cornersVersion = t.Version();
+  cornersTexture = tex;
+  cornersPpu = pixelsPerUnit;
+  cornersFlipX = flipX;
+  cornersFlipY = flipY;
+}
+
+Rect SpriteRenderer::Bounds() const {
+  if (!sprite.Get()) {
+    Vec3 p = GetTransform().Position();
+    return {p.x, p.y, 0, 0};
+  }
+  UpdateCorners();
+  Vec3 fourth = corners[1] + corners[2] - corners[0];
+  float x0 = std::min({corners[0].x, corners[1].x, corners[2].x, fourth.x});
+  float x1 = std::max({corners[0].x, corners[1].x, corners[2].x, fourth.x});
+  float y0 = std::min({corners[0].y, corners[1].y, corners[2].y, fourth.y});
+  float y1 = std::max({corners[0].y, corners[1].y, corners[2].y, fourth.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
+  const Texture* tex = sprite.Get();
+  if (!tex || color.a <= 0) return;
+  UpdateCorners();
+  painter.DrawQuad(tex, {}, view.WorldToScreen(corners[0]), view.WorldToScreen(corners[1]),
+                   view.WorldToScreen(corners[2]), color);
+}
+
+void Renderer::Register(Registry& r) {
+  r.Add<Renderer, Component>("Renderer")
+      .Field("sortingLayer", &Renderer::sortingLayer)
+      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Operation("SetSortingOrder", &Renderer::SetSortingOrder);
+}
+
+void SpriteRenderer::Register(Registry& r) {
+  r.Add<SpriteRenderer, Renderer>("SpriteRenderer")
+      .Field("sprite", &SpriteRenderer::sprite)
+      .Field("color", &SpriteRenderer::color)
+      .Field("flipX", &SpriteRenderer::flipX)
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+      .Operation("SetSprite", &SpriteRenderer::SetSprite)
+      .Operation("SetColor", &SpriteRenderer::SetColor)
+      .Operation("SetAlpha", &SpriteRenderer::SetAlpha)
+      .Operation("SetFlipX", &SpriteRenderer::SetFlipX)
+      .Operation("SetFlipY", &SpriteRenderer::SetFlipY);
+}
+
+}  // namespace kp

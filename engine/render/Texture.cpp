@@ -1,0 +1,158 @@
+#include "engine/render/Texture.h"
+
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderInternal.h"
+
+namespace kp {
+
+namespace {
+
+Uint32 SdlFormat(PixelFormat f) {
+  switch (f) {
+    case PixelFormat::Rgba32: return SDL_PIXELFORMAT_RGBA32;
+    case PixelFormat::Bgra32: return SDL_PIXELFORMAT_BGRA32;
+    case PixelFormat::Iyuv: return SDL_PIXELFORMAT_IYUV;
+  }
+  return SDL_PIXELFORMAT_BGRA32;
+}
+
+// True when every pixel of a BGRA32 surface has full alpha.
+bool IsFullyOpaque(SDL_Surface* s) {
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool isOpaque = true;
+  for (int y = 0; y < s->h && isOpaque; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & 0xff000000u) != 0xff000000u) {
+        isOpaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return isOpaque;
+}
+
+}  // namespace
+
+Texture::Impl::Impl() { RenderDevice::LiveTextures().insert(this); }
+
+Texture::Impl::~Impl() {
+  RenderDevice::LiveTextures().erase(this);
+  if (texture && RenderDevice::Current()) SDL_DestroyTexture(texture);
+  if (pixels) SDL_FreeSurface(pixels);
+}
+
+Texture::Texture() : impl(std::make_unique<Impl>()) {}
+Texture::~Texture() = default;
+
+std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::string& error) {
+  SurfacePtr loaded(IMG_Load(fullPath.c_str()));
+  if (!loaded) {
+    error = "Cannot load the picture '" + fullPath + "': " + IMG_GetError();
+    return nullptr;
+  }
+  bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||
+                  SDL_HasColorKey(loaded.get());
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0);
+  if (!converted) {
+    error = "Cannot convert the picture '" + fullPath + "': " + SDL_GetError();
+    return nullptr;
+  }
+  auto t = std::make_unique<Texture>();
+  t->width = converted->w;
+  t->height = converted->h;
+  t->format = PixelFormat::Bgra32;
+  t->isOpaque = !hasAlpha || IsFullyOpaque(converted);
+  t->impl->pixels = converted;
+  t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (RenderDevice* d = RenderDevice::Current(); d && !d->IsSoft()) d->Upload(*t);
+  return t;
+}
+
+std::unique_ptr<Texture> Texture::CreateFromPixels(int width, int height, PixelFormat format, const void* pixels,
+                                                   int pitch) {
+  auto t = std::make_unique<Texture>();
+  if (width <= 0 || height <= 0 || format == PixelFormat::Iyuv || !pixels) {
+    Log::Error("Texture::CreateFromPixels: needs a positive size and packed pixels");
+    return t;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
+  if (!s) return t;
+  SDL_ConvertPixels(width, height, SdlFormat(format), pixels, pitch, SDL_PIXELFORMAT_BGRA32, s->pixels, s->pitch);
+  t->width = width;
+  t->height = height;
+  t->format = PixelFormat::Bgra32;
+  t->isOpaque = IsFullyOpaque(s);
+  t->impl->pixels = s;
+  t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (RenderDevice* d = RenderDevice::Current(); d && !d->IsSoft()) d->Upload(*t);
+  return t;
+}
+
+std::unique_ptr<Texture> Texture::CreateStreaming(int width, int height, PixelFormat format) {
+  auto t = std::make_unique<Texture>();
+  t->width = width;
+  t->height = height;
+  t->format = format;
+  t->isStreaming = true;
+  t->isOpaque = true;  // video frames: drawn without blending at full alpha
+  t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  RenderDevice* d = RenderDevice::Current();
+  if (!d || width <= 0 || height <= 0) return t;
+  if (d->IsSoft()) {
+    // The headless screen draws frames from memory; the SDL texture is made only if ever needed.
+    t->impl->pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
+    if (t->impl->pixels) SDL_FillRect(t->impl->pixels, nullptr, 0xff000000u);
+    return t;
+  }
+  t->impl->texture = SDL_CreateTexture(d->GetRenderer(), SdlFormat(format), SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!t->impl->texture) {
+    Log::Error("Cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " streaming texture: " +
+               SDL_GetError());
+    return t;
+  }
+  SDL_SetTextureBlendMode(t->impl->texture, t->impl->blend);
+  // Start black rather than with whatever the memory held.
+  if (format == PixelFormat::Iyuv) {
+    std::vector<Uint8> y(static_cast<size_t>(width) * height, 16), uv(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
+    SDL_UpdateYUVTexture(t->impl->texture, nullptr, y.data(), width, uv.data(), (width + 1) / 2, uv.data(), (width + 1) / 2);
+  } else {
+    std::vector<Uint8> black(static_cast<size_t>(width) * height * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    SDL_UpdateTexture(t->impl->texture, nullptr, black.data(), width * 4);
+  }
+  return t;
+}
+
+void Texture::UpdateRgba(const uint8_t* pixels, int pitch) {
+  if (!isStreaming || format == PixelFormat::Iyuv || !pixels) return;
+  if (SDL_Surface* s = impl->pixels) {
+    SDL_ConvertPixels(width, height, SdlFormat(format), pixels, pitch, SDL_PIXELFORMAT_BGRA32, s->pixels, s->pitch);
+    impl->isTextureStale = true;
+  } else if (impl->texture) {
+    SDL_UpdateTexture(impl->texture, nullptr, pixels, pitch);
+  }
+}
+
+void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPitch, const uint8_t* v, int vPitch) {
+  if (!isStreaming || format != PixelFormat::Iyuv || !y || !u || !v) return;
+  if (SDL_Surface* s = impl->pixels) {
+    // The converter wants the three planes packed one after another.
+    int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    auto& packed = impl->scratch;
+    packed.resize(static_cast<size_t>(width) * height + 2 * static_cast<size_t>(cw) * ch);
+    Uint8* out = packed.data();
+    for (int row = 0; row < height; ++row, out += width) SDL_memcpy(out, y + row * yPitch, static_cast<size_t>(width));
+    for (int row = 0; row < ch; ++row, out += cw) SDL_memcpy(out, u + row * uPitch, static_cast<size_t>(cw));
+    for (int row = 0; row < ch; ++row, out += cw) SDL_memcpy(out, v + row * vPitch, static_cast<size_t>(cw));
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_IYUV, packed.data(), width, SDL_PIXELFORMAT_BGRA32, s->pixels,
+                      s->pitch);
+    impl->isTextureStale = true;
+  } else if (impl->texture) {
+    SDL_UpdateYUVTexture(impl->texture, nullptr, y, yPitch, u, uPitch, v, vPitch);
+  }
+}
+
+}  // namespace kp

@@ -1,0 +1,65 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIGroup.h"
+
+namespace kp {
+
+bool Button::IsInteractable() const { return isInteractable && UIGroup::IsInteractableAt(GetObject()); }
+
+Graphic* Button::Target() const {
+  if (!targetGraphic.IsUnset()) return targetGraphic.Get();
+  return GetComponent<Graphic>();
+}
+
+void Button::ApplyTint() {
+  Graphic* g = Target();
+  if (!g) return;
+  Color tint = !IsInteractable() ? disabledColor : isPressed ? pressedColor : normalColor;
+  if (!(g->StateTint() == tint)) g->SetStateTint(tint);
+}
+
+void Button::Click() {
+  if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+  if (!IsInteractable()) return;
+  isPressed = true;
+  ApplyTint();
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+  isPressed = false;
+  ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEventData& e) {
+  if (e.button != 0) return;
+  Click();
+}
+
+void Button::OnEnable() { ApplyTint(); }
+
+void Button::OnDisable() {
+  isPressed = false;
+  if (Graphic* g = Target()) g->SetStateTint({1, 1, 1, 1});
+}
+
+void Button::OnFrame() { ApplyTint(); }
+
+void Button::Register(Registry& r) {
+  r.Add<Button, Component>("Button")
+      .Field("isInteractable", &Button::isInteractable)
+      .Field("onClick", &Button::onClick)
+      .Field("targetGraphic", &Button::targetGraphic)
+      .Field("normalColor", &Button::normalColor)
+      .Field("pressedColor", &Button::pressedColor)
+      .Field("disabledColor", &Button::disabledColor)
+      .Operation("SetInteractable", &Button::SetInteractable)
+      .Operation("Click", &Button::Click);
+}
+
+}  // namespace kp

@@ -1,0 +1,129 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIWalk.h"
+
+namespace kp {
+
+namespace {
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> live;
+  return live;
+}
+
+// Sibling indices from the scene root down, for ordering canvases by hierarchy.
+std::vector<int> HierarchyPath(const Transform& t) {
+  std::vector<int> path;
+  for (const Transform* at = &t; at; at = at->Parent()) path.push_back(at->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::All() { return LiveCanvases(); }
+
+void Canvas::OnEnable() {
+  LiveCanvases().push_back(this);
+  if (!GetRectTransform())
+    Log::Error("Canvas on '" + GetObject().name +
+               "' needs a RectTransform (\"transform\": {\"type\": \"RectTransform\"}); it draws nothing");
+  FitToScreen();
+}
+
+void Canvas::OnDisable() { std::erase(LiveCanvases(), this); }
+
+float Canvas::ScaleFactor() const {
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
+  float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
+  float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(logW + (logH - logW) * match);
+}
+
+RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+
+bool Canvas::IsRootCanvas() const {
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    for (auto* c : t->GetObject().GetComponents<Canvas>())
+      if (c->IsEnabled()) return false;
+  return true;
+}
+
+void Canvas::FitToScreen() {
+  RectTransform* rt = GetRectTransform();
+  if (!rt || !IsRootCanvas()) return;
+  float s = ScaleFactor();
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {0, 0};
+  rt->pivot = {0.5f, 0.5f};
+  rt->sizeDelta = {w / s, h / s};
+  rt->anchoredPosition = {w * 0.5f, h * 0.5f};
+  if (rt->LocalScale() != Vec3{s, s, 1}) rt->SetLocalScale({s, s, 1});
+}
+
+std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+  for (Canvas* c : LiveCanvases())
+    if (c->IsRootCanvas() && c->GetObject().IsActiveInHierarchy()) roots.emplace_back(HierarchyPath(c->GetTransform()), c);
+  std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+    return a.first < b.first;
+  });
+  std::vector<Canvas*> out;
+  out.reserve(roots.size());
+  for (auto& r : roots) out.push_back(r.second);
+  return out;
+}
+
+void Canvas::Register(Registry& r) {
+  r.Add<Canvas, Component>("Canvas")
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void RectMask::Register(Registry& r) { r.Add<RectMask, Component>("RectMask"); }
+
+// ---- drawing
+
+namespace {
+
+void DrawNode(Transform& t, const UINode& parent, Painter& painter, float scale) {
+  if (!t.GetObject().IsActiveSelf()) return;
+  UINode n = ChildNode(t, parent, true);
+  if (n.alpha <= 0) return;  // nothing below can show (a group ignoring its parents is the exception we skip)
+  bool isClipping = n.hasClip && !(parent.hasClip && n.clip == parent.clip);
+  if (isClipping) painter.PushClip(n.clip);
+  if (!n.hasClip || (n.clip.width > 0 && n.clip.height > 0)) {
+    for (const auto& c : t.GetObject().Components()) {
+      if (!(UIKinds(c.get()) & kGraphic) || !c->IsActiveAndEnabled()) continue;
+      UIDrawContext context{painter, n.toScreen, n.alpha, scale};
+      static_cast<Graphic*>(c.get())->Draw(context);
+    }
+    for (Transform* child : t.Children()) DrawNode(*child, n, painter, scale);
+  }
+  if (isClipping) painter.PopClip();
+}
+
+}  // namespace
+
+void DrawCanvases(Painter& painter) {
+  for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+    if (!canvas->GetRectTransform()) continue;
+    canvas->FitToScreen();
+    UINode root;
+    root.toScreen = WorldToScreenMatrix(canvas->GetTransform().Parent());
+    DrawNode(canvas->GetTransform(), root, painter, canvas->ScaleFactor());
+  }
+}
+
+}  // namespace kp

@@ -1,0 +1,164 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_ttf.h>
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontCache.h"
+
+namespace kp {
+
+FontCache::FontCache() {
+  isReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+  if (!isReady) Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+  current = this;
+}
+
+FontCache::~FontCache() {
+  for (auto& [key, font] : fonts) TTF_CloseFont(font);
+  if (isReady) TTF_Quit();
+  if (current == this) current = nullptr;
+}
+
+TTF_Font* FontCache::Get(const std::string& path, int pixelSize, std::string& error) {
+  if (!isReady) {
+    error = "the font renderer did not start";
+    return nullptr;
+  }
+  auto key = std::make_pair(path, pixelSize);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    error = TTF_GetError();
+    return nullptr;
+  }
+  fonts.emplace(key, font);
+  return font;
+}
+
+namespace {
+
+std::string ResolveFont(const std::string& font) {
+  if (font.empty()) return Text::kDefaultFont;
+  if (font[0] == '/' || !Engine::HasCurrent()) return font;
+  return Engine::Current().Assets().ResolvePath(font);
+}
+
+float CanvasScale(const Component& c) {
+  Canvas* canvas = c.GetComponentInParent<Canvas>();
+  return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+int HorizontalAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
+int VerticalAlign(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+}  // namespace
+
+Text::Text() = default;
+Text::~Text() = default;
+
+bool Text::Refresh(float scaleFactor, float wrapWidth) {
+  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
+  int wrap = isWrapping ? std::max(1, static_cast<int>(std::floor(wrapWidth * scaleFactor))) : 0;
+  int align = HorizontalAlign(alignment);
+  std::string fontPath = ResolveFont(font);
+  if (renderCount > 0 && text == renderedText && fontPath == renderedFont && pixelSize == renderedPixelSize &&
+      wrap == renderedWrap && isWrapping == isRenderedWrapping && align == renderedAlign)
+    return rendered != nullptr;
+  renderedText = text;
+  renderedFont = fontPath;
+  renderedPixelSize = pixelSize;
+  renderedWrap = wrap;
+  isRenderedWrapping = isWrapping;
+  renderedAlign = align;
+  ++renderCount;
+  rendered.reset();
+  if (text.empty() || !FontCache::Current()) return false;
+  std::string error;
+  TTF_Font* f = FontCache::Current()->Get(fontPath, pixelSize, error);
+  if (!f) {
+    if (!isFontErrorLogged) Log::Error("Text on '" + GetObject().name + "': cannot open the font '" + fontPath + "': " + error);
+    isFontErrorLogged = true;
+    return false;
+  }
+  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+  // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  if (!s) {
+    Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + TTF_GetError());
+    return false;
+  }
+  SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+  SDL_FreeSurface(s);
+  if (!bgra) return false;
+  rendered = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
+  SDL_FreeSurface(bgra);
+  return true;
+}
+
+Vec2 Text::PreferredSize() {
+  if (text.empty() || !FontCache::Current()) return {0, 0};
+  float scale = CanvasScale(*this);
+  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  std::string error;
+  TTF_Font* f = FontCache::Current()->Get(ResolveFont(font), pixelSize, error);
+  if (!f) return {0, 0};
+  // Widest line, and one line height per line.
+  int widest = 0, lines = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    int w = 0, h = 0;
+    if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    widest = std::max(widest, w);
+    ++lines;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {widest / scale, lines * TTF_FontLineSkip(f) / scale};
+}
+
+void Text::Draw(UIDrawContext& context) {
+  RectTransform* rt = GetRectTransform();
+  if (!rt) return;
+  Rect r = rt->LastRect();
+  if (!Refresh(context.scaleFactor, r.width) || !rendered) return;
+  float tw = rendered->Width() / context.scaleFactor, th = rendered->Height() / context.scaleFactor;
+  float x = r.x + (r.width - tw) * 0.5f * static_cast<float>(HorizontalAlign(alignment));
+  int v = VerticalAlign(alignment);
+  float top = v == 0 ? r.y + r.height : v == 1 ? r.y + (r.height + th) * 0.5f : r.y + th;
+  const Affine2D& m = context.toScreen;
+  context.painter.DrawQuad(rendered.get(), {}, m.Apply({x, top}), m.Apply({x + tw, top}), m.Apply({x, top - th}),
+                           DrawColor(context.groupAlpha));
+}
+
+void Text::Register(Registry& r) {
+  r.AddEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                       {"UpperCenter", TextAnchor::UpperCenter},
+                                       {"UpperRight", TextAnchor::UpperRight},
+                                       {"MiddleLeft", TextAnchor::MiddleLeft},
+                                       {"MiddleCenter", TextAnchor::MiddleCenter},
+                                       {"MiddleRight", TextAnchor::MiddleRight},
+                                       {"LowerLeft", TextAnchor::LowerLeft},
+                                       {"LowerCenter", TextAnchor::LowerCenter},
+                                       {"LowerRight", TextAnchor::LowerRight}});
+  r.Add<Text, Graphic>("Text")
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("font", &Text::font)
+      .Field("isWrapping", &Text::isWrapping)
+      .Operation("SetText", &Text::SetText)
+      .Operation("SetFontSize", &Text::SetFontSize);
+}
+
+}  // namespace kp

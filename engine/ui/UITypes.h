@@ -1,0 +1,9 @@
+// Registers the ui folder's types, and installs the user-interface pass of the renderer.
+#pragma once
+
+namespace kp {
+class Registry;
+class EngineHost;
+void RegisterUITypes(Registry& registry);
+void InstallUI(EngineHost& host);
+}  // namespace kp

@@ -1,0 +1,81 @@
+// The headless screen's own pixel loops: which pixels a rectangle covers, scaling, mirroring and
+// the blend arithmetic.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/SoftBlit.h"
+
+namespace kp {
+namespace {
+
+struct Screen8 {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(8 * 8, 0xff000000u);
+  SoftTarget target{pixels.data(), 8, 8, 8, 0, 0, 8, 8};
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * 8 + x)]; }
+  int Count(uint32_t value) const { return static_cast<int>(std::count(pixels.begin(), pixels.end(), value)); }
+};
+
+TEST(SoftBlitTest, FillCoversPixelsWhoseCentresAreInside) {
+  struct Case {
+    Rect rect;
+    int x0, y0, x1, y1;  // covered pixels, inclusive start, exclusive end
+  };
+  const Case cases[] = {
+      {{0, 0, 2, 3}, 0, 0, 2, 3},
+      {{0.4f, 0.4f, 1.2f, 1.2f}, 0, 0, 2, 2},  // centres 0.5 and 1.5 are inside
+      {{0.6f, 0.6f, 0.8f, 0.8f}, 1, 1, 1, 1},  // no centre inside
+      {{-5, 6, 20, 20}, 0, 6, 8, 8},           // clipped to the screen
+  };
+  for (const Case& c : cases) {
+    Screen8 s;
+    SoftFill(s.target, c.rect, {255, 0, 0, 255});
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        bool isInside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+        EXPECT_EQ(s.At(x, y), isInside ? 0xffff0000u : 0xff000000u) << x << "," << y;
+      }
+  }
+}
+
+TEST(SoftBlitTest, ClipLimitsDrawing) {
+  Screen8 s;
+  s.target.clipX0 = 2, s.target.clipX1 = 4, s.target.clipY0 = 1, s.target.clipY1 = 2;
+  SoftFill(s.target, {0, 0, 8, 8}, {0, 255, 0, 255});
+  EXPECT_EQ(s.Count(0xff00ff00u), 2);
+}
+
+TEST(SoftBlitTest, BlendsTintedPicturesExactly) {
+  // A 2 x 1 picture: opaque white, then half-transparent red.
+  uint32_t picture[2] = {0xffffffffu, 0x80ff0000u};
+  SoftSource source{picture, 2, 2, 1, false};
+  Screen8 s;
+  std::fill(s.pixels.begin(), s.pixels.end(), 0xff0000ffu);  // blue screen
+  SoftCopy(s.target, {0, 0, 4, 2}, source, {}, false, false, {255, 255, 255, 255});  // scaled 2x
+  EXPECT_EQ(s.At(0, 0), 0xffffffffu);
+  EXPECT_EQ(s.At(1, 1), 0xffffffffu);
+  // Red at alpha 128 over blue: red 255 * 128 / 255 = 128, blue 255 * 127 / 255 = 127.
+  EXPECT_EQ(s.At(2, 0), 0xff80007fu);
+  EXPECT_EQ(s.At(3, 1), 0xff80007fu);
+  EXPECT_EQ(s.At(4, 0), 0xff0000ffu);
+
+  // A tint multiplies colour and alpha: white x (0, 255, 0) at alpha 51 over blue.
+  SoftCopy(s.target, {0, 4, 1, 1}, source, {0, 0, 1, 1}, false, false, {0, 255, 0, 51});
+  EXPECT_EQ(s.At(0, 4), 0xff0033ccu);
+}
+
+TEST(SoftBlitTest, MirrorsAndPicksTheSourceRectangle) {
+  uint32_t picture[4] = {0xff000001u, 0xff000002u, 0xff000003u, 0xff000004u};  // a 4 x 1 strip
+  SoftSource source{picture, 4, 4, 1, true};
+  Screen8 s;
+  SoftCopy(s.target, {0, 0, 4, 1}, source, {}, true, false, {255, 255, 255, 255});
+  EXPECT_EQ(s.At(0, 0), 0xff000004u);
+  EXPECT_EQ(s.At(3, 0), 0xff000001u);
+  SoftCopy(s.target, {0, 1, 2, 1}, source, {1, 0, 2, 1}, false, false, {255, 255, 255, 255});
+  EXPECT_EQ(s.At(0, 1), 0xff000002u);
+  EXPECT_EQ(s.At(1, 1), 0xff000003u);
+  EXPECT_EQ(s.At(2, 1), 0xff000000u);
+}
+
+}  // namespace
+}  // namespace kp

@@ -1,0 +1,270 @@
+// The streaming video controller on a real MediaPlayer playing generated files.
+#include <gtest/gtest.h>
+
+#include "app/video/VideoPlayerController.h"
+#include "app/video/VideoTypes.h"
+#include "engine/core/Registry.h"
+#include "engine/media/MediaControlOverlay.h"
+#include "engine/media/MediaDisplay.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/ui/Canvas.h"
+#include "tests/harness/Harness.h"
+#include "tests/media/TestVideos.h"
+
+namespace kp::test {
+namespace {
+
+using app::VideoPlayerController;
+using E = MediaEventType;
+
+class VideoPlayerControllerTest : public ::testing::Test {
+ protected:
+  VideoPlayerControllerTest() {
+    app::RegisterVideoTypes(Registry::Get());
+    SceneObject* screen = RectTransform::CreateObject("PlayerScreen");
+    group = screen->AddComponent<UIGroup>();
+    group->alpha = 0;
+    group->isBlockingInput = false;
+    player = h.Add<MediaPlayer>("MediaPlayer");
+    player->isAutoOpen = false;
+    display = RectTransform::CreateObject("Display", &screen->GetTransform())->AddComponent<MediaDisplay>();
+    SceneObject* controls = RectTransform::CreateObject("Controls", &screen->GetTransform());
+    overlay = controls->AddComponent<MediaControlOverlay>();
+    timeText = RectTransform::CreateObject("Time", &controls->GetTransform())->AddComponent<Text>();
+    overlay->timeText = timeText;
+    controller = h.Add<VideoPlayerController>("Controller");
+    controller->mediaPlayer = player;
+    controller->display = display;
+    controller->ui = overlay;
+    controller->playerUIGroup = group;
+    std::string error;
+    EXPECT_TRUE(player->onMediaEvent.AddSceneTarget(*controller, "OnVideoPlayerEventRaised", &error)) << error;
+    controller->onSeekStarted.AddListener([this] { ++started; });
+    controller->onSeekCompleted.AddListener([this] { ++completed; });
+    controller->onPlayerClosed.AddListener([this] { ++closed; });
+    player->onMediaEvent.AddListener(
+        [this](MediaPlayer* const&, const MediaEventType& t, const MediaErrorCode&) { events.push_back(t); });
+    video = MakeVideo("red-1s.mp4", {});
+    other = MakeVideo("red-blue-1s.mp4", {96, 64, 30, 1, true, "red", "blue"});
+  }
+  int Count(E type) const { return static_cast<int>(std::count(events.begin(), events.end(), type)); }
+
+  Harness h;
+  UIGroup* group;
+  MediaPlayer* player;
+  MediaDisplay* display;
+  MediaControlOverlay* overlay;
+  Text* timeText;
+  VideoPlayerController* controller;
+  std::string video, other;
+  int started = 0, completed = 0, closed = 0;
+  std::vector<E> events;
+};
+
+TEST_F(VideoPlayerControllerTest, PublishesItselfBeforeItsFirstFrameAndReadsMissingOnceGone) {
+  VideoPlayerController::Instance = nullptr;
+  EXPECT_FALSE(VideoPlayerController::Instance);
+  h.Step();
+  EXPECT_EQ(VideoPlayerController::Instance.Get(), controller);
+  auto* next = h.Add<VideoPlayerController>("NextScene");
+  h.Step();
+  EXPECT_EQ(VideoPlayerController::Instance.Get(), next) << "the last one published wins";
+  SceneObject::Destroy(&next->GetObject());
+  h.Step();
+  EXPECT_FALSE(VideoPlayerController::Instance) << "never a dangling controller";
+}
+
+TEST_F(VideoPlayerControllerTest, OnlyTheEndOfPlaybackAndFinishedSeeksRaiseSeekCompleted) {
+  const std::pair<E, int> table[] = {
+      {E::MetaDataReady, 0},    {E::ReadyToPlay, 0},       {E::Started, 0},     {E::FirstFrameReady, 0},
+      {E::FinishedPlaying, 1},  {E::FinishedSeeking, 1},   {E::Closing, 0},     {E::Error, 0},
+      {E::Stalled, 0},          {E::Unstalled, 0},         {E::StartedBuffering, 0},
+      {E::FinishedBuffering, 0}, {E::LoopPointReached, 0},
+  };
+  for (auto [type, expected] : table) {
+    SCOPED_TRACE(std::string(MediaEventTypeName(type)));
+    completed = 0;
+    player->onMediaEvent.Invoke(player, type, type == E::Error ? MediaErrorCode::LoadFailed : MediaErrorCode::None);
+    EXPECT_EQ(completed, expected);
+  }
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(VideoPlayerControllerTest, PlayFadesTheScreenInAndStartsTheVideoAfterTheFade) {
+  player->audioVolume = 0.3f;
+  player->isAudioMuted = true;
+  timeText->SetText("stale");
+  controller->Play(video);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(player->audioVolume, 1);
+  EXPECT_FALSE(player->isAudioMuted);
+  EXPECT_EQ(display->GetSource(), player);
+  EXPECT_TRUE(player->IsOpen());
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_TRUE(h.Log().Contains("READY!"));
+
+  h.Step(15);
+  EXPECT_GT(group->alpha, 0.2f);
+  EXPECT_LT(group->alpha, 0.8f);
+  EXPECT_FALSE(group->isBlockingInput) << "a fading-in screen blocks no input";
+  EXPECT_TRUE(player->CanPlay());
+  EXPECT_FALSE(player->IsPlaying()) << "opened without automatic start";
+  h.Step(15);  // the fade ends with the frame at half a second
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  h.Step();
+  EXPECT_TRUE(group->isBlockingInput);
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_EQ(timeText->GetText().substr(0, 5), "00:00") << "the overlay was reset";
+  EXPECT_EQ(completed, 0);
+}
+
+TEST_F(VideoPlayerControllerTest, TheEndOfTheEpisodeRaisesSeekCompletedOnceAndTheScreenStays) {
+  controller->Play(video);
+  h.StepSeconds(2.0);
+  EXPECT_EQ(Count(E::FinishedPlaying), 1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_TRUE(group->isBlockingInput);
+}
+
+TEST_F(VideoPlayerControllerTest, PlayDuringPlaybackDropsToZeroFadesAgainAndStartsTheNewVideo) {
+  controller->Play(video);
+  h.StepSeconds(0.7);
+  ASSERT_TRUE(player->IsPlaying());
+  controller->Play(other);
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_EQ(player->Playback().Location(), other);
+  EXPECT_EQ(started, 2);
+  h.Step(10);
+  EXPECT_FALSE(player->IsPlaying()) << "the new URL waits for the fade";
+  EXPECT_LT(group->alpha, 1);
+  h.StepSeconds(0.5);
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_TRUE(group->isBlockingInput);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+}
+
+TEST_F(VideoPlayerControllerTest, CloseStopsClosesFadesOutAndReportsClosed) {
+  controller->Play(video);
+  h.StepSeconds(0.7);
+  controller->Close();
+  EXPECT_FALSE(player->IsOpen());
+  EXPECT_EQ(display->GetSource(), nullptr);
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FLOAT_EQ(group->alpha, 1) << "the fade-out runs from the next frame";
+  h.Step(15);
+  EXPECT_LT(group->alpha, 0.8f);
+  EXPECT_GT(group->alpha, 0.2f);
+  h.StepSeconds(0.5);
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_EQ(completed, 0) << "closing is not the end of playback";
+}
+
+TEST_F(VideoPlayerControllerTest, CloseDuringTheFadeInEndsItWithoutPlayingOrBlockingInput) {
+  controller->Play(video);
+  h.Step(10);
+  controller->Close();
+  h.StepSeconds(1.5);
+  EXPECT_FALSE(player->IsOpen());
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_EQ(closed, 1);
+  controller->Play(video);  // and the controller still works
+  h.StepSeconds(0.6);
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_TRUE(group->isBlockingInput);
+}
+
+TEST_F(VideoPlayerControllerTest, CloseWithoutADisplayStillClosesAndReports) {
+  controller->display = nullptr;
+  controller->Play(video);
+  h.StepSeconds(0.7);
+  controller->Close();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_FALSE(player->IsOpen());
+}
+
+TEST_F(VideoPlayerControllerTest, CloseImmediateHidesAtOnceLeavingTheMediaOpenAndRaisingNothing) {
+  controller->Play(video);
+  h.StepSeconds(0.7);
+  int eventsBefore = started + completed + closed;
+  controller->CloseImmediate();
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_TRUE(player->IsOpen());
+  EXPECT_EQ(display->GetSource(), player);
+  h.Step(5);
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_EQ(started + completed + closed, eventsBefore);
+  EXPECT_EQ(Count(E::Closing), 0);
+}
+
+TEST_F(VideoPlayerControllerTest, PlayLogoShowsAtOnceAndKeepsVolumeAndMute) {
+  player->mediaPath = MakeVideo("logo-like.mp4", {96, 64, 30, 1, true, "blue", ""});
+  player->audioVolume = 0.4f;
+  player->isAudioMuted = true;
+  display->ClearSource();
+  controller->PlayLogo();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(group->alpha, 1);
+  EXPECT_TRUE(group->isBlockingInput);
+  EXPECT_TRUE(h.Log().Contains("READY!"));
+  h.Step();
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_FLOAT_EQ(player->audioVolume, 0.4f);
+  EXPECT_TRUE(player->isAudioMuted);
+  EXPECT_EQ(display->GetSource(), nullptr) << "the logo's display is left as the editor set it";
+  h.StepSeconds(1.5);
+  EXPECT_EQ(completed, 1) << "the end of the logo";
+}
+
+TEST_F(VideoPlayerControllerTest, AnUnplayableUrlLeavesTheScreenAsItIs) {
+  controller->Play(h.Temp().File("no-such-episode.mp4"));
+  h.StepSeconds(1);
+  EXPECT_EQ(Count(E::Error), 1);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_TRUE(group->isBlockingInput);
+  controller->Close();
+  EXPECT_FALSE(group->isBlockingInput);
+}
+
+TEST_F(VideoPlayerControllerTest, MissingRequiredReferencesAreReportedNotFollowed) {
+  controller->playerUIGroup = nullptr;
+  controller->Play(video);
+  controller->Close();
+  h.Step();
+  EXPECT_TRUE(h.Log().Contains("VideoPlayerController.Play: playerUIGroup is not set"));
+  EXPECT_TRUE(h.Log().Contains("VideoPlayerController.Close: playerUIGroup is not set"));
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(VideoPlayerControllerTest, SceneDataWiresThePlayerEventsToTheController) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(h.BuildScene(R"({"objects": [
+    {"name": "Screen", "components": [{"type": "UIGroup", "alpha": 0, "isBlockingInput": false}]},
+    {"name": "Player", "components": [{"type": "MediaPlayer", "isAutoOpen": false,
+        "onMediaEvent": [{"target": "Video", "component": "VideoPlayerController", "operation": "OnVideoPlayerEventRaised"}]}]},
+    {"name": "Video", "components": [{"type": "VideoPlayerController",
+        "mediaPlayer": "Player", "playerUIGroup": "Screen", "ShowFadeDuration": 0.25}]}
+  ]})", &errors)) << ::testing::PrintToString(errors);
+  auto* built = h.Find("Video")->GetComponent<VideoPlayerController>();
+  auto* builtPlayer = h.Find("Player")->GetComponent<MediaPlayer>();
+  int ends = 0;
+  built->onSeekCompleted.AddListener([&] { ++ends; });
+  built->Play(video);
+  h.StepSeconds(1.6);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(builtPlayer->IsFinished());
+}
+
+}  // namespace
+}  // namespace kp::test
