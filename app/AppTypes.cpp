@@ -1,7 +1,10 @@
 #include "app/AppTypes.h"
 
 #include "app/audio/AudioTypes.h"
+#include "app/content/ContentTypes.h"
+#include "app/game/GameTypes.h"
 #include "app/home/HomeTypes.h"
+#include "app/launch/LaunchTypes.h"
 #include "app/ui/UiTypes.h"
 #include "app/video/VideoTypes.h"
 #include "engine/core/Registry.h"
@@ -10,6 +13,9 @@ namespace kp::app {
 
 void RegisterAppTypes(Registry& registry) {
   RegisterUiTypes(registry);  // menu bases first: popups of other folders derive from them
+  RegisterContentTypes(registry);
+  RegisterLaunchTypes(registry);
+  RegisterGameTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/AppTypes.h"
+#include "app/launch/LaunchTypes.h"
 #include "engine/Boot.h"
 #include "engine/core/Registry.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   }
   kp::app::RegisterAppTypes(kp::Registry::Get());
   kp::EngineHost host(options);
+  kp::app::RunLaunchStartupHooks();
   return host.RunApp();
 }

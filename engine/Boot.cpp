@@ -17,6 +17,9 @@
 #ifndef KP_ASSETS_DIR
 #define KP_ASSETS_DIR "assets"
 #endif
+#ifndef KP_DEMO_DIR
+#define KP_DEMO_DIR "demo"
+#endif
 
 namespace kp {
 
@@ -100,6 +103,9 @@ EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
   e.isHeadless = options.isHeadless;
   e.assetsRoot = options.assetsRoot;
   engine = std::make_unique<Engine>(e);
+  // The generated demo media (videos, sounds) sit in the build folder, found like assets.
+  if (options.assetsRoot == DefaultAssetsRoot() && std::filesystem::is_directory(KP_DEMO_DIR))
+    engine->Assets().Mount(KP_DEMO_DIR);
   RegisterEngineTypes(Registry::Get());
   InstallEngineModules(*this);
 }

@@ -3,6 +3,8 @@
 #include "engine/Boot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/catalog/CatalogTypes.h"
+#include "engine/catalog/ContentCatalog.h"
 #include "engine/core/Registry.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputTypes.h"
@@ -24,6 +26,7 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterPhysics2DTypes(registry);
   RegisterUITypes(registry);
   RegisterMediaTypes(registry);
+  RegisterCatalogTypes(registry);
   (void)registry;
 }
 
@@ -35,6 +38,7 @@ void InstallEngineModules(EngineHost& host) {
   InstallAudio(host);
   InstallMedia(host);
   InstallInput(host);
+  InstallCatalog(host);
   (void)host;
 }
 

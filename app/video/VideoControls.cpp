@@ -42,24 +42,15 @@ void VideoProgressSlider::OnFrame() {
   s->SetValue(static_cast<float>(p->Frame()) / static_cast<float>(count));
 }
 
-void VideoProgressSlider::OnPointerDown(const PointerEventData& e) {
-  updateEnabled = false;
-  if (Slider* s = slider.Get()) s->OnPointerDown(e);
-}
+// The Slider on the same object gets the same pointer events itself; this one only stops the
+// slider from following the video while the user holds it.
+void VideoProgressSlider::OnPointerDown(const PointerEventData&) { updateEnabled = false; }
 
-void VideoProgressSlider::OnBeginDrag(const PointerEventData& e) {
-  updateEnabled = false;
-  if (Slider* s = slider.Get()) s->OnBeginDrag(e);
-}
+void VideoProgressSlider::OnBeginDrag(const PointerEventData&) { updateEnabled = false; }
 
-void VideoProgressSlider::OnDrag(const PointerEventData& e) {
-  if (Slider* s = slider.Get()) s->OnDrag(e);
-}
+void VideoProgressSlider::OnDrag(const PointerEventData&) {}
 
-void VideoProgressSlider::OnEndDrag(const PointerEventData& e) {
-  if (Slider* s = slider.Get()) s->OnEndDrag(e);
-  updateEnabled = true;
-}
+void VideoProgressSlider::OnEndDrag(const PointerEventData&) { updateEnabled = true; }
 
 void VideoProgressSlider::OnPointerUp(const PointerEventData&) {
   if (Slider* s = slider.Get()) onPositionChanged.Invoke(s->GetValue());

@@ -2,10 +2,7 @@
 
 #include "app/video/VideoControls.h"
 #include "app/video/VideoPlayerController.h"
-#if __has_include("app/game/LessonData.h")
 #include "app/video/VideoPlayerControllerOld.h"
-#define KP_HAS_LESSON_DATA 1
-#endif
 #include "engine/core/Registry.h"
 
 namespace kp::app {
@@ -16,9 +13,7 @@ void RegisterVideoTypes(Registry& r) {
   VideoProgressSlider::Register(r);
   VideoTimer::Register(r);
   VideoPlayerUI::Register(r);
-#ifdef KP_HAS_LESSON_DATA
   VideoPlayerControllerOld::Register(r);
-#endif
 }
 
 }  // namespace kp::app

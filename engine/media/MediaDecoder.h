@@ -25,7 +25,9 @@ struct MediaInfo {
 struct DecoderOptions {
   double openTimeoutSeconds = 15;  // whole open, host lookup aside (see ~MediaDecoder)
   double readTimeoutSeconds = 10;  // a network read that stays silent this long fails
-  size_t pictureQueueSize = 6;     // decoded pictures kept ahead of the clock
+  // Decoded pictures kept ahead of the clock. Frame-threaded decoding delivers in bursts: below
+  // about 10 the decoder waits on the queue (1080p throughput halves at 6).
+  size_t pictureQueueSize = 12;
   PictureFormat format = PictureFormat::I420;
   int threadCount = 0;  // decoder threads; 0 picks one per core
   bool isAudioWanted = true;

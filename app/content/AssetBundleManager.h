@@ -1,0 +1,70 @@
+// The launch scene's content updater: sizes the missing bytes of a fixed list of content keys,
+// downloads them one key after another while it reports the overall progress, and raises events
+// when the update starts, fails or completes. It also makes scene objects from the catalogue by
+// key, and stops everything when the content host cannot be resolved at all.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneEvent.h"
+
+namespace kp {
+class AsyncOperation;
+class OperationException;
+class Registry;
+class SceneObject;
+}  // namespace kp
+
+namespace kp::app {
+
+// AssetBundleManager
+//   Fields: OnBundlesUpdateStarted (once per update, when downloading begins; not when nothing is
+//   missing), OnBundlesUpdateFailed (per failed key, and when the content host cannot be resolved),
+//   OnBundlesUpdateCompleted (when the update has run to its end, also when nothing was missing),
+//   onBundleDownloadProgressUpdated (overall progress 0 towards 1, once per frame while a key
+//   downloads), bundleNames (the keys kept up to date, in order; "ContentPreviews", "Settings").
+//   Instance: the last manager created.
+//   Operations: UpdateBundlesIfNeeded, CancelOperations, ReleaseInstance(object);
+//   LoadObject(key, resultAction) from code.
+//   Log lines: "TOTAL BYTES i: n", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: p",
+//   "DOWNLOAD STATUS: Succeeded|Failed", "DOWNLOAD ERROR: message", "DOWNLOAD COMPLETED".
+class AssetBundleManager : public Component {
+ public:
+  NoArgsEvent OnBundlesUpdateStarted;
+  NoArgsEvent OnBundlesUpdateFailed;
+  NoArgsEvent OnBundlesUpdateCompleted;
+  FloatEvent onBundleDownloadProgressUpdated;
+  static inline Ref<AssetBundleManager> Instance;
+
+  void OnCreate() override;
+  void OnStart() override;
+
+  void UpdateBundlesIfNeeded();
+  void LoadObject(std::string key, std::function<void(SceneObject*)> resultAction);
+  void ReleaseInstance(SceneObject* instance);
+  void CancelOperations();
+  const std::vector<std::string>& BundleNames() const { return bundleNames; }
+
+  // The error text of the first remote-provider error in a failed operation's error chain.
+  static std::optional<std::string> GetDownloadError(const AsyncOperation& fromHandle);
+
+  static void Register(Registry& r);
+
+ private:
+  Routine UpdateBundlesRoutine();
+  Routine GetBundleDownloadSizeRoutine(std::string key, std::function<void(int64_t)> resultAction);
+  Routine DownloadBundleRoutine(std::string key, int64_t startBytesCount, int64_t totalBytesCount);
+  Routine LoadObjectRoutine(std::string key, std::function<void(SceneObject*)> resultAction);
+  void HandleExceptions(const AsyncOperation& handle, const OperationException& exception);
+
+  std::vector<std::string> bundleNames = {"ContentPreviews", "Settings"};
+  // Counts stops: a routine that raised an event checks it, so that a stop requested by a
+  // listener of that event ends the update there and then.
+  uint64_t stopCount = 0;
+};
+
+}  // namespace kp::app

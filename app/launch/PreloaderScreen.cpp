@@ -1,0 +1,52 @@
+#include "app/launch/PreloaderScreen.h"
+
+#include "app/content/AssetBundleManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+
+namespace kp::app {
+
+void PreloaderScreen::OnStart() {
+  if (appJustLaunched) {
+    onAppLaunched.Invoke();
+    appJustLaunched = false;
+  }
+  // The manager publishes itself when created, before any component of the scene starts.
+  if (AssetBundleManager* manager = AssetBundleManager::Instance.Get()) {
+    manager->UpdateBundlesIfNeeded();
+  } else {
+    Log::Error("PreloaderScreen on '" + GetObject().name +
+               "': no AssetBundleManager in the scene, the content update does not start");
+  }
+}
+
+void PreloaderScreen::OnLogoPlayingFinished() {
+  logoPlayed = true;
+  CheckIfReadyToLoadNextScene();
+}
+
+void PreloaderScreen::OnBundlesUpdated() {
+  bundlesUpdated = true;
+  CheckIfReadyToLoadNextScene();
+}
+
+void PreloaderScreen::CheckIfReadyToLoadNextScene() {
+  if (logoPlayed && bundlesUpdated) onReadyToLoadNextScene.Invoke();
+}
+
+void PreloaderScreen::ExitApp() { Application::Quit(); }
+
+void PreloaderScreen::Register(Registry& r) {
+  r.Add<PreloaderScreen, Component>("PreloaderScreen")
+      .Field("onAppLaunched", &PreloaderScreen::onAppLaunched)
+      .Field("onReadyToLoadNextScene", &PreloaderScreen::onReadyToLoadNextScene)
+      .Field("logoPlayed", &PreloaderScreen::logoPlayed)
+      .Field("bundlesUpdated", &PreloaderScreen::bundlesUpdated)
+      .Operation("OnLogoPlayingFinished", &PreloaderScreen::OnLogoPlayingFinished)
+      .Operation("OnBundlesUpdated", &PreloaderScreen::OnBundlesUpdated)
+      .Operation("ExitApp", &PreloaderScreen::ExitApp);
+}
+
+}  // namespace kp::app

@@ -1,0 +1,71 @@
+#include "app/launch/SceneLoader.h"
+
+#include "app/launch/ScreenFader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp::app {
+
+ScreenFader* SceneLoader::Fader(const char* operation) const {
+  ScreenFader* fader = screenFader.Get();
+  if (!fader) {
+    Log::Error(std::string("SceneLoader on '") + GetObject().name + "': " + operation +
+               " needs screenFader, which is not set");
+  }
+  return fader;
+}
+
+void SceneLoader::OnCreate() {
+  if (!fadeScreenInOnStart) return;
+  if (ScreenFader* fader = Fader("fadeScreenInOnStart")) fader->FadeScreenInImmediate();
+}
+
+void SceneLoader::OnStart() {
+  if (!fadeScreenOutOnStart) return;
+  if (ScreenFader* fader = Fader("fadeScreenOutOnStart")) fader->FadeScreenOut();
+}
+
+namespace {
+
+// A load the engine refuses (a name or index not in the build list, already logged by the engine)
+// would leave the opaque cover swallowing every tap: take it away again so the scene stays usable.
+void UncoverIfRefused(bool isAccepted, Ref<ScreenFader> fader) {
+  if (isAccepted) return;
+  if (ScreenFader* f = fader.Get()) f->FadeScreenOut();
+}
+
+}  // namespace
+
+void SceneLoader::LoadScene(const std::string& sceneName) {
+  if (sceneName.empty()) return;
+  ScreenFader* fader = Fader("LoadScene");
+  if (!fader) return;
+  // The name is captured now: the caller's string may be gone when the cover is opaque.
+  fader->FadeScreenIn([name = sceneName, faderRef = Ref<ScreenFader>(fader)] {
+    UncoverIfRefused(Engine::Current().Scenes().LoadScene(name), faderRef);
+  });
+}
+
+void SceneLoader::LoadScene(int index) {
+  ScreenFader* fader = Fader("LoadScene");
+  if (!fader) return;
+  fader->FadeScreenIn([index, faderRef = Ref<ScreenFader>(fader)] {
+    UncoverIfRefused(Engine::Current().Scenes().LoadScene(index), faderRef);
+  });
+}
+
+void SceneLoader::Register(Registry& r) {
+  r.Add<SceneLoader, Component>("SceneLoader")
+      .Field("fadeScreenInOnStart", &SceneLoader::fadeScreenInOnStart)
+      .Field("fadeScreenOutOnStart", &SceneLoader::fadeScreenOutOnStart)
+      .Field("screenFader", &SceneLoader::screenFader)
+      .Operation("LoadScene", static_cast<void (SceneLoader::*)(const std::string&)>(&SceneLoader::LoadScene))
+      .Operation("LoadSceneByIndex", static_cast<void (SceneLoader::*)(int)>(&SceneLoader::LoadScene))
+      .Operation("LoadPreloader", &SceneLoader::LoadPreloader)
+      .Operation("LoadHomeScreen", &SceneLoader::LoadHomeScreen);
+}
+
+}  // namespace kp::app

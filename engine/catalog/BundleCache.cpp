@@ -1,0 +1,108 @@
+#include "engine/catalog/BundleCache.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/catalog/Sha256.h"
+#include "engine/catalog/Tar.h"
+
+namespace kp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> unpackCounter{0};
+
+// "NAME.tmp-PID-N" or "NAME.part.PID.N": whether the process that made it is gone.
+bool IsOrphan(const std::string& name, const std::string& marker, char separator) {
+  size_t at = name.find(marker);
+  if (at == std::string::npos) return false;
+  std::string rest = name.substr(at + marker.size());
+  size_t end = rest.find(separator);
+  long pid = std::strtol(rest.substr(0, end).c_str(), nullptr, 10);
+  if (pid <= 0) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+BundleCache::BundleCache(std::string rootDir) : root(std::move(rootDir)) {}
+
+bool BundleCache::Prepare(std::string& error) {
+  for (const char* sub : {"bundles", "partial", "unpacked", "catalogs"}) {
+    std::error_code ec;
+    fs::create_directories(fs::path(root) / sub, ec);
+    if (ec || !fs::is_directory(fs::path(root) / sub)) {
+      error = "the content cache '" + root + "' cannot be made (" + (ec ? ec.message() : "not a folder") + ")";
+      return false;
+    }
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / "unpacked", ec)) {
+    std::string name = entry.path().filename().string();
+    if (IsOrphan(name, ".tmp-", '-')) fs::remove_all(entry.path(), ec);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / "partial", ec)) {
+    std::string name = entry.path().filename().string();
+    if (IsOrphan(name, ".part.", '.')) fs::remove(entry.path(), ec);
+  }
+  return true;
+}
+
+std::string BundleCache::BundlePath(const std::string& sha256) const { return root + "/bundles/" + sha256 + ".tar"; }
+std::string BundleCache::PartPath(const std::string& sha256) const { return root + "/partial/" + sha256 + ".part"; }
+std::string BundleCache::UnpackedPath(const std::string& sha256) const { return root + "/unpacked/" + sha256; }
+std::string BundleCache::CatalogPath(const std::string& location) const {
+  return root + "/catalogs/" + Sha256::Of(location).substr(0, 24) + ".json";
+}
+
+bool BundleCache::HasBundle(const std::string& sha256, int64_t size) {
+  if (cached.count(sha256)) return true;
+  struct stat info {};
+  if (::stat(BundlePath(sha256).c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size) return false;
+  cached.insert(sha256);
+  return true;
+}
+
+int64_t BundleCache::PartialBytes(const std::string& sha256, int64_t size) const {
+  struct stat info {};
+  if (::stat(PartPath(sha256).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return info.st_size < size ? static_cast<int64_t>(info.st_size) : 0;
+}
+
+bool BundleCache::IsUnpacked(const std::string& sha256) const {
+  struct stat info {};
+  return ::stat(UnpackedPath(sha256).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool BundleCache::Unpack(const std::string& sha256, std::string& error) const {
+  std::string target = UnpackedPath(sha256);
+  std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++unpackCounter);
+  std::error_code ec;
+  fs::remove_all(temp, ec);
+  if (!fs::create_directory(temp, ec)) {
+    error = "cannot make " + temp + " (" + ec.message() + ")";
+    return false;
+  }
+  if (!ExtractTar(BundlePath(sha256), temp, error)) {
+    fs::remove_all(temp, ec);
+    return false;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int why = errno;
+    fs::remove_all(temp, ec);
+    if (IsUnpacked(sha256)) return true;  // another process was first
+    error = "cannot move " + temp + " to " + target + " (" + std::strerror(why) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kp

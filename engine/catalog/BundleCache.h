@@ -1,0 +1,39 @@
+// Internal to the catalogue: the cache folder's layout and what it holds.
+//   bundles/<sha256>.tar     verified bundles (only ever appear by an atomic rename)
+//   partial/<sha256>.part    downloads in progress or interrupted (resumed from their end)
+//   unpacked/<sha256>/       unpacked bundles (made in a temporary folder, then renamed)
+//   catalogs/<id>.json       the last good catalogue of each content location
+// Keyed by content hash, so a file is either absent or exactly what the catalogue describes.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace kp {
+
+class BundleCache {
+ public:
+  explicit BundleCache(std::string rootDir);
+  const std::string& Root() const { return root; }
+  // Makes the folders and removes what dead processes left half made. False with an error.
+  bool Prepare(std::string& error);
+
+  std::string BundlePath(const std::string& sha256) const;
+  std::string PartPath(const std::string& sha256) const;
+  std::string UnpackedPath(const std::string& sha256) const;
+  std::string CatalogPath(const std::string& location) const;
+
+  bool HasBundle(const std::string& sha256, int64_t size);
+  void MarkCached(const std::string& sha256) { cached.insert(sha256); }
+  // Bytes of an interrupted download that a resume keeps (0..size-1).
+  int64_t PartialBytes(const std::string& sha256, int64_t size) const;
+  bool IsUnpacked(const std::string& sha256) const;
+  // Unpacks a cached bundle (any thread): into a temporary folder, then renamed into place.
+  bool Unpack(const std::string& sha256, std::string& error) const;
+
+ private:
+  std::string root;
+  std::set<std::string> cached;
+};
+
+}  // namespace kp

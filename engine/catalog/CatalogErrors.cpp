@@ -1,0 +1,21 @@
+#include "engine/catalog/CatalogErrors.h"
+
+namespace kp {
+
+OperationException::OperationException(std::string text, std::vector<Ptr> innerExceptions)
+    : message(std::move(text)), inner(std::move(innerExceptions)) {}
+
+OperationException::~OperationException() = default;
+
+std::string OperationException::Describe() const {
+  std::string out = message;
+  for (const Ptr& e : inner)
+    if (e) out += " <- " + e->Describe();
+  return out;
+}
+
+RemoteProviderException::RemoteProviderException(std::string message, std::optional<WebRequestResult> r,
+                                                 std::vector<Ptr> innerExceptions)
+    : OperationException(std::move(message), std::move(innerExceptions)), result(std::move(r)) {}
+
+}  // namespace kp

@@ -1,0 +1,309 @@
+// The catalogue's operations as small state machines: each waits for the catalogue file, resolves
+// its keys, and then for the shared bundle downloads and unpackings it needs.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/catalog/CatalogInternal.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp {
+
+std::string KeyList(const std::vector<std::string>& keys) {
+  std::string out = "[";
+  for (size_t i = 0; i < keys.size(); ++i) out += (i ? ", " : "") + keys[i];
+  return out + "]";
+}
+
+namespace {
+
+OperationException::Ptr Wrap(const std::string& what, const OperationException::Ptr& inner) {
+  return std::make_shared<OperationException>(what + ": " + (inner ? inner->Message() : "unknown error"),
+                                              std::vector<OperationException::Ptr>{inner});
+}
+
+// The bundles of every address, merged; false with the error of the first unknown address.
+bool ResolveAll(ContentCatalog::Impl& impl, const std::vector<std::string>& keys, MergeMode mode,
+                std::vector<CatalogBundle>& bundles, OperationException::Ptr& error) {
+  bundles.clear();
+  std::vector<std::set<std::string>> perKey;
+  std::vector<CatalogBundle> all;
+  for (const std::string& key : keys) {
+    Address address;
+    if (!impl.Resolve(key, address, error)) return false;
+    std::set<std::string> names;
+    for (const CatalogBundle& b : address.bundles) {
+      names.insert(b.name);
+      if (std::none_of(all.begin(), all.end(), [&](const CatalogBundle& a) { return a.name == b.name; })) all.push_back(b);
+    }
+    perKey.push_back(std::move(names));
+  }
+  for (const CatalogBundle& b : all) {
+    bool isInAll = std::all_of(perKey.begin(), perKey.end(), [&](const std::set<std::string>& s) { return s.count(b.name) > 0; });
+    if (mode == MergeMode::Union || isInAll) bundles.push_back(b);
+  }
+  return true;
+}
+
+class SizeTask : public Task {
+ public:
+  SizeTask(std::shared_ptr<DownloadSizeOperation> o, std::vector<std::string> k) : op(std::move(o)), keys(std::move(k)) {}
+  bool Advance(ContentCatalog::Impl& impl) override {
+    OperationException::Ptr error;
+    switch (impl.NeedCatalog(wait, true, error)) {
+      case Readiness::Pending: return false;
+      case Readiness::Failed: impl.Fail(*op, Wrap("Download size of " + KeyList(keys), error), false); return true;
+      case Readiness::Ready: break;
+    }
+    std::vector<CatalogBundle> bundles;
+    if (!ResolveAll(impl, keys, MergeMode::Union, bundles, error)) {
+      impl.Fail(*op, Wrap("Download size of " + KeyList(keys), error), true);
+      return true;
+    }
+    int64_t missing = 0;
+    for (const CatalogBundle& b : bundles)
+      if (!impl.cache.HasBundle(b.sha256, b.size)) missing += b.size - impl.cache.PartialBytes(b.sha256, b.size);
+    CatalogOperationAccess::SetSize(*op, missing);
+    impl.Succeed(*op);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<DownloadSizeOperation> op;
+  std::vector<std::string> keys;
+  CatalogWait wait;
+};
+
+class DownloadTask : public Task {
+ public:
+  DownloadTask(std::shared_ptr<DownloadOperation> o, std::vector<std::string> k, MergeMode m)
+      : op(std::move(o)), keys(std::move(k)), mode(m) {}
+  bool Advance(ContentCatalog::Impl& impl) override {
+    if (!isStarted) {
+      OperationException::Ptr error;
+      switch (impl.NeedCatalog(wait, true, error)) {
+        case Readiness::Pending: return false;
+        case Readiness::Failed: impl.Fail(*op, Wrap("Download of " + KeyList(keys), error), false); return true;
+        case Readiness::Ready: break;
+      }
+      std::vector<CatalogBundle> bundles;
+      if (!ResolveAll(impl, keys, mode, bundles, error)) {
+        impl.Fail(*op, Wrap("Download of " + KeyList(keys), error), true);
+        return true;
+      }
+      for (const CatalogBundle& b : bundles) {
+        if (impl.cache.HasBundle(b.sha256, b.size)) continue;
+        total += b.size - impl.cache.PartialBytes(b.sha256, b.size);
+        auto job = impl.FetchBundle(b);
+        parts.push_back({job, job->Received()});
+      }
+      isStarted = true;
+    }
+    int64_t downloaded = 0;
+    bool isAllDone = true;
+    for (const Part& p : parts) {
+      downloaded += std::max<int64_t>(0, p.job->Received() - p.baseline);
+      isAllDone = isAllDone && p.job->isDone;
+    }
+    CatalogOperationAccess::SetProgress(*op, std::min(downloaded, total), total);
+    if (!isAllDone) return false;
+    std::vector<OperationException::Ptr> errors;
+    for (const Part& p : parts)
+      if (!p.job->isOk) errors.push_back(p.job->error);
+    if (errors.empty()) {
+      impl.Succeed(*op);
+    } else {
+      std::string message = "Download of " + KeyList(keys) + " failed: " + errors.front()->Message();
+      if (errors.size() > 1) message += " (and " + std::to_string(errors.size() - 1) + " more bundles failed)";
+      impl.Fail(*op, std::make_shared<OperationException>(message, errors), false);
+    }
+    return true;
+  }
+
+ private:
+  struct Part {
+    std::shared_ptr<BundleJob> job;
+    int64_t baseline;  // bytes the job had already received when this download joined it
+  };
+  std::shared_ptr<DownloadOperation> op;
+  std::vector<std::string> keys;
+  MergeMode mode;
+  CatalogWait wait;
+  bool isStarted = false;
+  int64_t total = 0;
+  std::vector<Part> parts;
+};
+
+// Waits for the catalogue, resolves the address and prepares its bundles; then the subclass loads.
+class AssetTask : public Task {
+ public:
+  explicit AssetTask(std::string a) : address(std::move(a)) {}
+  bool Advance(ContentCatalog::Impl& impl) override {
+    AsyncOperation& op = Operation();
+    OperationException::Ptr error;
+    if (!isResolved) {
+      switch (impl.NeedCatalog(wait, false, error)) {
+        case Readiness::Pending: return false;
+        case Readiness::Failed: impl.Fail(op, Wrap(What(), error), false); return true;
+        case Readiness::Ready: break;
+      }
+      if (!impl.Resolve(address, resolved, error)) {
+        impl.Fail(op, Wrap(What(), error), true);
+        return true;
+      }
+      if (resolved.assetPath.empty()) {
+        impl.Fail(op, Wrap(What(), std::make_shared<InvalidKeyException>("the key names no asset")), true);
+        return true;
+      }
+      isResolved = true;
+    }
+    switch (preparation.Advance(impl, resolved, error)) {
+      case Readiness::Pending: return false;
+      case Readiness::Failed: impl.Fail(op, Wrap(What(), error), false); return true;
+      case Readiness::Ready: break;
+    }
+    for (const CatalogBundle& b : resolved.bundles) impl.MountBundle(b);
+    bool isThere = std::any_of(resolved.bundles.begin(), resolved.bundles.end(), [&](const CatalogBundle& b) {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(std::filesystem::path(impl.cache.UnpackedPath(b.sha256)) / resolved.assetPath, ec);
+    });
+    if (!isThere) {
+      std::vector<std::string> names;
+      for (const CatalogBundle& b : resolved.bundles) names.push_back(b.name);
+      impl.Fail(op, Wrap(What(), std::make_shared<InvalidKeyException>("its asset '" + resolved.assetPath + "' is in none of its bundles " + KeyList(names))), true);
+      return true;
+    }
+    Finish(impl);
+    return true;
+  }
+
+ protected:
+  virtual AsyncOperation& Operation() = 0;
+  virtual std::string What() const = 0;
+  virtual void Finish(ContentCatalog::Impl& impl) = 0;
+  std::string address;
+  Address resolved;
+
+ private:
+  CatalogWait wait;
+  bool isResolved = false;
+  BundlePreparation preparation;
+};
+
+class LoadTask : public AssetTask {
+ public:
+  LoadTask(std::shared_ptr<AssetLoadOperation> o, std::string a) : AssetTask(std::move(a)), op(std::move(o)) {}
+
+ protected:
+  AsyncOperation& Operation() override { return *op; }
+  std::string What() const override { return "Loading '" + address + "'"; }
+  void Finish(ContentCatalog::Impl& impl) override {
+    if (op->IsReleased()) {  // released while it loaded: nothing to hold
+      impl.Succeed(*op);
+      return;
+    }
+    OperationException::Ptr error;
+    Asset* asset = impl.Hold(resolved.assetPath, error);
+    if (!asset) {
+      impl.Fail(*op, Wrap(What(), error), true);
+      return;
+    }
+    CatalogOperationAccess::SetAsset(*op, asset, resolved.assetPath);
+    impl.Succeed(*op);
+  }
+
+ private:
+  std::shared_ptr<AssetLoadOperation> op;
+};
+
+class InstantiateTask : public AssetTask {
+ public:
+  InstantiateTask(std::shared_ptr<InstantiateOperation> o, std::string key, Transform* p, bool tracked)
+      : AssetTask(std::move(key)), op(std::move(o)), parent(p), hasParent(p != nullptr), isTracked(tracked) {}
+
+ protected:
+  AsyncOperation& Operation() override { return *op; }
+  std::string What() const override { return "Instantiating '" + address + "'"; }
+  void Finish(ContentCatalog::Impl& impl) override {
+    if (op->IsReleased()) {
+      impl.Succeed(*op);
+      return;
+    }
+    OperationException::Ptr error;
+    Asset* asset = impl.Hold(resolved.assetPath, error);
+    if (!asset) {
+      impl.Fail(*op, Wrap(What(), error), true);
+      return;
+    }
+    const std::string& path = resolved.assetPath;
+    auto* prefab = dynamic_cast<Prefab*>(asset);
+    std::string problem;
+    SceneObject* instance = nullptr;
+    if (!prefab) problem = "its asset '" + path + "' is not a prefab (*.prefab.json)";
+    else if (hasParent && !parent) problem = "the parent it was to be made under is gone";
+    else if (!(instance = SceneFile::Instantiate(*prefab, parent.Get()))) problem = "the prefab '" + path + "' could not be built (see the errors above)";
+    if (!instance) {
+      impl.Unhold(path);
+      impl.Fail(*op, Wrap(What(), std::make_shared<OperationException>(problem)), true);
+      return;
+    }
+    if (isTracked) impl.instances.push_back({instance, path});
+    else impl.Unhold(path);
+    CatalogOperationAccess::SetInstance(*op, instance);
+    impl.Succeed(*op);
+  }
+
+ private:
+  std::shared_ptr<InstantiateOperation> op;
+  Ref<Transform> parent;
+  bool hasParent;
+  bool isTracked;
+};
+
+}  // namespace
+
+Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error) {
+  if (!isFetchStarted) {
+    for (const CatalogBundle& b : address.bundles)
+      if (!impl.cache.HasBundle(b.sha256, b.size)) jobs.push_back(impl.FetchBundle(b));
+    isFetchStarted = true;
+  }
+  for (const auto& job : jobs)
+    if (!job->isDone) return Readiness::Pending;
+  for (const auto& job : jobs)
+    if (!job->isOk) {
+      error = job->error;
+      return Readiness::Failed;
+    }
+  if (!isUnpackStarted) {
+    for (const CatalogBundle& b : address.bundles)
+      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.push_back(impl.UnpackBundle(b));
+    isUnpackStarted = true;
+  }
+  for (const auto& unpack : unpacks)
+    if (!unpack->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
+  for (const auto& unpack : unpacks)
+    if (!unpack->isOk) {
+      error = std::make_shared<OperationException>("a bundle cannot be unpacked: " + unpack->error);
+      return Readiness::Failed;
+    }
+  return Readiness::Ready;
+}
+
+std::unique_ptr<Task> MakeSizeTask(std::shared_ptr<DownloadSizeOperation> op, std::vector<std::string> keys) {
+  return std::make_unique<SizeTask>(std::move(op), std::move(keys));
+}
+std::unique_ptr<Task> MakeDownloadTask(std::shared_ptr<DownloadOperation> op, std::vector<std::string> keys, MergeMode mode) {
+  return std::make_unique<DownloadTask>(std::move(op), std::move(keys), mode);
+}
+std::unique_ptr<Task> MakeLoadTask(std::shared_ptr<AssetLoadOperation> op, std::string address) {
+  return std::make_unique<LoadTask>(std::move(op), std::move(address));
+}
+std::unique_ptr<Task> MakeInstantiateTask(std::shared_ptr<InstantiateOperation> op, std::string key, Transform* parent,
+                                          bool isTracked) {
+  return std::make_unique<InstantiateTask>(std::move(op), std::move(key), parent, isTracked);
+}
+
+}  // namespace kp

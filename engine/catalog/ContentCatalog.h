@@ -1,0 +1,85 @@
+// The remote content catalogue: content bundles at a content location (http, https or file URL)
+// described by its catalog.json, downloaded into a local cache keyed by hash, and loaded from there
+// by key. Every operation is asynchronous: it returns a handle at once and completes on the main
+// thread in the frame's Async phase; downloads run on a worker thread (see docs/content.md).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/catalog/AsyncOperation.h"
+#include "engine/core/EngineModule.h"
+
+namespace kp {
+
+class Engine;
+class EngineHost;
+class Transform;
+struct CatalogData;
+
+struct ContentCatalogOptions {
+  std::string location;  // base URL (see NormalizeContentLocation)
+  std::string cacheDir;
+};
+
+enum class MergeMode { Union, Intersection };
+
+class ContentCatalog : public EngineModule {
+ public:
+  ContentCatalog(Engine& engine, ContentCatalogOptions options);
+  ~ContentCatalog() override;
+
+  // The installed catalogue, or null.
+  static ContentCatalog* Current();
+  const std::string& Location() const;
+  const std::string& CacheDir() const;
+
+  // Bytes of the keys' bundles (their dependencies) that are not yet in the cache. A failed query
+  // reports 0. Keys may also be asset addresses (see LoadAssetAsync).
+  std::shared_ptr<DownloadSizeOperation> GetDownloadSizeAsync(std::vector<std::string> keys);
+  // Downloads the keys' missing bundles into the cache (the union or intersection of their
+  // bundles). The handle stays valid until dropped; Release has nothing to free for it.
+  std::shared_ptr<DownloadOperation> DownloadDependenciesAsync(std::vector<std::string> keys,
+                                                               MergeMode mode = MergeMode::Union);
+  // Makes a scene object from the prefab of key (downloading what it needs), under parent or at
+  // the root of the active scene. A tracked instance is released by ReleaseInstance(object) alone.
+  std::shared_ptr<InstantiateOperation> InstantiateAsync(const std::string& key, Transform* parent = nullptr,
+                                                         bool isTracked = true);
+  // Destroys a tracked instance and drops its hold on its prefab. False (nothing destroyed) for
+  // an object that InstantiateAsync did not make.
+  bool ReleaseInstance(SceneObject* instance);
+  // Loads the asset of an address: a key (its asset), or the path of an asset inside a bundle.
+  // The asset is held until the operation is released.
+  std::shared_ptr<AssetLoadOperation> LoadAssetAsync(const std::string& address);
+  // Releases a load (the asset is unloaded at the end of the frame once nothing holds it) or an
+  // instantiation (destroys the instance). Releasing twice is an error that is logged.
+  void Release(const std::shared_ptr<AsyncOperation>& operation);
+
+  // The global hook, called on the main thread with (operation, error) whenever an operation
+  // fails, inner operations (the catalogue file, each bundle) included.
+  using ExceptionHandler = std::function<void(const AsyncOperation& operation, const OperationException& exception)>;
+  void SetExceptionHandler(ExceptionHandler handler);
+
+  // The catalogue in use (null before one was loaded) and whether it came from the location now
+  // (false: from the cache, because the location could not be read).
+  const CatalogData* Catalog() const;
+  bool IsCatalogFromLocation() const;
+  bool IsBundleCached(const std::string& bundleName);
+  // Operations still running.
+  size_t PendingCount() const;
+
+  // One frame's work (the module's Async system): collects finished transfers, advances
+  // operations, runs completion callbacks.
+  void Step();
+
+  struct Impl;
+
+ private:
+  friend struct CatalogOperationAccess;
+  std::unique_ptr<Impl> impl;
+};
+
+void InstallCatalog(EngineHost& host);
+
+}  // namespace kp

@@ -1,0 +1,91 @@
+#include "engine/catalog/ContentLocation.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef KP_DEMO_CONTENT_DIR
+#define KP_DEMO_CONTENT_DIR "demo/content"
+#endif
+
+namespace kp {
+
+namespace {
+
+std::string Encode(const std::string& path) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    bool isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                   c == '_' || c == '.' || c == '~' || c == '/';
+    if (isPlain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  }
+  return out;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool NormalizeContentLocation(const std::string& location, std::string& out, std::string& error) {
+  std::string url = location;
+  if (url.empty()) {
+    error = "the content location is empty";
+    return false;
+  }
+  if (url.front() == '/') url = FileUrlForPath(url);
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
+      error = "content location '" + location + "': contains a space or control character (percent-encode it)";
+      return false;
+    }
+  if (StartsWith(url, "http://") || StartsWith(url, "https://")) {
+    size_t hostStart = url.find("://") + 3;
+    if (hostStart >= url.size() || url[hostStart] == '/') {
+      error = "content location '" + location + "': has no host name";
+      return false;
+    }
+  } else if (StartsWith(url, "file://")) {
+    if (url.size() < 8 || url[7] != '/') {
+      error = "content location '" + location + "': a file:// location needs an absolute path (file:///...)";
+      return false;
+    }
+  } else {
+    error = "content location '" + location + "': only http://, https:// and file:// locations are supported";
+    return false;
+  }
+  if (url.find_first_of("?#") != std::string::npos) {
+    error = "content location '" + location + "': a base URL cannot have a query or fragment";
+    return false;
+  }
+  while (url.size() > 8 && url.back() == '/') url.pop_back();
+  out = url;
+  return true;
+}
+
+std::string JoinUrl(const std::string& base, const std::string& relative) { return base + "/" + Encode(relative); }
+
+std::string FileUrlForPath(const std::string& absolutePath) { return "file://" + Encode(absolutePath); }
+
+std::string DefaultContentLocation() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(KP_DEMO_CONTENT_DIR, ec);
+  return FileUrlForPath(dir.lexically_normal().string());
+}
+
+std::string DefaultCacheDir() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/kiteplay";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/kiteplay";
+  return (std::filesystem::temp_directory_path() / ("kiteplay-cache-" + std::to_string(::getuid()))).string();
+}
+
+}  // namespace kp

@@ -1,0 +1,458 @@
+#include "engine/catalog/TransferWorker.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+
+#include "engine/catalog/Sha256.h"
+
+namespace kp {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int d) : fd(d) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd; }
+  void Reset(int d = -1) {
+    if (fd >= 0) ::close(fd);
+    fd = d;
+  }
+
+ private:
+  int fd = -1;
+};
+
+constexpr size_t kWriteBuffer = 1 << 20;
+std::atomic<int> uniqueCounter{0};
+
+const char* ReasonPhrase(long code) {
+  switch (code) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 410: return "Gone";
+    case 416: return "Range Not Satisfiable";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return code >= 500 ? "Server Error" : "Client Error";
+  }
+}
+
+// The request's error text: fixed words for the failures that callers tell apart.
+std::string ErrorText(CURLcode code, long http) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "Cannot resolve destination host";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "Cannot resolve proxy";
+    case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
+    case CURLE_OPERATION_TIMEDOUT: return "Request timeout";
+    case CURLE_PARTIAL_FILE: return "Connection closed before the whole response arrived";
+    case CURLE_GOT_NOTHING: return "The server closed the connection without a response";
+    case CURLE_RECV_ERROR: return "Failed to receive data";
+    case CURLE_SEND_ERROR: return "Failed to send data";
+    case CURLE_TOO_MANY_REDIRECTS: return "Redirect limit exceeded";
+    case CURLE_UNSUPPORTED_PROTOCOL: return "Unsupported protocol";
+    case CURLE_URL_MALFORMAT: return "Malformed URL";
+    case CURLE_FILE_COULDNT_READ_FILE: return "Cannot read the file";
+    case CURLE_BAD_DOWNLOAD_RESUME:
+    case CURLE_RANGE_ERROR: return "Cannot resume the download";
+    case CURLE_SSL_CONNECT_ERROR: return "Unable to complete SSL connection";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return "SSL CA certificate error";
+    case CURLE_HTTP_RETURNED_ERROR: return "HTTP " + std::to_string(http) + " " + ReasonPhrase(http);
+    default: return curl_easy_strerror(code);
+  }
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+struct TransferRun {
+  std::shared_ptr<Transfer> transfer;
+  Easy easy;
+  HeaderList headers;
+  Fd fd;
+  std::string partPath;
+  Sha256 sha;
+  std::vector<char> buffer;
+  size_t used = 0;
+  int64_t fileBytes = 0;  // in the part file, buffered bytes included
+  int64_t resumedFrom = 0;
+  bool isHttp = false;
+  bool isResponseChecked = false;
+  bool isOverflow = false;
+  std::string fileError;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  const TransferRequest& Request() const { return transfer->request; }
+  TransferResult& Result() { return transfer->result; }
+
+  void Publish() { transfer->isFinished.store(true, std::memory_order_release); }
+  void Set(TransferResult::Kind kind, std::string error, std::string detail) {
+    Result().kind = kind;
+    Result().error = std::move(error);
+    Result().detail = std::move(detail);
+  }
+  void DiscardPart() {
+    fd.Reset();
+    if (!partPath.empty()) ::unlink(partPath.c_str());
+  }
+
+  bool Flush() {
+    if (used == 0 || fd.Get() < 0) return fileError.empty();
+    sha.Update(buffer.data(), used);
+    for (size_t done = 0; done < used;) {
+      ssize_t w = ::write(fd.Get(), buffer.data() + done, used - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        fileError = partPath + ": cannot be written (" + std::strerror(errno) + ")";
+        used = 0;
+        return false;
+      }
+      done += static_cast<size_t>(w);
+    }
+    used = 0;
+    return true;
+  }
+
+  void Restart() {
+    // The server ignored the range and sends the whole file: start the part file again.
+    if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0)
+      fileError = partPath + ": cannot be truncated (" + std::strerror(errno) + ")";
+    sha = Sha256();
+    fileBytes = 0;
+    used = 0;
+    resumedFrom = 0;
+    transfer->resumedBytes.store(0, std::memory_order_relaxed);
+  }
+
+  size_t Write(const char* data, size_t n) {
+    const TransferRequest& q = Request();
+    if (isHttp && !isResponseChecked) {
+      isResponseChecked = true;
+      long http = 0;
+      curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &http);
+      if (resumedFrom > 0 && http == 200 && !q.isToMemory) Restart();
+    }
+    if (!fileError.empty()) return 0;
+    if (q.isToMemory) {
+      if (static_cast<int64_t>(Result().body.size() + n) > q.maxMemoryBytes) {
+        isOverflow = true;
+        return 0;
+      }
+      Result().body.append(data, n);
+    } else {
+      if (q.expectedSize >= 0 && fileBytes + static_cast<int64_t>(n) > q.expectedSize) {
+        isOverflow = true;
+        return 0;
+      }
+      for (size_t done = 0; done < n;) {
+        size_t take = std::min(n - done, buffer.size() - used);
+        std::memcpy(buffer.data() + used, data + done, take);
+        used += take;
+        done += take;
+        if (used == buffer.size() && !Flush()) return 0;
+      }
+      fileBytes += static_cast<int64_t>(n);
+    }
+    transfer->receivedBytes.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+    return n;
+  }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    return static_cast<TransferRun*>(user)->Write(data, size * count);
+  }
+
+  // Size and hash against the catalogue, then the atomic move into the cache.
+  void Verify() {
+    const TransferRequest& q = Request();
+    Result().totalBytes = fileBytes;
+    if (q.expectedSize >= 0 && fileBytes != q.expectedSize) {
+      Set(TransferResult::Kind::Integrity, "Wrong size",
+          std::to_string(fileBytes) + " bytes arrived, the catalogue says " + std::to_string(q.expectedSize));
+      DiscardPart();
+      return;
+    }
+    std::string hex = sha.FinishHex();
+    if (!q.expectedSha256.empty() && hex != q.expectedSha256) {
+      Set(TransferResult::Kind::Integrity, "Wrong SHA-256", "the file's SHA-256 is " + hex + ", the catalogue says " + q.expectedSha256);
+      DiscardPart();
+      return;
+    }
+    fd.Reset();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(q.finalPath).parent_path(), ec);
+    if (::rename(partPath.c_str(), q.finalPath.c_str()) != 0) {
+      Set(TransferResult::Kind::File, "Cannot write to the cache",
+          "cannot move " + partPath + " to " + q.finalPath + " (" + std::strerror(errno) + ")");
+      return;
+    }
+    Set(TransferResult::Kind::Ok, "", "");
+  }
+
+  void Complete(CURLcode code) {
+    long http = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &http);
+    Result().responseCode = http;
+    Flush();
+    const TransferRequest& q = Request();
+    if (isOverflow) {
+      Set(TransferResult::Kind::Integrity, "Wrong size",
+          q.isToMemory ? "the response is larger than " + std::to_string(q.maxMemoryBytes) + " bytes"
+                       : "more than the catalogue's " + std::to_string(q.expectedSize) + " bytes arrived");
+      if (!q.isToMemory) DiscardPart();
+    } else if (!fileError.empty()) {
+      Set(TransferResult::Kind::File, "Cannot write to the cache", fileError);
+    } else if (code != CURLE_OK) {
+      bool isHttpError = code == CURLE_HTTP_RETURNED_ERROR;
+      Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http),
+          errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+      // A part that cannot be resumed is started again next time.
+      if (!q.isToMemory && (http == 416 || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)) DiscardPart();
+    } else if (q.isToMemory) {
+      Result().totalBytes = static_cast<int64_t>(Result().body.size());
+      Set(TransferResult::Kind::Ok, "", "");
+    } else {
+      Verify();
+    }
+    // An empty part file keeps nothing worth resuming.
+    if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !partPath.empty()) DiscardPart();
+    fd.Reset();
+    Publish();
+  }
+
+  // Opens (or resumes) the part file and prepares the request. False when the transfer ended
+  // already (an error, or a part file that was complete).
+  bool Begin() {
+    const TransferRequest& q = Request();
+    buffer.resize(q.isToMemory ? 0 : kWriteBuffer);
+    if (!q.isToMemory) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(q.partPath).parent_path(), ec);
+      partPath = q.partPath;
+      fd.Reset(::open(partPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+      if (fd.Get() >= 0 && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        // Another process is downloading the same bundle: download a private copy.
+        partPath = q.partPath + "." + std::to_string(::getpid()) + "." + std::to_string(++uniqueCounter);
+        fd.Reset(::open(partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+      }
+      if (fd.Get() < 0) {
+        Set(TransferResult::Kind::File, "Cannot write to the cache", partPath + ": cannot be opened (" + std::strerror(errno) + ")");
+        Publish();
+        return false;
+      }
+      struct stat info {};
+      int64_t have = ::fstat(fd.Get(), &info) == 0 ? info.st_size : 0;
+      if (q.expectedSize >= 0 && have > q.expectedSize) {
+        if (::ftruncate(fd.Get(), 0) != 0) have = -1;
+        else have = 0;
+      }
+      // The bytes already there are the start of the file: hash them and go on from their end.
+      std::vector<char> chunk(have > 0 ? kWriteBuffer : 0);
+      for (int64_t at = 0; at < have;) {
+        ssize_t got = ::pread(fd.Get(), chunk.data(), chunk.size(), at);
+        if (got <= 0) {
+          have = at;
+          break;
+        }
+        sha.Update(chunk.data(), static_cast<size_t>(got));
+        at += got;
+      }
+      if (have < 0 || ::ftruncate(fd.Get(), have) != 0 || ::lseek(fd.Get(), have, SEEK_SET) != have) {
+        Set(TransferResult::Kind::File, "Cannot write to the cache", partPath + ": cannot be prepared (" + std::strerror(errno) + ")");
+        Publish();
+        return false;
+      }
+      fileBytes = resumedFrom = have;
+      transfer->resumedBytes.store(have, std::memory_order_relaxed);
+      if (q.expectedSize >= 0 && have == q.expectedSize) {
+        Verify();
+        Publish();
+        return false;
+      }
+    }
+    easy.reset(curl_easy_init());
+    if (!easy) {
+      Set(TransferResult::Kind::Network, "Cannot start the request", "curl_easy_init failed");
+      Publish();
+      return false;
+    }
+    CURL* e = easy.get();
+    isHttp = StartsWith(q.url, "http://") || StartsWith(q.url, "https://");
+    curl_easy_setopt(e, CURLOPT_URL, q.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "kiteplay");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &TransferRun::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    if (q.isToMemory) {
+      headers.reset(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    }
+    if (resumedFrom > 0) curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumedFrom));
+    return true;
+  }
+};
+
+struct TransferWorker::State {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Transfer>> incoming;
+  bool isStopping = false;
+  Multi multi;
+  std::vector<std::unique_ptr<TransferRun>> running;
+};
+
+TransferWorker::TransferWorker() : state(std::make_unique<State>()) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  state->multi.reset(curl_multi_init());
+  curl_multi_setopt(state->multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+  thread = std::thread([this] { Run(); });
+}
+
+TransferWorker::~TransferWorker() {
+  {
+    std::lock_guard lock(state->mutex);
+    state->isStopping = true;
+  }
+  curl_multi_wakeup(state->multi.get());
+  thread.join();
+}
+
+std::shared_ptr<Transfer> TransferWorker::Start(TransferRequest request) {
+  auto transfer = std::make_shared<Transfer>(std::move(request));
+  {
+    std::lock_guard lock(state->mutex);
+    state->incoming.push_back(transfer);
+  }
+  curl_multi_wakeup(state->multi.get());
+  return transfer;
+}
+
+void TransferWorker::Run() {
+  CURLM* multi = state->multi.get();
+  std::vector<std::shared_ptr<Transfer>> fresh;
+  for (;;) {
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->isStopping) break;
+      fresh.swap(state->incoming);
+    }
+    for (auto& t : fresh) {
+      auto run = std::make_unique<TransferRun>();
+      run->transfer = std::move(t);
+      if (!run->Begin()) continue;
+      curl_multi_add_handle(multi, run->easy.get());
+      state->running.push_back(std::move(run));
+    }
+    fresh.clear();
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      TransferRun* run = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &run);
+      CURLcode code = message->data.result;
+      curl_multi_remove_handle(multi, message->easy_handle);
+      run->Complete(code);
+      std::erase_if(state->running, [run](const std::unique_ptr<TransferRun>& r) { return r.get() == run; });
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  // Stopping: keep what arrived so that a later start resumes from there.
+  for (auto& run : state->running) {
+    run->Flush();
+    curl_multi_remove_handle(multi, run->easy.get());
+    run->Set(TransferResult::Kind::Network, "Cancelled", "the catalogue was shut down");
+    run->Publish();
+  }
+  state->running.clear();
+}
+
+// ---- background tasks
+
+struct BackgroundTasks::State {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> queue;
+  bool isStopping = false;
+};
+
+BackgroundTasks::BackgroundTasks() : state(std::make_unique<State>()) {
+  thread = std::thread([s = state.get()] {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(s->mutex);
+        s->wake.wait(lock, [s] { return s->isStopping || !s->queue.empty(); });
+        if (s->isStopping) return;
+        task = std::move(s->queue.front());
+        s->queue.pop_front();
+      }
+      task();
+    }
+  });
+}
+
+BackgroundTasks::~BackgroundTasks() {
+  {
+    std::lock_guard lock(state->mutex);
+    state->isStopping = true;
+  }
+  state->wake.notify_all();
+  thread.join();
+}
+
+void BackgroundTasks::Post(std::function<void()> task) {
+  {
+    std::lock_guard lock(state->mutex);
+    state->queue.push_back(std::move(task));
+  }
+  state->wake.notify_one();
+}
+
+}  // namespace kp

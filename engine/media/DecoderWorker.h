@@ -1,0 +1,136 @@
+// Private to engine/media: the worker thread of a MediaDecoder, FFmpeg demuxing and decoding.
+// Every FFmpeg handle is held by an RAII owner; every blocking FFmpeg call is cut short through
+// the interrupt callback. DecoderWorker.cpp opens and reads; DecoderStreams.cpp decodes.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "engine/media/DecoderShared.h"
+
+namespace kp {
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct SwsFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct DictFree {
+  void operator()(AVDictionary* d) const { av_dict_free(&d); }
+};
+// Buffers still out (in pictures) keep the pool's memory until they come back.
+struct BufferPoolFree {
+  void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolFree>;
+
+// FFmpeg's text for an error code, with FFmpeg's last error line of this thread when it says more.
+std::string ExplainAvError(int code);
+// Forgets this thread's last FFmpeg error line (before a call whose failure is explained).
+void ClearAvErrorLine();
+
+class DecoderWorker {
+ public:
+  explicit DecoderWorker(std::shared_ptr<MediaDecoder::Shared> s) : keep(std::move(s)), shared(*keep) {}
+  void Run();
+
+ private:
+  struct StreamState {
+    int index = -1;
+    AVStream* stream = nullptr;
+    CodecPtr codec;
+    std::deque<PacketPtr> packets;
+    bool isFlushSent = false;
+    bool isDone = true;  // decoder drained (or no such stream)
+  };
+
+  // Opening and reading (DecoderWorker.cpp).
+  void Fail(std::string message);
+  bool Open();
+  bool OpenCodec(StreamState& st, int index);
+  bool OpenResampler();
+  std::string TimeoutOr(int code);
+  void Loop();
+  void Idle();
+  bool IsQueueFull();
+  void TakeSeek();
+  bool NeedsRead();
+  bool ReadStep();
+  void MaybeQueueEnd();
+
+  // Decoding (DecoderStreams.cpp).
+  // Receives a frame, or feeds one packet (or the flush) when the decoder wants input.
+  // Returns 1 for a frame, 0 for other progress, -1 when nothing could be done.
+  int DecodeStep(StreamState& st);
+  double FrameTime(const AVFrame* f, const AVStream* st, double& last) const;
+  bool VideoStep();
+  void QueuePicture(AVFrame* frame, double time, double duration);
+  void Push(MediaDecoder::Item item);
+  // The converter for this source, sliced over the cores (conversion is a large part of a frame).
+  bool PrepareScaler(int width, int height, AVPixelFormat source, AVPixelFormat want);
+  bool Convert(AVFrame* frame, VideoFrame& out);
+  bool PooledPicture(AVFrame* picture, int width, int height, AVPixelFormat format);
+  bool AudioHasRoom();
+  bool AudioStep();
+  void Resample(AVFrame* frame, double time);
+  bool WritePending();
+
+  std::shared_ptr<MediaDecoder::Shared> keep;
+  MediaDecoder::Shared& shared;
+  FormatPtr format;
+  StreamState video, audio;
+  PacketPtr packet;
+  FramePtr decoded;
+  SwsPtr scaler;
+  int scalerWidth = 0, scalerHeight = 0;
+  AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
+  BufferPoolPtr picturePool;
+  int picturePoolSize = 0;
+  SwrPtr resampler;
+  uint64_t serial = 0;
+  double origin = 0;
+  double frameStep = 1.0 / 30.0;
+  double nextVideoTime = 0, nextAudioTime = 0;
+  size_t packetBytes = 0;
+  bool demuxEnded = false;
+  bool isEndQueued = false;
+  std::string readError;
+  double dropBefore = -1, dropAudioBefore = -1;
+  FramePtr lastDropped;
+  double lastDroppedTime = 0, lastDroppedDuration = 0;
+  double lastPictureEnd = -1;
+  std::vector<float> audioPending;  // interleaved stereo at the mixer's rate
+  size_t audioPendingOffset = 0;    // frames of audioPending already written
+  double audioPendingTime = 0;
+  bool isAudioStarted = false;
+  bool isAudioSettled = false;
+};
+
+}  // namespace kp

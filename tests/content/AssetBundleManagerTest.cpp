@@ -1,0 +1,335 @@
+// The content manager's update as the launch scene sees it: its events in order, its log lines,
+// its progress from 0 towards 1, and how it ends on each kind of failure; over file:// and over
+// HTTP from nginx (or a scripted server for mid-body faults) on loopback.
+#include <filesystem>
+
+#include "engine/catalog/BundleCache.h"
+#include "engine/catalog/ContentLocation.h"
+#include "tests/catalog/ScriptedHttpServer.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace kp::test {
+namespace {
+
+namespace fs = std::filesystem;
+using app::AssetBundleManager;
+using Strings = std::vector<std::string>;
+
+std::string UnresolvableUrl() { return "http://" + std::string(70, 'x') + ".invalid/content"; }
+
+bool InOrder(const Strings& lines, const Strings& wanted) {
+  size_t at = 0;
+  for (const std::string& line : lines)
+    if (at < wanted.size() && line.rfind(wanted[at], 0) == 0) ++at;
+  return at == wanted.size();
+}
+
+class ManagerOverTransports : public ManagerTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // true: nginx over HTTP; false: file://
+  void SetUp() override {
+    if (GetParam()) {
+      nginx = std::make_unique<LocalHttpServer>(location.Path());
+      ASSERT_TRUE(nginx->IsRunning()) << nginx->Error();
+    }
+  }
+  std::string Url() const { return nginx ? nginx->BaseUrl() : location.FileUrl(); }
+  SizedLocation location{300, 100};
+  std::unique_ptr<LocalHttpServer> nginx;
+};
+
+TEST_P(ManagerOverTransports, EverythingCachedCompletesWithoutStarting) {
+  Boot(Url());
+  AddManager();
+  Update();
+  ASSERT_EQ(events, (Strings{"started", "completed"}));
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch == 0 ? "the same run again" : "a second launch");
+    if (launch == 1) {
+      Boot(Url());
+      AddManager();
+    }
+    events.clear();
+    h->Log().Clear();
+    Update();
+    EXPECT_EQ(events, Strings{"completed"});
+    EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 0", "TOTAL BYTES 1: 0"}));
+    EXPECT_TRUE(Lines("DOWNLOAD").empty()) << "no DOWNLOAD STARTED, no percentage";
+  }
+}
+
+TEST_P(ManagerOverTransports, SizesOf300And100RunTheProgressTowardsThreeQuartersThenOne) {
+  Boot(Url());
+  AddManager();
+  Update();
+  EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
+  EXPECT_EQ(events, (Strings{"started", "completed"}));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), 0.0f) << "the first key starts at its share of nothing";
+  auto second = std::find(progress.begin(), progress.end(), 0.75f);
+  ASSERT_NE(second, progress.end()) << "the second key starts at 300 / 400";
+  for (auto it = progress.begin(); it != second; ++it) EXPECT_LE(*it, 0.75f);
+  for (auto it = second; it != progress.end(); ++it) EXPECT_LE(*it, 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_TRUE(InOrder(h->Log().Texts(), {"TOTAL BYTES 1: 400", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: 0", "DOWNLOAD STATUS: Succeeded",
+                                         "DOWNLOAD PERCENTAGE: 0.75", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+}
+
+TEST_P(ManagerOverTransports, ABrokenCatalogueCountsAsNothingMissing) {
+  WriteFile(location.File("catalog.json"), "{ this is not JSON");
+  Boot(Url());
+  AddManager();
+  Update();
+  EXPECT_EQ(events, Strings{"completed"});
+  EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 0", "TOTAL BYTES 1: 0"}));
+  int errors = 0;
+  for (const auto& line : h->Log().Lines())
+    if (line.level == LogLevel::Error) {
+      ++errors;
+      EXPECT_NE(line.text.find("catalog.json:1:"), std::string::npos) << line.text;
+    }
+  EXPECT_EQ(errors, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ManagerOverTransports, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Http" : "File"; });
+
+TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
+  SizedLocation location(300, 100);
+  ScriptedHttpServer server(location.Path());
+  ScriptedHttpServer::Script hold;
+  hold.isBodyFromFile = true;
+  hold.holdAfter = 150;
+  server.Set("/bundles/p.bin", hold);
+  hold.holdAfter = 50;
+  server.Set("/bundles/s.bin", hold);
+  Boot(server.BaseUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.375f); })) << "150 of 400 bytes";
+  EXPECT_TRUE(h->Log().Contains("DOWNLOAD PERCENTAGE: 0.375"));
+  server.Release("/bundles/p.bin");
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.875f); })) << "300 + 50 of 400 bytes";
+  server.Release("/bundles/s.bin");
+  ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
+  EXPECT_EQ(events, (Strings{"started", "completed"}));
+  EXPECT_LT(progress.back(), 1.0f) << "the frame that finds a download done reports nothing";
+}
+
+struct FirstKeyFault {
+  const char* label;
+  const char* reason;  // in the DOWNLOAD ERROR line
+};
+
+TEST_F(ManagerTest, AFailedFirstKeyIsReportedAndTheSecondStillDownloads) {
+  const std::vector<FirstKeyFault> faults = {{"404", "HTTP 404 Not Found"},
+                                             {"500", "HTTP 500 Internal Server Error"},
+                                             {"hash", "Wrong SHA-256"},
+                                             {"closed", "Connection closed before the whole response arrived"},
+                                             {"file missing", "Cannot read the file"}};
+  for (const FirstKeyFault& fault : faults) {
+    SCOPED_TRACE(fault.label);
+    SizedLocation location(3000, 100);
+    std::unique_ptr<LocalHttpServer> nginx;
+    std::unique_ptr<ScriptedHttpServer> scripted;
+    std::string url;
+    std::string label = fault.label;
+    if (label == "404" || label == "hash") {
+      if (label == "404") fs::remove(location.File("bundles/p.bin"));
+      else WriteFile(location.File("bundles/p.bin"), std::string(3000, 'x'));
+      nginx = std::make_unique<LocalHttpServer>(location.Path());
+    } else if (label == "500") {
+      LocalHttpServer::Options o;
+      o.serverDirectives = "location = /bundles/p.bin { return 500; }";
+      nginx = std::make_unique<LocalHttpServer>(location.Path(), o);
+    } else if (label == "closed") {
+      scripted = std::make_unique<ScriptedHttpServer>(location.Path());
+      ScriptedHttpServer::Script cut;
+      cut.isBodyFromFile = true;
+      cut.cutAfter = 1000;
+      scripted->Set("/bundles/p.bin", cut);
+    } else {
+      fs::remove(location.File("bundles/p.bin"));
+    }
+    url = nginx ? nginx->BaseUrl() : scripted ? scripted->BaseUrl() : location.FileUrl();
+    if (nginx) {
+      ASSERT_TRUE(nginx->IsRunning()) << nginx->Error();
+    }
+    fs::remove_all(cache.Path());
+    Boot(url);
+    AddManager();
+    Update();
+    EXPECT_EQ(events, (Strings{"started", "failed", "completed"}));
+    Strings errors = Lines("DOWNLOAD ERROR: ");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(fault.reason), std::string::npos) << errors[0];
+    EXPECT_TRUE(InOrder(h->Log().Texts(), {"DOWNLOAD STARTED", "DOWNLOAD STATUS: Failed", "DOWNLOAD ERROR: ",
+                                           "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+    EXPECT_TRUE(ContentCatalog::Current()->IsBundleCached("s"));
+    h.reset();
+  }
+}
+
+TEST_F(ManagerTest, AnUnresolvableHostStopsEverythingWithoutCompletion) {
+  Boot(UnresolvableUrl());
+  AddManager();
+  Update();
+  h->Step(100);
+  EXPECT_EQ(events, Strings{"failed"});
+  EXPECT_TRUE(Lines("TOTAL BYTES").empty()) << "stopped inside the first size query";
+  EXPECT_TRUE(Lines("DOWNLOAD").empty());
+  EXPECT_EQ(h->GetEngine().Routines().Count(), 0u) << "every routine of the manager stopped";
+}
+
+TEST_F(ManagerTest, AnUnresolvableHostDuringTheDownloadsStopsThemToo) {
+  // The catalogue is known from an earlier start (its cached copy); the bundles are not.
+  SizedLocation location(300, 100);
+  std::string url;
+  std::string error;
+  ASSERT_TRUE(NormalizeContentLocation(UnresolvableUrl(), url, error));
+  WriteFile(BundleCache(cache.Path()).CatalogPath(url), location.CatalogText());
+  Boot(url);
+  AddManager();
+  Update();
+  h->Step(100);
+  EXPECT_EQ(events, (Strings{"started", "failed"}));
+  EXPECT_TRUE(InOrder(h->Log().Texts(), {"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400", "DOWNLOAD STARTED"}));
+  EXPECT_TRUE(Lines("DOWNLOAD STATUS").empty());
+  EXPECT_TRUE(Lines("DOWNLOAD ERROR").empty());
+  EXPECT_FALSE(h->Log().Contains("DOWNLOAD COMPLETED"));
+  EXPECT_EQ(h->GetEngine().Routines().Count(), 0u);
+}
+
+TEST_F(ManagerTest, CancelDuringTheDownloadsEndsTheUpdateSilently) {
+  SizedLocation location(300, 100);
+  ScriptedHttpServer server(location.Path());
+  ScriptedHttpServer::Script hold;
+  hold.isBodyFromFile = true;
+  hold.holdAfter = 150;
+  server.Set("/bundles/p.bin", hold);
+  Boot(server.BaseUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.375f); }));
+  manager->CancelOperations();
+  size_t reported = progress.size();
+  server.Release();
+  ASSERT_TRUE(StepUntil(*h, [&] { return ContentCatalog::Current()->IsBundleCached("p"); }))
+      << "the catalogue's own download is not cancelled";
+  h->Step(60);
+  EXPECT_EQ(progress.size(), reported) << "no progress after the cancel";
+  EXPECT_EQ(events, Strings{"started"}) << "no event after the cancel";
+  EXPECT_FALSE(h->Log().ContainsPrefix("DOWNLOAD STATUS"));
+}
+
+TEST_F(ManagerTest, ACancelFromTheStartedEventStopsBeforeAnyDownload) {
+  SizedLocation location(300, 100);
+  Boot(location.FileUrl());
+  AddManager();
+  manager->OnBundlesUpdateStarted.AddListener([this] { manager->CancelOperations(); });
+  manager->UpdateBundlesIfNeeded();
+  h->Step(60);
+  EXPECT_EQ(events, Strings{"started"});
+  EXPECT_FALSE(h->Log().Contains("DOWNLOAD STARTED"));
+  EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(ManagerTest, ASecondLaunchDownloadsOnlyWhatTheFirstDidNotFinish) {
+  SizedLocation location(300, 100);
+  {
+    ScriptedHttpServer cutting(location.Path());
+    ScriptedHttpServer::Script cut;
+    cut.isBodyFromFile = true;
+    cut.cutAfter = 40;
+    cutting.Set("/bundles/s.bin", cut);
+    Boot(cutting.BaseUrl());
+    AddManager();
+    Update();
+    EXPECT_EQ(events, (Strings{"started", "failed", "completed"}));
+    h.reset();
+  }
+  LocalHttpServer nginx(location.Path());
+  ASSERT_TRUE(nginx.IsRunning()) << nginx.Error();
+  Boot(nginx.BaseUrl());
+  AddManager();
+  Update();
+  EXPECT_EQ(events, (Strings{"started", "completed"}));
+  EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 0", "TOTAL BYTES 1: 60"}));
+  EXPECT_TRUE(h->Log().Contains("DOWNLOAD STATUS: Succeeded"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), 0.0f) << "the first key had nothing to fetch and reported no progress";
+}
+
+TEST_F(ManagerTest, TwoUpdatesAtOnceBothRaiseTheirEvents) {
+  SizedLocation location(300, 100);
+  Boot(location.FileUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 2; }));
+  EXPECT_EQ(Count("started"), 2);
+  EXPECT_EQ(Count("failed"), 0);
+}
+
+TEST_F(ManagerTest, LoadObjectMakesTheKeysObjectAndReleaseInstanceDestroysIt) {
+  ContentFixture content;
+  content.Pack();
+  Boot(content.FileUrl());
+  AddManager();
+  Ref<SceneObject> made;
+  bool isCalled = false, isMissingCalled = false;
+  SceneObject* missing = h->Create("placeholder");
+  manager->LoadObject("Thing", [&](SceneObject* o) {
+    made = o;
+    isCalled = true;
+  });
+  manager->LoadObject("Nope", [&](SceneObject* o) {
+    missing = o;
+    isMissingCalled = true;
+  });
+  ASSERT_TRUE(StepUntil(*h, [&] { return isCalled && isMissingCalled; }));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name, "Thing");
+  EXPECT_EQ(made->GetTransform().Parent(), nullptr);
+  EXPECT_EQ(missing, nullptr) << "a failed load gives none";
+  manager->ReleaseInstance(made.Get());
+  h->Step();
+  EXPECT_FALSE(made);
+}
+
+TEST_F(ManagerTest, InstanceIsTheLastCreatedAndTheHookOutlivesIt) {
+  Boot(UnresolvableUrl());
+  AssetBundleManager* first = AddManager();
+  EXPECT_EQ(AssetBundleManager::Instance.Get(), first);
+  auto* second = h->Add<AssetBundleManager>("Second");
+  EXPECT_EQ(AssetBundleManager::Instance.Get(), second) << "published when created";
+  h->Step();  // second's first frame installs its hook
+  int failed = 0;
+  second->OnBundlesUpdateFailed.AddListener([&] { ++failed; });
+  SceneObject::Destroy(&second->GetObject());
+  h->Step();
+  // The hook stays installed; with its manager gone it does nothing.
+  auto size = ContentCatalog::Current()->GetDownloadSizeAsync({"Settings"});
+  ASSERT_TRUE(StepUntil(*h, [&] { return size->IsDone(); }));
+  EXPECT_EQ(size->Status(), AsyncOperationStatus::Failed);
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(events.empty()) << "the first manager's hook was replaced";
+}
+
+TEST(AssetBundleManagerErrors, GetDownloadErrorReadsTheFirstRemoteErrorInTheChain) {
+  class Op : public AsyncOperation {
+   public:
+    using AsyncOperation::AsyncOperation;
+  };
+  // Operations are completed by the catalogue; here one is failed through a real query.
+  Harness h(ContentOptions(UnresolvableUrl()));
+  auto size = ContentCatalog::Current()->GetDownloadSizeAsync({"x"});
+  ASSERT_TRUE(StepUntil(h, [&] { return size->IsDone(); }));
+  EXPECT_EQ(AssetBundleManager::GetDownloadError(*size), std::optional<std::string>("Cannot resolve destination host"));
+  Op pending("pending");
+  EXPECT_EQ(AssetBundleManager::GetDownloadError(pending), std::nullopt) << "not failed";
+}
+
+}  // namespace
+}  // namespace kp::test

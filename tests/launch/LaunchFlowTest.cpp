@@ -1,0 +1,125 @@
+// The launch scene as the app ships it: from the logo and the content update to the home scene.
+#include <filesystem>
+
+#include "app/AppTypes.h"
+#include "app/content/AssetBundleManager.h"
+#include "app/launch/PreloaderScreen.h"
+#include "app/launch/UIScreen.h"
+#include "engine/core/AssetStore.h"
+#include "engine/ui/Canvas.h"
+#include "tests/launch/LaunchTestSupport.h"
+
+namespace kp::test {
+namespace {
+
+using app::PreloaderScreen;
+
+// The demo media of this build (scripts/make-demo-content), which holds the logo video.
+std::string DemoDir() {
+  std::string dir = std::string(KP_BINARY_DIR) + "/demo";
+  return std::filesystem::exists(dir + "/videos/logo.mp4") ? dir : std::string();
+}
+
+BootOptions AppAssets() {
+  BootOptions options;
+  options.assetsRoot = std::string(KP_SOURCE_DIR) + "/assets";
+  return options;
+}
+
+// Indices of the "Loaded scene" lines in the log, in order.
+std::vector<std::string> LoadedScenes(const LogCapture& log) {
+  std::vector<std::string> out;
+  for (const auto& line : log.Lines())
+    if (line.text.rfind("Loaded scene \"", 0) == 0) out.push_back(line.text);
+  return out;
+}
+
+class LaunchFlowTest : public ::testing::Test {
+ protected:
+  LaunchFlowTest() : h(AppAssets()) {
+    InstallTweens(h.GetEngine());
+    app::RegisterAppTypes(Registry::Get());
+    PreloaderScreen::appJustLaunched = false;
+  }
+  ~LaunchFlowTest() override { PreloaderScreen::appJustLaunched = false; }
+  bool StartApp() {
+    auto& engine = h.GetEngine();
+    return engine.Scenes().LoadBuildList(engine.Assets().ResolvePath("build.json")) && engine.Scenes().LoadScene(0);
+  }
+  std::string ActiveSceneName() { return h.GetEngine().Scenes().ActiveScene().name; }
+  Harness h;
+};
+
+TEST_F(LaunchFlowTest, BuildListHasTheLaunchSceneFirstAndHomeAtIndexOne) {
+  ASSERT_TRUE(StartApp());
+  h.Step();
+  EXPECT_EQ(ActiveSceneName(), "Preloader");
+  h.GetEngine().Scenes().LoadScene(1);
+  h.Step();
+  EXPECT_EQ(ActiveSceneName(), "Home");
+  EXPECT_TRUE(h.Find("Canvas/HomeScreen")->GetComponent<app::UIScreen>());
+  EXPECT_EQ(LoadedScenes(h.Log()), (std::vector<std::string>{"Loaded scene \"Preloader\"", "Loaded scene \"Home\""}));
+}
+
+TEST_F(LaunchFlowTest, LaunchSceneLoadedAgainStaysSilentButUpdatesAgain) {
+  app::RunLaunchStartupHooks();
+  int launched = 0;
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(StartApp());
+    h.Step();  // loaded and created; its first frame comes next
+    auto* screen = h.Find("Launch")->GetComponent<PreloaderScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->logoPlayed || screen->bundlesUpdated) << "load " << load;
+    screen->onAppLaunched.AddListener([&launched] { ++launched; });
+    EXPECT_TRUE(StepUntil(h, [screen] { return screen->bundlesUpdated; })) << "the content update ran on load " << load;
+    EXPECT_EQ(launched, 1) << "load " << load;
+  }
+}
+
+TEST_F(LaunchFlowTest, BootsThePreloaderAndArrivesHome) {
+  std::string demo = DemoDir();
+  if (demo.empty()) GTEST_SKIP() << "no demo media in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
+  h.GetEngine().Assets().Mount(demo);
+  app::RunLaunchStartupHooks();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(StepUntil(h, [this] { return ActiveSceneName() == "Home"; })) << testing::PrintToString(h.Log().Texts());
+  EXPECT_EQ(LoadedScenes(h.Log()), (std::vector<std::string>{"Loaded scene \"Preloader\"", "Loaded scene \"Home\""}));
+  EXPECT_TRUE(h.Log().Contains("READY!")) << "the logo played";
+  // Home opens covered and shows its picture.
+  auto* cover = h.Find("FadeCanvas/Cover")->GetComponent<UIGroup>();
+  EXPECT_FLOAT_EQ(cover->alpha, 1);
+  h.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(cover->alpha, 0);
+  EXPECT_FALSE(cover->isBlockingInput);
+}
+
+TEST_F(LaunchFlowTest, FailedUpdateOpensThePopupWithRetryAndQuit) {
+  ASSERT_TRUE(StartApp());
+  h.Step();
+  ASSERT_EQ(ActiveSceneName(), "Preloader");
+  auto* screen = h.Find("Launch")->GetComponent<PreloaderScreen>();
+  ASSERT_TRUE(StepUntil(h, [screen] { return screen->bundlesUpdated; })) << "the first update has ended";
+  auto* manager = h.Find("Launch")->GetComponent<app::AssetBundleManager>();
+  auto* popupGroup = h.Find("Canvas/FailedPopup")->GetComponent<UIGroup>();
+  ASSERT_TRUE(manager && popupGroup);
+  EXPECT_FLOAT_EQ(popupGroup->alpha, 0);
+  EXPECT_EQ(h.Find("Canvas/FailedPopup/Window/Header")->GetComponent<Text>()->text, "The content could not be loaded.");
+
+  manager->OnBundlesUpdateFailed.Invoke();
+  h.StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(popupGroup->alpha, 1);
+  EXPECT_TRUE(popupGroup->isBlockingInput);
+
+  h.Log().Clear();
+  h.Find("Canvas/FailedPopup/Window/RetryButton")->GetComponent<Button>()->Click();
+  h.StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(popupGroup->alpha, 0) << "retry closes the popup";
+  EXPECT_TRUE(StepUntil(h, [this] { return h.Log().ContainsPrefix("TOTAL BYTES 0: "); })) << "retry starts a new update";
+
+  EXPECT_FALSE(h.GetEngine().IsQuitRequested());
+  h.Find("Canvas/FailedPopup/Window/QuitButton")->GetComponent<Button>()->Click();
+  EXPECT_TRUE(h.GetEngine().IsQuitRequested());
+}
+
+}  // namespace
+}  // namespace kp::test
