@@ -26,7 +26,7 @@ namespace kp {
 std::string DefaultAssetsRoot() { return KP_ASSETS_DIR; }
 
 std::string BootUsage() {
-  return "usage: kiteplay [--headless] [--seconds S] [--data-dir DIR] [--log FILE] [--seed N] [--assets DIR]\n"
+  return "usage: kiteplay [--headless] [--seconds S] [--data-dir DIR] [--log FILE] [--seed N] [--assets DIR] [--scene FILE]\n"
          "                [--size WxH] [--script FILE] [--screenshots DIR] [--content URL] [--cache-dir DIR]";
 }
 
@@ -63,6 +63,8 @@ bool ParseBootArgs(int argc, const char* const* argv, BootOptions& o, std::strin
       o.hasSeed = true;
     } else if (flag == "--assets") {
       if (!value(o.assetsRoot)) return false;
+    } else if (flag == "--scene") {
+      if (!value(o.startScene)) return false;
     } else if (flag == "--size") {
       if (!value(v)) return false;
       size_t x = v.find('x');
@@ -130,7 +132,9 @@ void EngineHost::Fail(const std::string& reason) {
 int EngineHost::RunApp() {
   if (!isReady) return 1;
   auto& scenes = engine->Scenes();
-  if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json")) || !scenes.LoadScene(0)) return 1;
+  if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
+  if (!options.startScene.empty()) scenes.LoadScenePath(options.startScene);
+  else if (!scenes.LoadScene(0)) return 1;
   engine->Run(options.seconds);
   return 0;
 }

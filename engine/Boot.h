@@ -21,6 +21,7 @@ struct BootOptions {
   bool hasSeed = false;
   uint64_t seed = 0;
   std::string assetsRoot;         // empty: the built-in assets folder
+  std::string startScene;         // a scene file to start from instead of build index 0
   // Flags of the screen, input, media and content modules.
   int width = 1366, height = 1024;
   std::string scriptFile;

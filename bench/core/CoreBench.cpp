@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Boot.h"
+#include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -99,11 +100,16 @@ void LoadScene1000(benchmark::State& state) {
       parent["children"].push_back({{"name", "C" + std::to_string(j)}, {"transform", {{"scale", {2, 2, 1}}}}});
     doc["objects"].push_back(parent);
   }
+  // From the text, as a scene file is read: parse, build, resolve, run the lifecycle.
+  const std::string text = doc.dump(1);
   for (auto _ : state) {
     kp::Scene scene;
     std::vector<std::string> errors;
     std::vector<kp::SceneObject*> built;
-    if (!kp::SceneFile::Build(scene, doc, "bench", errors, &built)) state.SkipWithError("build failed");
+    nlohmann::json parsed;
+    std::string error;
+    if (!kp::ParseJson(text, "bench", parsed, error) || !kp::SceneFile::Build(scene, parsed, "bench", errors, &built))
+      state.SkipWithError("build failed");
     kp::SceneFile::Commit(built);
     state.PauseTiming();
     for (auto* o : built)
