@@ -12,14 +12,13 @@
 namespace kp::app {
 
 void RegisterAppTypes(Registry& registry) {
-  RegisterUiTypes(registry);  // menu bases first: popups of other folders derive from them
+  RegisterUiTypes(registry);
   RegisterContentTypes(registry);
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);
-  (void)registry;
 }
 
 }  // namespace kp::app

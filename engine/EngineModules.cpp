@@ -22,12 +22,11 @@ void RegisterEngineTypes(Registry& registry) {
   // One line per engine folder that has component or asset types.
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
-  RegisterInputTypes(registry);  // before ui and physics2d: their raycasters derive from PointerRaycaster
+  RegisterInputTypes(registry);
   RegisterPhysics2DTypes(registry);
   RegisterUITypes(registry);
   RegisterMediaTypes(registry);
   RegisterCatalogTypes(registry);
-  (void)registry;
 }
 
 void InstallEngineModules(EngineHost& host) {
@@ -39,7 +38,6 @@ void InstallEngineModules(EngineHost& host) {
   InstallMedia(host);
   InstallInput(host);
   InstallCatalog(host);
-  (void)host;
 }
 
 }  // namespace kp

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalog/BackgroundTasks.h"
 #include "engine/catalog/BundleCache.h"
 #include "engine/catalog/CatalogFile.h"
 #include "engine/catalog/ContentCatalog.h"

@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 
+#include "engine/catalog/ChunkWriter.h"
 #include "engine/catalog/Sha256.h"
 
 namespace kp {
@@ -48,7 +47,7 @@ class Fd {
   int fd = -1;
 };
 
-constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kReadChunk = 1 << 20;
 std::atomic<int> uniqueCounter{0};
 
 const char* ReasonPhrase(long code) {
@@ -96,8 +95,6 @@ std::string ErrorText(CURLcode code, long http) {
   }
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 struct TransferRun {
@@ -107,12 +104,10 @@ struct TransferRun {
   Fd fd;
   std::string partPath;
   Sha256 sha;
-  std::vector<char> buffer;
-  size_t used = 0;
-  int64_t fileBytes = 0;  // in the part file, buffered bytes included
+  std::unique_ptr<ChunkWriter::Stream> stream;  // hashes and writes off this thread
+  int64_t fileBytes = 0;  // in the part file, queued bytes included
   int64_t resumedFrom = 0;
-  bool isHttp = false;
-  bool isResponseChecked = false;
+  bool isRestarted = false;
   bool isOverflow = false;
   std::string fileError;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -127,46 +122,39 @@ struct TransferRun {
     Result().detail = std::move(detail);
   }
   void DiscardPart() {
+    Drain();
+    stream.reset();
     fd.Reset();
     if (!partPath.empty()) ::unlink(partPath.c_str());
   }
 
-  bool Flush() {
-    if (used == 0 || fd.Get() < 0) return fileError.empty();
-    sha.Update(buffer.data(), used);
-    for (size_t done = 0; done < used;) {
-      ssize_t w = ::write(fd.Get(), buffer.data() + done, used - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        fileError = partPath + ": cannot be written (" + std::strerror(errno) + ")";
-        used = 0;
-        return false;
-      }
-      done += static_cast<size_t>(w);
-    }
-    used = 0;
-    return true;
+  // Waits until every received byte is hashed and in the part file.
+  void Drain() {
+    if (stream && !stream->Drain() && fileError.empty()) fileError = stream->Error();
   }
 
-  void Restart() {
-    // The server ignored the range and sends the whole file: start the part file again.
-    if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0)
-      fileError = partPath + ": cannot be truncated (" + std::strerror(errno) + ")";
+  // A server that cannot send the rest (no byte ranges, or a part longer than its file): start the
+  // part again from its first byte, once.
+  bool RestartFromZero(CURLcode code) {
+    if (Request().isToMemory || resumedFrom == 0 || isRestarted) return false;
+    if (code != CURLE_RANGE_ERROR && code != CURLE_BAD_DOWNLOAD_RESUME) {
+      long http = 0;
+      curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &http);
+      if (code != CURLE_HTTP_RETURNED_ERROR || http != 416) return false;
+    }
+    Drain();
+    if (!fileError.empty() || ::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0) return false;
+    isRestarted = true;
     sha = Sha256();
-    fileBytes = 0;
-    used = 0;
-    resumedFrom = 0;
+    fileBytes = resumedFrom = 0;
+    errorBuffer[0] = '\0';
     transfer->resumedBytes.store(0, std::memory_order_relaxed);
+    curl_easy_setopt(easy.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
+    return true;
   }
 
   size_t Write(const char* data, size_t n) {
     const TransferRequest& q = Request();
-    if (isHttp && !isResponseChecked) {
-      isResponseChecked = true;
-      long http = 0;
-      curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &http);
-      if (resumedFrom > 0 && http == 200 && !q.isToMemory) Restart();
-    }
     if (!fileError.empty()) return 0;
     if (q.isToMemory) {
       if (static_cast<int64_t>(Result().body.size() + n) > q.maxMemoryBytes) {
@@ -179,13 +167,7 @@ struct TransferRun {
         isOverflow = true;
         return 0;
       }
-      for (size_t done = 0; done < n;) {
-        size_t take = std::min(n - done, buffer.size() - used);
-        std::memcpy(buffer.data() + used, data + done, take);
-        used += take;
-        done += take;
-        if (used == buffer.size() && !Flush()) return 0;
-      }
+      if (!stream->Append(data, n)) return 0;
       fileBytes += static_cast<int64_t>(n);
     }
     transfer->receivedBytes.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
@@ -212,6 +194,7 @@ struct TransferRun {
       DiscardPart();
       return;
     }
+    stream.reset();
     fd.Reset();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(q.finalPath).parent_path(), ec);
@@ -227,7 +210,7 @@ struct TransferRun {
     long http = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &http);
     Result().responseCode = http;
-    Flush();
+    Drain();
     const TransferRequest& q = Request();
     if (isOverflow) {
       Set(TransferResult::Kind::Integrity, "Wrong size",
@@ -240,7 +223,7 @@ struct TransferRun {
       bool isHttpError = code == CURLE_HTTP_RETURNED_ERROR;
       Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http),
           errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-      // A part that cannot be resumed is started again next time.
+      // A part that could not be resumed (even from zero) is started again next time.
       if (!q.isToMemory && (http == 416 || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)) DiscardPart();
     } else if (q.isToMemory) {
       Result().totalBytes = static_cast<int64_t>(Result().body.size());
@@ -250,15 +233,15 @@ struct TransferRun {
     }
     // An empty part file keeps nothing worth resuming.
     if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !partPath.empty()) DiscardPart();
+    stream.reset();
     fd.Reset();
     Publish();
   }
 
   // Opens (or resumes) the part file and prepares the request. False when the transfer ended
   // already (an error, or a part file that was complete).
-  bool Begin() {
+  bool Begin(ChunkWriter& writer) {
     const TransferRequest& q = Request();
-    buffer.resize(q.isToMemory ? 0 : kWriteBuffer);
     if (!q.isToMemory) {
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(q.partPath).parent_path(), ec);
@@ -281,7 +264,7 @@ struct TransferRun {
         else have = 0;
       }
       // The bytes already there are the start of the file: hash them and go on from their end.
-      std::vector<char> chunk(have > 0 ? kWriteBuffer : 0);
+      std::vector<char> chunk(have > 0 ? kReadChunk : 0);
       for (int64_t at = 0; at < have;) {
         ssize_t got = ::pread(fd.Get(), chunk.data(), chunk.size(), at);
         if (got <= 0) {
@@ -298,6 +281,7 @@ struct TransferRun {
       }
       fileBytes = resumedFrom = have;
       transfer->resumedBytes.store(have, std::memory_order_relaxed);
+      stream = std::make_unique<ChunkWriter::Stream>(writer, fd.Get(), sha, partPath);
       if (q.expectedSize >= 0 && have == q.expectedSize) {
         Verify();
         Publish();
@@ -311,7 +295,6 @@ struct TransferRun {
       return false;
     }
     CURL* e = easy.get();
-    isHttp = StartsWith(q.url, "http://") || StartsWith(q.url, "https://");
     curl_easy_setopt(e, CURLOPT_URL, q.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -342,6 +325,7 @@ struct TransferWorker::State {
   std::vector<std::shared_ptr<Transfer>> incoming;
   bool isStopping = false;
   Multi multi;
+  ChunkWriter writer;  // outlives the runs, whose streams it serves
   std::vector<std::unique_ptr<TransferRun>> running;
 };
 
@@ -384,7 +368,7 @@ void TransferWorker::Run() {
     for (auto& t : fresh) {
       auto run = std::make_unique<TransferRun>();
       run->transfer = std::move(t);
-      if (!run->Begin()) continue;
+      if (!run->Begin(state->writer)) continue;
       curl_multi_add_handle(multi, run->easy.get());
       state->running.push_back(std::move(run));
     }
@@ -398,6 +382,10 @@ void TransferWorker::Run() {
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &run);
       CURLcode code = message->data.result;
       curl_multi_remove_handle(multi, message->easy_handle);
+      if (run->RestartFromZero(code)) {
+        curl_multi_add_handle(multi, run->easy.get());
+        continue;
+      }
       run->Complete(code);
       std::erase_if(state->running, [run](const std::unique_ptr<TransferRun>& r) { return r.get() == run; });
     }
@@ -405,54 +393,12 @@ void TransferWorker::Run() {
   }
   // Stopping: keep what arrived so that a later start resumes from there.
   for (auto& run : state->running) {
-    run->Flush();
+    run->Drain();
     curl_multi_remove_handle(multi, run->easy.get());
     run->Set(TransferResult::Kind::Network, "Cancelled", "the catalogue was shut down");
     run->Publish();
   }
   state->running.clear();
-}
-
-// ---- background tasks
-
-struct BackgroundTasks::State {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<std::function<void()>> queue;
-  bool isStopping = false;
-};
-
-BackgroundTasks::BackgroundTasks() : state(std::make_unique<State>()) {
-  thread = std::thread([s = state.get()] {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(s->mutex);
-        s->wake.wait(lock, [s] { return s->isStopping || !s->queue.empty(); });
-        if (s->isStopping) return;
-        task = std::move(s->queue.front());
-        s->queue.pop_front();
-      }
-      task();
-    }
-  });
-}
-
-BackgroundTasks::~BackgroundTasks() {
-  {
-    std::lock_guard lock(state->mutex);
-    state->isStopping = true;
-  }
-  state->wake.notify_all();
-  thread.join();
-}
-
-void BackgroundTasks::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(state->mutex);
-    state->queue.push_back(std::move(task));
-  }
-  state->wake.notify_one();
 }
 
 }  // namespace kp

@@ -70,19 +70,4 @@ class TransferWorker {
   std::thread thread;
 };
 
-// A small queue of file tasks (unpacking bundles) run on one background thread.
-class BackgroundTasks {
- public:
-  BackgroundTasks();
-  ~BackgroundTasks();  // runs no further tasks; waits for the running one
-  BackgroundTasks(const BackgroundTasks&) = delete;
-  BackgroundTasks& operator=(const BackgroundTasks&) = delete;
-  void Post(std::function<void()> task);
-
- private:
-  struct State;
-  std::unique_ptr<State> state;
-  std::thread thread;
-};
-
 }  // namespace kp

@@ -71,6 +71,37 @@ TEST_F(CatalogResume, AConnectionClosedMidBundleIsResumedFromWhereItStopped) {
   }
 }
 
+TEST_F(CatalogResume, APartIsResumedOverFileUrlsAndFromServersThatIgnoreRanges) {
+  ContentFixture content(120000);
+  content.Pack();
+  const CatalogBundle& b = *content.catalog.FindBundle("b");
+  const std::string bytes = ReadFile(content.OutFile(b.file));
+  const std::string part = cache.File("partial/" + b.sha256 + ".part");
+  {
+    SCOPED_TRACE("file URL");
+    WriteFile(part, bytes.substr(0, 70000));
+    Harness h(ContentOptions(content.FileUrl(), cache.Path()));
+    auto op = Download(h, {"Thing"});
+    ASSERT_EQ(op->Status(), AsyncOperationStatus::Succeeded) << op->Exception()->Describe();
+    EXPECT_EQ(op->DownloadedBytes(), b.size - 70000);
+  }
+  fs::remove_all(cache.Path());
+  {
+    SCOPED_TRACE("range ignored");
+    WriteFile(part, bytes.substr(0, 70000));
+    ScriptedHttpServer server(content.OutDir());
+    ScriptedHttpServer::Script whole;
+    whole.isBodyFromFile = true;
+    whole.isRangeIgnored = true;
+    server.Set("/" + b.file, whole);
+    Harness h(ContentOptions(server.BaseUrl(), cache.Path()));
+    auto op = Download(h, {"Thing"});
+    ASSERT_EQ(op->Status(), AsyncOperationStatus::Succeeded) << op->Exception()->Describe();
+    EXPECT_EQ(server.Requests("/" + b.file), 2) << "asked for the rest, then for the whole file";
+    EXPECT_EQ(ReadFile(cache.File("bundles/" + b.sha256 + ".tar")), bytes) << "started again from the first byte";
+  }
+}
+
 TEST_F(CatalogResume, APartWithWrongBytesIsCaughtByTheHashAndStartedAgain) {
   ContentFixture content(50000);
   content.Pack();
@@ -137,14 +168,22 @@ TEST_F(CatalogResume, AProcessKilledMidDownloadLeavesACacheTheNextStartTrustsAnd
   EXPECT_TRUE(made->Result()) << "the completed bundle unpacks and loads";
 }
 
-// Run only as the child process of the test above.
+// Run only as the child process of the test above. It is killed, so it keeps everything it
+// makes inside the parent's cache folder (no harness: its temporary folder would be left behind).
 TEST(CatalogResumeChild, DISABLED_DownloadsUntilKilled) {
   const char* url = std::getenv("KP_RESUME_URL");
   const char* cacheDir = std::getenv("KP_RESUME_CACHE");
   if (!url || !cacheDir) GTEST_SKIP() << "runs as a child of AProcessKilledMidDownload...";
-  Harness h(ContentOptions(url, cacheDir));
+  Log::SetEcho(false);
+  BootOptions options = ContentOptions(url, cacheDir);
+  options.isHeadless = true;
+  options.dataDir = std::string(cacheDir) + "/child-data";
+  EngineHost host(options);
   auto op = ContentCatalog::Current()->DownloadDependenciesAsync({"Both"});
-  StepUntil(h, [&] { return op->IsDone(); }, 1000000);
+  for (int i = 0; i < 1000000 && !op->IsDone(); ++i) {
+    host.GetEngine().Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ void ScriptedHttpServer::Handle(int client) {
   int status = script.status;
   std::string body = script.body;
   std::string extra;
-  if (status == 200 && rangeStart > 0) {
+  if (status == 200 && rangeStart > 0 && !script.isRangeIgnored) {
     if (rangeStart >= static_cast<int64_t>(body.size())) {
       status = 416;
       body.clear();

@@ -21,6 +21,7 @@ class ScriptedHttpServer {
     bool isBodyFromFile = false;  // the file at the path under the root folder
     int64_t cutAfter = -1;        // close the connection after this many body bytes
     int64_t holdAfter = -1;       // send this many body bytes, then wait for Release()
+    bool isRangeIgnored = false;  // answer a range request with the whole body (200)
   };
 
   explicit ScriptedHttpServer(std::string rootFolder = "");
