@@ -73,9 +73,9 @@ TEST_F(MediaBadInputTest, FailuresToOpenReportLoadFailedNamingTheMedia) {
 }
 
 TEST_F(MediaBadInputTest, AStreamCutInTheMiddlePlaysWhatCameThenErrsAndStalls) {
-  VideoSpec spec;
-  spec.seconds = 2;
-  std::string body = ReadAll(MakeVideo("red-2s.mp4", spec));
+  VideoShape shape;
+  shape.seconds = 2;
+  std::string body = ReadAll(MakeVideo("red-2s.mp4", shape));
   ASSERT_GT(body.size(), 1000u);
   RawHttpServer server(RawHttpServer::Mode::CutBody, body, body.size() / 2);
   ASSERT_TRUE(server.IsRunning());

@@ -48,7 +48,7 @@ TEST(MediaDisplayFit, KeepsThePictureShapeCentred) {
 }
 
 TEST_F(MediaDisplayTest, DrawsTheCurrentPictureLetterboxedAndNothingWithoutAPlayer) {
-  VideoSpec wide;
+  VideoShape wide;
   wide.width = 160;
   wide.height = 90;
   wide.colour = "0x00ff00";
@@ -98,9 +98,9 @@ TEST_F(MediaDisplayTest, TheOverlayFollowsThePlayerAndResets) {
   panel->SetActive(false);
   panel->SetActive(true);  // wires the widgets with the references set
 
-  VideoSpec spec;
-  spec.seconds = 2;
-  player->OpenMedia(MakeVideo("red-2s.mp4", spec), true);
+  VideoShape shape;
+  shape.seconds = 2;
+  player->OpenMedia(MakeVideo("red-2s.mp4", shape), true);
   h.StepSeconds(1.05);
   EXPECT_EQ(text->GetText(), "00:01 / 00:02");
   EXPECT_NEAR(slider->GetValue(), 0.5f, 0.05f);

@@ -14,7 +14,7 @@ namespace {
 
 using E = MediaEventType;
 
-VideoSpec OneSecond() { return {}; }
+VideoShape OneSecond() { return {}; }
 
 // The colour at the picture's centre, 0..255 per channel, from either picture format.
 struct Rgb {
@@ -92,9 +92,9 @@ TEST_F(MediaTest, EachFrameShowsThePictureDueAtItsMediaTimeAndTheEndComesOnce) {
 }
 
 TEST_F(MediaTest, ThePictureChangesWhenTheVideoDoesInEveryPictureFormat) {
-  VideoSpec spec;
-  spec.secondColour = "blue";
-  std::string file = MakeVideo("red-blue-1s.mp4", spec);
+  VideoShape shape;
+  shape.secondColour = "blue";
+  std::string file = MakeVideo("red-blue-1s.mp4", shape);
   for (PictureFormat format : {PictureFormat::I420, PictureFormat::Bgra, PictureFormat::Rgba}) {
     SCOPED_TRACE(static_cast<int>(format));
     MediaPlayer* player = NewPlayer();

@@ -24,10 +24,10 @@ class VideoControlsTest : public ::testing::Test {
   VideoControlsTest() { app::RegisterVideoTypes(Registry::Get()); }
 
   VideoPlayer* PlayingVideo(double seconds = 2) {
-    VideoSpec spec;
-    spec.seconds = seconds;
+    VideoShape shape;
+    shape.seconds = seconds;
     VideoPlayer* p = h.Add<VideoPlayer>("VideoPlayer");
-    p->url = MakeVideo("red-" + std::to_string(static_cast<int>(seconds)) + "s.mp4", spec);
+    p->url = MakeVideo("red-" + std::to_string(static_cast<int>(seconds)) + "s.mp4", shape);
     p->Play();
     h.Step();
     return p;

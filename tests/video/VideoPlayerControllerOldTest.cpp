@@ -86,11 +86,11 @@ TEST_F(VideoPlayerControllerOldTest, SkipVideoJumpsToTheFractionOfTheFrameCount)
   EXPECT_EQ(VideoPlayerControllerOld::SkipTarget(1000, 0.9999f), 999);
   EXPECT_EQ(VideoPlayerControllerOld::SkipTarget(30, 1.0f / 3), 10);
   // On a real video of 1000 frames (100 frames a second for 10 s).
-  VideoSpec spec;
-  spec.fps = 100;
-  spec.seconds = 10;
-  spec.hasAudio = false;
-  player->url = MakeVideo("red-1000-frames.mp4", spec);
+  VideoShape shape;
+  shape.fps = 100;
+  shape.seconds = 10;
+  shape.hasAudio = false;
+  player->url = MakeVideo("red-1000-frames.mp4", shape);
   player->Prepare();
   h.Step();
   ASSERT_EQ(player->FrameCount(), 1000u);
