@@ -2,6 +2,8 @@
 // and decoding a ten-second clip of each file kind.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchHost.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,19 +19,11 @@
 
 namespace {
 
-std::unique_ptr<kp::EngineHost> Boot() {
-  kp::Log::SetEcho(false);
-  kp::BootOptions o;
-  o.isHeadless = true;
-  o.dataDir = "/tmp/kiteplay-bench-data";
-  return std::make_unique<kp::EngineHost>(o);
-}
-
 constexpr size_t kBlock = 1024;  // the real device's callback size
 
 // One second of output (48,000 frames in device-sized blocks) with N looping sources playing.
 void MixSources(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   const int n = static_cast<int>(state.range(0));
   std::vector<float> samples(2 * 48000, 0.1f);
   std::string error;
@@ -54,7 +48,7 @@ BENCHMARK(MixSources)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // One second of output with N streams at 44.1 kHz stereo, resampled as they play.
 void MixStreams(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   const int n = static_cast<int>(state.range(0));
   kp::AudioMixer& mixer = kp::AudioMixer::Current();
   std::vector<std::shared_ptr<kp::AudioStream>> streams;

@@ -2,6 +2,8 @@
 // and loading a scene of 1,000 objects.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchHost.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Boot.h"
@@ -26,17 +28,9 @@ struct Target : kp::Component {
   void Hit(int v) { hits += v; }
 };
 
-std::unique_ptr<kp::EngineHost> Boot() {
-  kp::Log::SetEcho(false);
-  kp::BootOptions o;
-  o.isHeadless = true;
-  o.dataDir = "/tmp/kiteplay-bench-data";
-  return std::make_unique<kp::EngineHost>(o);
-}
-
 // Engine cost per component per frame, beyond the (virtual) call: compare with the plain loop below.
 void FrameCalls(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) kp::SceneObject::Create("t")->AddComponent<Ticker>();
   host->GetEngine().Step();
@@ -47,7 +41,7 @@ BENCHMARK(FrameCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same virtual calls over a plain array: the floor the engine is measured against.
 void PlainVirtualCalls(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   const int n = static_cast<int>(state.range(0));
   std::vector<kp::Component*> list;
   for (int i = 0; i < n; ++i) list.push_back(kp::SceneObject::Create("t")->AddComponent<Ticker>());
@@ -58,7 +52,7 @@ void PlainVirtualCalls(benchmark::State& state) {
 BENCHMARK(PlainVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void RaiseEvent(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
   auto* t = kp::SceneObject::Create("t")->AddComponent<Target>();
   kp::IntEvent e;
@@ -75,7 +69,7 @@ struct Looper : kp::Component {
 };
 
 void ResumeRoutines(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     auto* l = kp::SceneObject::Create("l")->AddComponent<Looper>();
@@ -88,7 +82,7 @@ void ResumeRoutines(benchmark::State& state) {
 BENCHMARK(ResumeRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void LoadScene1000(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
   nlohmann::json doc = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
   for (int i = 0; i < 100; ++i) {

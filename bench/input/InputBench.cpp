@@ -2,6 +2,8 @@
 // colliders), the event system's raycast through the 2D raycaster, and one frame of the input state.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchHost.h"
+
 #include <memory>
 
 #include "engine/Boot.h"
@@ -17,14 +19,6 @@
 
 namespace {
 
-std::unique_ptr<kp::EngineHost> Boot() {
-  kp::Log::SetEcho(false);
-  kp::BootOptions o;
-  o.isHeadless = true;
-  o.dataDir = "/tmp/kiteplay-bench-data";
-  return std::make_unique<kp::EngineHost>(o);
-}
-
 // n colliders, boxes and circles alternating, spread over a 20 x 20 area.
 void Scatter(int n) {
   for (int i = 0; i < n; ++i) {
@@ -36,7 +30,7 @@ void Scatter(int n) {
 }
 
 void CircleCastZeroDirection(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   Scatter(static_cast<int>(state.range(0)));
   std::vector<kp::RaycastHit2D> hits;
   for (auto _ : state) {
@@ -48,7 +42,7 @@ void CircleCastZeroDirection(benchmark::State& state) {
 BENCHMARK(CircleCastZeroDirection)->Arg(100)->Arg(1000);
 
 void EventSystemRaycast(benchmark::State& state) {
-  auto host = Boot();
+  auto host = kp::bench::BootHeadless();
   kp::SceneObject* cam = kp::SceneObject::Create("Main Camera");
   cam->AddComponent<kp::Camera>();
   cam->AddComponent<kp::Physics2DRaycaster>();
