@@ -52,7 +52,7 @@ inline bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFram
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     h.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return done();
 }
