@@ -12,25 +12,17 @@ extern "C" {
 }
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/FfmpegHandles.h"
 
 namespace kp::audio {
 namespace {
 
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrFreer {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
+using ffmpeg::CodecPtr;
+using ffmpeg::FormatPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
+using ffmpeg::SwrPtr;
+
 struct LayoutHolder {
   AVChannelLayout layout{};
   ~LayoutHolder() { av_channel_layout_uninit(&layout); }
@@ -103,7 +95,7 @@ class Resampler {
   int outChannels = 2;
 
  private:
-  std::unique_ptr<SwrContext, SwrFreer> swr;
+  SwrPtr swr;
 };
 
 bool CheckLength(size_t frames, std::string& error) {
@@ -121,7 +113,7 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
     error = "cannot be opened (" + AvError(rc) + ")";
     return false;
   }
-  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  FormatPtr format(rawFormat);
   if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0) {
     error = "is not a readable audio file (" + AvError(rc) + ")";
     return false;
@@ -132,7 +124,7 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
     error = streamIndex == AVERROR_DECODER_NOT_FOUND ? "has no decoder for its audio" : "has no audio stream";
     return false;
   }
-  std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+  CodecPtr decoder(avcodec_alloc_context3(codec));
   if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar) < 0 ||
       (rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
     error = "cannot open its audio decoder";
@@ -145,8 +137,8 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
   out.sourceRate = decoder->sample_rate;
   out.sourceChannels = decoder->ch_layout.nb_channels;
 
-  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
   Resampler resampler;
   auto drain = [&]() -> bool {
     for (;;) {

@@ -14,42 +14,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/audio/FfmpegHandles.h"
 #include "engine/media/DecoderShared.h"
 
 namespace kp {
 
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct SwrFree {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct DictFree {
-  void operator()(AVDictionary* d) const { av_dict_free(&d); }
-};
-// Buffers still out (in pictures) keep the pool's memory until they come back.
-struct BufferPoolFree {
-  void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
-using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolFree>;
+using ffmpeg::BufferPoolPtr;
+using ffmpeg::CodecPtr;
+using ffmpeg::DictFree;
+using ffmpeg::FormatPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
+using ffmpeg::SwrPtr;
+using ffmpeg::SwsPtr;
 
 // FFmpeg's text for an error code, with FFmpeg's last error line of this thread when it says more.
 std::string ExplainAvError(int code);
