@@ -96,8 +96,12 @@ class DownloadTask : public Task {
       for (const CatalogBundle& b : bundles) {
         if (impl.cache.HasBundle(b.sha256, b.size)) continue;
         total += b.size - impl.cache.PartialBytes(b.sha256, b.size);
+        // A job this download starts is all its own: its transfer may have received bytes by the
+        // time FetchBundle returns, and those count. Only a job already running has a baseline.
+        auto running = impl.jobs.find(b.sha256);
+        const int64_t baseline = running != impl.jobs.end() ? running->second->Received() : 0;
         auto job = impl.FetchBundle(b);
-        parts.push_back({job, job->Received()});
+        parts.push_back({job, baseline});
       }
       isStarted = true;
     }
