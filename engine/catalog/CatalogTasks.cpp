@@ -179,14 +179,25 @@ class AssetTask : public Task {
       impl.Fail(op, Wrap(What(), std::make_shared<InvalidKeyException>("its asset '" + resolved.assetPath + "' is in none of its bundles " + KeyList(names))), true);
       return true;
     }
-    Finish(impl);
+    // Released while it loaded: nothing to hold.
+    if (op.IsReleased()) {
+      impl.Succeed(op);
+      return true;
+    }
+    Asset* asset = impl.Hold(resolved.assetPath, error);
+    if (!asset) {
+      impl.Fail(op, Wrap(What(), error), true);
+      return true;
+    }
+    Finish(impl, *asset);
     return true;
   }
 
  protected:
   virtual AsyncOperation& Operation() = 0;
   virtual std::string What() const = 0;
-  virtual void Finish(ContentCatalog::Impl& impl) = 0;
+  // With the asset held for the operation.
+  virtual void Finish(ContentCatalog::Impl& impl, Asset& asset) = 0;
   std::string address;
   Address resolved;
 
@@ -203,18 +214,8 @@ class LoadTask : public AssetTask {
  protected:
   AsyncOperation& Operation() override { return *op; }
   std::string What() const override { return "Loading '" + address + "'"; }
-  void Finish(ContentCatalog::Impl& impl) override {
-    if (op->IsReleased()) {  // released while it loaded: nothing to hold
-      impl.Succeed(*op);
-      return;
-    }
-    OperationException::Ptr error;
-    Asset* asset = impl.Hold(resolved.assetPath, error);
-    if (!asset) {
-      impl.Fail(*op, Wrap(What(), error), true);
-      return;
-    }
-    CatalogOperationAccess::SetAsset(*op, asset, resolved.assetPath);
+  void Finish(ContentCatalog::Impl& impl, Asset& asset) override {
+    CatalogOperationAccess::SetAsset(*op, &asset, resolved.assetPath);
     impl.Succeed(*op);
   }
 
@@ -230,19 +231,9 @@ class InstantiateTask : public AssetTask {
  protected:
   AsyncOperation& Operation() override { return *op; }
   std::string What() const override { return "Instantiating '" + address + "'"; }
-  void Finish(ContentCatalog::Impl& impl) override {
-    if (op->IsReleased()) {
-      impl.Succeed(*op);
-      return;
-    }
-    OperationException::Ptr error;
-    Asset* asset = impl.Hold(resolved.assetPath, error);
-    if (!asset) {
-      impl.Fail(*op, Wrap(What(), error), true);
-      return;
-    }
+  void Finish(ContentCatalog::Impl& impl, Asset& asset) override {
     const std::string& path = resolved.assetPath;
-    auto* prefab = dynamic_cast<Prefab*>(asset);
+    auto* prefab = dynamic_cast<Prefab*>(&asset);
     std::string problem;
     SceneObject* instance = nullptr;
     if (!prefab) problem = "its asset '" + path + "' is not a prefab (*.prefab.json)";
