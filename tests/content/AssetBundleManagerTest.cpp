@@ -66,7 +66,10 @@ TEST_P(ManagerOverTransports, SizesOf300And100RunTheProgressTowardsThreeQuarters
   EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
   EXPECT_EQ(events, (Strings{"started", "completed"}));
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), 0.0f) << "the first key starts at its share of nothing";
+  // The first key starts from its share of nothing; over file:// all its bytes may be in before the
+  // first report, which then already stands at 300 / 400.
+  EXPECT_GE(progress.front(), 0.0f);
+  EXPECT_LE(progress.front(), 0.75f);
   auto second = std::find(progress.begin(), progress.end(), 0.75f);
   ASSERT_NE(second, progress.end()) << "the second key starts at 300 / 400";
   for (auto it = progress.begin(); it != second; ++it) EXPECT_LE(*it, 0.75f);
@@ -259,7 +262,12 @@ TEST_F(ManagerTest, ASecondLaunchDownloadsOnlyWhatTheFirstDidNotFinish) {
   EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 0", "TOTAL BYTES 1: 60"}));
   EXPECT_TRUE(h->Log().Contains("DOWNLOAD STATUS: Succeeded"));
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), 0.0f) << "the first key had nothing to fetch and reported no progress";
+  // The first key had nothing to fetch: its download succeeds before any progress is reported.
+  Strings texts = h->Log().Texts();
+  auto firstStatus = std::find(texts.begin(), texts.end(), "DOWNLOAD STATUS: Succeeded");
+  ASSERT_NE(firstStatus, texts.end());
+  EXPECT_TRUE(std::none_of(texts.begin(), firstStatus, [](const std::string& t) { return t.starts_with("DOWNLOAD PERCENTAGE"); }))
+      << "the first key had nothing to fetch and reported no progress";
 }
 
 TEST_F(ManagerTest, TwoUpdatesAtOnceBothRaiseTheirEvents) {
