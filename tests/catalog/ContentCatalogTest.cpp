@@ -220,7 +220,14 @@ TEST_P(CatalogTest, RoutinesAwaitOperations) {
 TEST_P(CatalogTest, AStartWithoutTheLocationStillKnowsItsKeys) {
   auto download = Catalog().DownloadDependenciesAsync({"Alpha"});
   ASSERT_TRUE(Finish(download));
-  h->Step(2);  // the catalogue copy is written in the background
+  // The catalogue copy is written in the background; it lands under catalogs/ by a rename.
+  auto isCopyWritten = [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache.File("catalogs"), ec))
+      if (entry.path().extension() == ".json") return true;
+    return false;
+  };
+  ASSERT_TRUE(StepUntil(*h, isCopyWritten));
   h.reset();
   // The location is gone: the server is down or the folder moved away.
   const std::string url = Url();

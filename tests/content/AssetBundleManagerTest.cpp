@@ -65,18 +65,28 @@ TEST_P(ManagerOverTransports, SizesOf300And100RunTheProgressTowardsThreeQuarters
   Update();
   EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
   EXPECT_EQ(events, (Strings{"started", "completed"}));
-  ASSERT_FALSE(progress.empty());
-  // The first key starts from its share of nothing; over file:// all its bytes may be in before the
-  // first report, which then already stands at 300 / 400.
-  EXPECT_GE(progress.front(), 0.0f);
-  EXPECT_LE(progress.front(), 0.75f);
-  auto second = std::find(progress.begin(), progress.end(), 0.75f);
-  ASSERT_NE(second, progress.end()) << "the second key starts at 300 / 400";
-  for (auto it = progress.begin(); it != second; ++it) EXPECT_LE(*it, 0.75f);
-  for (auto it = second; it != progress.end(); ++it) EXPECT_LE(*it, 1.0f);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_TRUE(InOrder(h->Log().Texts(), {"TOTAL BYTES 1: 400", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: 0", "DOWNLOAD STATUS: Succeeded",
-                                         "DOWNLOAD PERCENTAGE: 0.75", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+  EXPECT_TRUE(InOrder(h->Log().Texts(), {"TOTAL BYTES 1: 400", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded",
+                                         "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+  // Each key reports within its own share: the first in [0, 300/400], the second in [300/400, 1].
+  // How far a report stands depends on how many bytes came in before it, which a fast transport
+  // makes anything up to the whole key.
+  const std::string percentage = "DOWNLOAD PERCENTAGE: ";
+  std::vector<std::vector<float>> perKey(1);
+  for (const std::string& line : h->Log().Texts()) {
+    if (line.rfind("DOWNLOAD STATUS: ", 0) == 0) perKey.emplace_back();
+    if (line.rfind(percentage, 0) == 0) perKey.back().push_back(std::stof(line.substr(percentage.size())));
+  }
+  ASSERT_EQ(perKey.size(), 3u) << "two keys, each ended by its status line";
+  const float bounds[2][2] = {{0.0f, 0.75f}, {0.75f, 1.0f}};
+  for (size_t key = 0; key < 2; ++key) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    ASSERT_FALSE(perKey[key].empty());
+    for (float value : perKey[key]) {
+      EXPECT_GE(value, bounds[key][0]);
+      EXPECT_LE(value, bounds[key][1]);
+    }
+  }
 }
 
 TEST_P(ManagerOverTransports, ABrokenCatalogueCountsAsNothingMissing) {
