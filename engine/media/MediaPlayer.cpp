@@ -79,6 +79,7 @@ void MediaPlayer::OnDestroy() { Playback().Close(); }
 
 void MediaPlayer::OnPlaybackEvent(MediaPlayback&, MediaEventType type, MediaErrorCode error) {
   onMediaEvent.Invoke(this, type, error);
+  if (type == MediaEventType::Error) onError.Invoke();
 }
 
 void MediaPlayer::Register(Registry& r) {
@@ -90,6 +91,7 @@ void MediaPlayer::Register(Registry& r) {
       .Field("audioVolume", &MediaPlayer::audioVolume)
       .Field("isAudioMuted", &MediaPlayer::isAudioMuted)
       .Field("onMediaEvent", &MediaPlayer::onMediaEvent)
+      .Field("onError", &MediaPlayer::onError)
       .Operation("OpenMedia", &MediaPlayer::OpenMedia)
       .Operation("OpenMediaPath", &MediaPlayer::OpenMediaPath)
       .Operation("Play", &MediaPlayer::Play)

@@ -35,7 +35,8 @@ class MediaPlayer : public VideoSource, public MediaControl, private PlaybackLis
  public:
   // Fields: mediaPath (opened before the first frame when isAutoOpen; a URL, an absolute path, or a
   // path in the asset folders), isAutoOpen, isAutoStart (play as soon as opened media is ready),
-  // isLooping, audioVolume (0..1), isAudioMuted, onMediaEvent (player, event kind, error code).
+  // isLooping, audioVolume (0..1), isAudioMuted, onMediaEvent (player, event kind, error code),
+  // onError (no argument, with each error event: opening or reading failed, so nothing more comes).
   // Operations: OpenMedia(path, autoPlay), OpenMediaPath(path) (with isAutoStart), Play, Pause,
   // Stop, CloseMedia, Seek(seconds), SetAudioVolume, SetAudioMuted.
   std::string mediaPath;
@@ -45,6 +46,7 @@ class MediaPlayer : public VideoSource, public MediaControl, private PlaybackLis
   float audioVolume = 1;
   bool isAudioMuted = false;
   MediaPlayerEvent onMediaEvent;
+  NoArgsEvent onError;
 
   MediaPlayer() : VideoSource(this) {}
 

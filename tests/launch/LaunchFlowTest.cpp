@@ -6,6 +6,7 @@
 #include "app/launch/PreloaderScreen.h"
 #include "app/launch/UIScreen.h"
 #include "engine/core/AssetStore.h"
+#include "engine/media/MediaPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "tests/launch/LaunchTestSupport.h"
 
@@ -91,6 +92,21 @@ TEST_F(LaunchFlowTest, BootsThePreloaderAndArrivesHome) {
   h.StepSeconds(0.6);
   EXPECT_FLOAT_EQ(cover->alpha, 0);
   EXPECT_FALSE(cover->isBlockingInput);
+}
+
+// A logo that cannot be opened counts as played: the launch must not wait on it for ever.
+TEST_F(LaunchFlowTest, ALogoThatCannotBeOpenedStillArrivesHome) {
+  app::RunLaunchStartupHooks();
+  ASSERT_TRUE(StartApp());
+  h.Step();  // loaded, and the logo opened; it plays from the launch screen's first frame
+  auto* logo = h.Find("Canvas/LogoScreen/LogoPlayer")->GetComponent<MediaPlayer>();
+  ASSERT_TRUE(logo);
+  logo->OpenMedia("videos/no-such-logo.mp4", false);
+  ASSERT_TRUE(StepUntil(h, [this] { return ActiveSceneName() == "Home"; })) << testing::PrintToString(h.Log().Texts());
+  bool isReported = false;
+  for (const auto& line : h.Log().Lines())
+    isReported |= line.level == LogLevel::Error && line.text.find("no-such-logo.mp4") != std::string::npos;
+  EXPECT_TRUE(isReported) << "the log names the logo that failed: " << testing::PrintToString(h.Log().Texts());
 }
 
 TEST_F(LaunchFlowTest, FailedUpdateOpensThePopupWithRetryAndQuit) {
