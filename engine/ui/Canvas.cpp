@@ -100,12 +100,14 @@ namespace {
 void DrawNode(Transform& t, const UINode& parent, Painter& painter, float scale) {
   if (!t.GetObject().IsActiveSelf()) return;
   UINode n = ChildNode(t, parent, true);
-  if (n.alpha <= 0) return;  // nothing below can show (a group ignoring its parents is the exception we skip)
+  // An invisible node still walks its children: a group below may ignore its parents' alpha, and
+  // layouts stay arranged for when the node shows again.
+  const bool isVisible = n.alpha > 0;
   bool isClipping = n.hasClip && !(parent.hasClip && n.clip == parent.clip);
   if (isClipping) painter.PushClip(n.clip);
   if (!n.hasClip || (n.clip.width > 0 && n.clip.height > 0)) {
     for (const auto& c : t.GetObject().Components()) {
-      if (!(UIKinds(c.get()) & kGraphic) || !c->IsActiveAndEnabled()) continue;
+      if (!isVisible || !(UIKinds(c.get()) & kGraphic) || !c->IsActiveAndEnabled()) continue;
       UIDrawContext context{painter, n.toScreen, n.alpha, scale};
       static_cast<Graphic*>(c.get())->Draw(context);
     }

@@ -34,6 +34,11 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheHierarchy) {
   EXPECT_TRUE(Near(Pixel(600, 100), kWhite));
   EXPECT_FLOAT_EQ(UIGroup::AlphaAt(*inner), 1);
   EXPECT_FLOAT_EQ(UIGroup::AlphaAt(a->GetObject()), 0.5f);
+  // ... also below an invisible parent.
+  outerGroup->SetAlpha(0);
+  h.Step();
+  EXPECT_TRUE(Near(Pixel(100, 100), kBlack));
+  EXPECT_TRUE(Near(Pixel(600, 100), kWhite)) << Pixel(600, 100);
 }
 
 TEST_F(WidgetTest, ImageShowsItsPictureTintedAndPreservesAspect) {
