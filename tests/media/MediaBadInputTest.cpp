@@ -1,7 +1,9 @@
 // Bad input for the players: every kind of failure ends in an Error event naming the media, the
 // frame loop goes on, and the same player plays a good file afterwards.
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/media/MediaFixture.h"
 #include "tests/media/RawHttpServer.h"
@@ -111,12 +113,18 @@ TEST_F(MediaBadInputTest, AHostThatNeverAnswersNeitherBlocksFramesNorCloseOrDest
   EXPECT_EQ(log.Types(), std::vector<E>{E::Closing});
   EXPECT_FALSE(player->IsOpen());
 
+  // Destroyed while its worker waits on the connected host (how soon it connects is up to the
+  // machine, so the frames go on in real time until it has).
+  const int before = silent.Connections();
   MediaPlayer* doomed = NewPlayer("Doomed");
   doomed->OpenMedia(silent.Url("2.mp4"), true);
-  h.Step(2);
+  for (int i = 0; i < 5000 && silent.Connections() == before; ++i) {
+    h.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GT(silent.Connections(), before) << "the doomed player reached the host";
   SceneObject::Destroy(&doomed->GetObject());
   h.Step(2);
-  EXPECT_GE(silent.Connections(), 1);
 
   MediaModule::Current()->SetLockstep(true);
   ExpectGoodFilePlays(player);
