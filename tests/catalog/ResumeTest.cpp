@@ -147,13 +147,17 @@ TEST_F(CatalogResume, AProcessKilledMidDownloadLeavesACacheTheNextStartTrustsAnd
   const std::string cachedA = cache.File("bundles/" + a.sha256 + ".tar");
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::error_code ec;
-  while (std::chrono::steady_clock::now() < deadline && !(Exists(cachedA) && fs::file_size(part, ec) >= (1u << 20)))
+  auto partSize = [&] {  // 0 while there is none (file_size gives -1 then)
+    uintmax_t size = fs::file_size(part, ec);
+    return ec ? uintmax_t{0} : size;
+  };
+  while (std::chrono::steady_clock::now() < deadline && !(Exists(cachedA) && partSize() >= (1u << 20)))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(Exists(cachedA)) << "the small bundle arrived before the kill";
-  int64_t kept = static_cast<int64_t>(fs::file_size(part, ec));
+  int64_t kept = static_cast<int64_t>(partSize());
   ASSERT_GE(kept, 1 << 20);
   ASSERT_LT(kept, b.size) << "killed mid-download";
   EXPECT_FALSE(Exists(cache.File("bundles/" + b.sha256 + ".tar")));
