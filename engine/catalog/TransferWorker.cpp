@@ -195,23 +195,14 @@ struct TransferRun {
       return;
     }
     stream.reset();
-    // The cache trusts a bundle by its name and size, so its bytes must be on disk before the
-    // rename makes it one: otherwise a power cut could leave a right-sized file of zeros.
-    if (::fsync(fd.Get()) != 0) {
-      Set(TransferResult::Kind::File, "Cannot write to the cache", "cannot flush " + partPath + " (" + std::strerror(errno) + ")");
-      return;
-    }
     fd.Reset();
     std::error_code ec;
-    const std::string folder = std::filesystem::path(q.finalPath).parent_path().string();
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(std::filesystem::path(q.finalPath).parent_path(), ec);
     if (::rename(partPath.c_str(), q.finalPath.c_str()) != 0) {
       Set(TransferResult::Kind::File, "Cannot write to the cache",
           "cannot move " + partPath + " to " + q.finalPath + " (" + std::strerror(errno) + ")");
       return;
     }
-    Fd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0) ::fsync(directory.Get());
     Set(TransferResult::Kind::Ok, "", "");
   }
 
