@@ -32,26 +32,11 @@ struct TweenAccessor {
     TweenAccessor a;
     a.Store(f);
     if constexpr (std::is_same_v<V, float>) {
-      a.callFloat = [](void* self, float v) -> bool {
-        F& fn = *static_cast<F*>(self);
-        if constexpr (std::is_same_v<decltype(fn(v)), bool>) {
-          return fn(v);
-        } else {
-          fn(v);
-          return true;
-        }
-      };
+      a.callFloat = [](void* self, float v) -> bool { return CallSetter(*static_cast<F*>(self), v); };
       return a;
     }
     a.call = [](void* self, void* value) -> bool {
-      F& fn = *static_cast<F*>(self);
-      const V& v = *static_cast<const V*>(value);
-      if constexpr (std::is_same_v<decltype(fn(v)), bool>) {
-        return fn(v);
-      } else {
-        fn(v);
-        return true;
-      }
+      return CallSetter(*static_cast<F*>(self), *static_cast<const V*>(value));
     };
     return a;
   }
@@ -74,6 +59,16 @@ struct TweenAccessor {
   }
 
  private:
+  // Setters are either `void(V)` or `bool(V)` (false when the target is gone).
+  template <class F, class V>
+  static bool CallSetter(F& fn, const V& v) {
+    if constexpr (std::is_same_v<decltype(fn(v)), bool>) {
+      return fn(v);
+    } else {
+      fn(v);
+      return true;
+    }
+  }
   template <class F>
   void Store(const F& f) {
     static_assert(sizeof(F) <= kCapacity, "tween getter/setter captures too much: capture a pointer or a handle");
