@@ -116,10 +116,7 @@ TEST_F(CatalogFaultTest, AFailedBundleFailsAloneAndLeavesTheCacheAsItWas) {
       {"connection closed mid-bundle", true,
        [](CatalogFaultTest& t, auto&, auto& scripted) {
          scripted = std::make_unique<ScriptedHttpServer>(t.content->OutDir());
-         ScriptedHttpServer::Script cut;
-         cut.isBodyFromFile = true;
-         cut.cutAfter = 3000;
-         scripted->Set("/" + t.content->catalog.FindBundle("b")->file, cut);
+         scripted->Set("/" + t.content->catalog.FindBundle("b")->file, ScriptedHttpServer::FileCutAfter(3000));
          return scripted->BaseUrl();
        },
        "Connection closed before the whole response arrived", true, true},

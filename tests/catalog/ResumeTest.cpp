@@ -50,10 +50,7 @@ TEST_F(CatalogResume, AConnectionClosedMidBundleIsResumedFromWhereItStopped) {
   const std::string part = cache.File("partial/" + b.sha256 + ".part");
   {
     ScriptedHttpServer cutting(content.OutDir());
-    ScriptedHttpServer::Script cut;
-    cut.isBodyFromFile = true;
-    cut.cutAfter = 100000;
-    cutting.Set("/" + b.file, cut);
+    cutting.Set("/" + b.file, ScriptedHttpServer::FileCutAfter(100000));
     Harness h(ContentOptions(cutting.BaseUrl(), cache.Path()));
     EXPECT_EQ(Download(h, {"Thing"})->Status(), AsyncOperationStatus::Failed);
   }

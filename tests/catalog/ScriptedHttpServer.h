@@ -23,6 +23,20 @@ class ScriptedHttpServer {
     int64_t holdAfter = -1;       // send this many body bytes, then wait for Release()
     bool isRangeIgnored = false;  // answer a range request with the whole body (200)
   };
+  // The file's own bytes, the connection closed after `bytes` of them.
+  static Script FileCutAfter(int64_t bytes) {
+    Script s;
+    s.isBodyFromFile = true;
+    s.cutAfter = bytes;
+    return s;
+  }
+  // The file's own bytes, held after `bytes` of them until Release().
+  static Script FileHeldAfter(int64_t bytes) {
+    Script s;
+    s.isBodyFromFile = true;
+    s.holdAfter = bytes;
+    return s;
+  }
 
   explicit ScriptedHttpServer(std::string rootFolder = "");
   ~ScriptedHttpServer();

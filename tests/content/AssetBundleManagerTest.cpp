@@ -111,12 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Transports, ManagerOverTransports, ::testing::Values(fa
 TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
   SizedLocation location(300, 100);
   ScriptedHttpServer server(location.Path());
-  ScriptedHttpServer::Script hold;
-  hold.isBodyFromFile = true;
-  hold.holdAfter = 150;
-  server.Set("/bundles/p.bin", hold);
-  hold.holdAfter = 50;
-  server.Set("/bundles/s.bin", hold);
+  server.Set("/bundles/p.bin", ScriptedHttpServer::FileHeldAfter(150));
+  server.Set("/bundles/s.bin", ScriptedHttpServer::FileHeldAfter(50));
   Boot(server.BaseUrl());
   AddManager();
   manager->UpdateBundlesIfNeeded();
@@ -159,10 +155,7 @@ TEST_F(ManagerTest, AFailedFirstKeyIsReportedAndTheSecondStillDownloads) {
       nginx = std::make_unique<LocalHttpServer>(location.Path(), o);
     } else if (label == "closed") {
       scripted = std::make_unique<ScriptedHttpServer>(location.Path());
-      ScriptedHttpServer::Script cut;
-      cut.isBodyFromFile = true;
-      cut.cutAfter = 1000;
-      scripted->Set("/bundles/p.bin", cut);
+      scripted->Set("/bundles/p.bin", ScriptedHttpServer::FileCutAfter(1000));
     } else {
       fs::remove(location.File("bundles/p.bin"));
     }
@@ -218,10 +211,7 @@ TEST_F(ManagerTest, AnUnresolvableHostDuringTheDownloadsStopsThemToo) {
 TEST_F(ManagerTest, CancelDuringTheDownloadsEndsTheUpdateSilently) {
   SizedLocation location(300, 100);
   ScriptedHttpServer server(location.Path());
-  ScriptedHttpServer::Script hold;
-  hold.isBodyFromFile = true;
-  hold.holdAfter = 150;
-  server.Set("/bundles/p.bin", hold);
+  server.Set("/bundles/p.bin", ScriptedHttpServer::FileHeldAfter(150));
   Boot(server.BaseUrl());
   AddManager();
   manager->UpdateBundlesIfNeeded();
@@ -253,10 +243,7 @@ TEST_F(ManagerTest, ASecondLaunchDownloadsOnlyWhatTheFirstDidNotFinish) {
   SizedLocation location(300, 100);
   {
     ScriptedHttpServer cutting(location.Path());
-    ScriptedHttpServer::Script cut;
-    cut.isBodyFromFile = true;
-    cut.cutAfter = 40;
-    cutting.Set("/bundles/s.bin", cut);
+    cutting.Set("/bundles/s.bin", ScriptedHttpServer::FileCutAfter(40));
     Boot(cutting.BaseUrl());
     AddManager();
     Update();
