@@ -3,6 +3,7 @@
 #include "app/audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 
 namespace kp::app {

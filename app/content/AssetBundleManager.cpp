@@ -6,6 +6,7 @@
 #include "engine/catalog/ContentCatalog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 
 namespace kp::app {

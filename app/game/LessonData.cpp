@@ -1,4 +1,5 @@
 #include "app/game/LessonData.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <nlohmann/json.hpp>
 

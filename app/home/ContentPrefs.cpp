@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp::app {
 

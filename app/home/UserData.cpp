@@ -2,6 +2,7 @@
 
 #include "app/home/AppPrefs.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp::app {
 

@@ -3,6 +3,7 @@
 #include "app/content/AssetBundleManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Application.h"
 

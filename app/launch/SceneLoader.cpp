@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 

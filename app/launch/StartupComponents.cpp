@@ -1,6 +1,7 @@
 #include "app/launch/StartupComponents.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 

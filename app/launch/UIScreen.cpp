@@ -1,6 +1,7 @@
 #include "app/launch/UIScreen.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp::app {
 

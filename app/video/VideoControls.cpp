@@ -1,6 +1,7 @@
 #include "app/video/VideoControls.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/media/MediaLocation.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Image.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/media/MediaControlOverlay.h"
 #include "engine/media/MediaDisplay.h"
 #include "engine/media/MediaPlayer.h"

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"

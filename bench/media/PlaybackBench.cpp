@@ -10,6 +10,7 @@
 #include "bench/media/BenchMedia.h"
 #include "engine/Boot.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/media/MediaDisplay.h"
 #include "engine/media/MediaPlayback.h"
 #include "engine/media/MediaPlayer.h"

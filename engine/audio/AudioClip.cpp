@@ -6,6 +6,7 @@
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp {
 

@@ -2,6 +2,7 @@
 
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/catalog/ContentCatalog.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/AssetStore.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 
 namespace kp {

@@ -150,4 +150,3 @@ class Registry {
 
 }  // namespace kp
 
-#include "engine/core/RegistryImpl.h"

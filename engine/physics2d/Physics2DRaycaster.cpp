@@ -1,3 +1,4 @@
+#include "engine/core/RegistryBuilder.h"
 #include "engine/physics2d/Physics2DRaycaster.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Button.h"
 
 #include "engine/core/Registry.h"

@@ -1,3 +1,4 @@
+#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>

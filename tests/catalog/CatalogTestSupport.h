@@ -9,6 +9,7 @@
 #include "engine/catalog/CatalogFile.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
 #include "tests/harness/Harness.h"
 
 namespace kp::test {

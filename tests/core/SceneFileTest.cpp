@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "tests/core/TestComponents.h"

@@ -1,3 +1,4 @@
+#include "engine/core/RegistryBuilder.h"
 #include "tests/core/TestComponents.h"
 
 namespace kp::test {

@@ -1,8 +1,10 @@
-// Template bodies of the registry's builders. Included by Registry.h.
+// Template bodies of the registry's builders (and the JSON library they need). Include it only in the
+// .cpp files that hold registration blocks; Registry.h alone keeps component headers light.
 #pragma once
 #include <tuple>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Registry.h"
 
 namespace kp {
 
