@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioSource.h"
@@ -246,10 +246,9 @@ size_t AudioMixer::ActiveVoiceCount() const {
   return impl->voices.size() + live;
 }
 
-void InstallAudio(EngineHost& host) {
+void InstallAudio(ModuleContext& host) {
   auto mixer = std::make_unique<AudioMixer>();
-  const BootOptions& options = host.Options();
-  if (!options.isAudioSilent && !options.isHeadless) {
+  if (!host.GetEngine().Options().isHeadless) {
     std::string error;
     if (!mixer->OpenDevice(error)) Log::Info("No audio device (" + error + "); using the silent audio device");
   }

@@ -76,11 +76,11 @@ bool SceneManager::LoadScenePath(const std::string& path) {
   return true;
 }
 
-void SceneManager::ApplyPending() {
-  if (pendingPath.empty()) return;
+bool SceneManager::ApplyPending() {
+  if (pendingPath.empty()) return true;
   std::string path = std::move(pendingPath);
   pendingPath.clear();
-  Switch(path, pendingIndex);
+  return Switch(path, pendingIndex);
 }
 
 bool SceneManager::Switch(const std::string& path, int buildIndex) {

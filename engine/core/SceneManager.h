@@ -29,8 +29,9 @@ class SceneManager {
   bool HasPendingLoad() const { return !pendingPath.empty(); }
 
   Scene& ActiveScene() { return *active; }
-  // Applies a requested change now (the engine calls this at the end of the frame).
-  void ApplyPending();
+  // Applies a requested change now (the engine calls this at the end of the frame). False when the
+  // requested scene could not be loaded (the errors are logged; the current scene stays).
+  bool ApplyPending();
   // Tears down every object of the active scene.
   void UnloadActive();
 
