@@ -106,7 +106,15 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       continue;
     }
     std::string operation = entry["operation"].get<std::string>();
-    std::string componentName = entry.value("component", std::string());
+    std::string componentName;
+    if (auto it = entry.find("component"); it != entry.end()) {
+      if (!it->is_string()) {
+        context.Fail("\"component\": expected a string, got " + JsonKind(*it));
+        isOk = false;
+        continue;
+      }
+      componentName = it->get<std::string>();
+    }
     const TypeInfo* componentType = nullptr;
     if (!componentName.empty()) {
       componentType = Registry::Get().Find(componentName);
