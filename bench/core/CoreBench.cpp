@@ -1,5 +1,5 @@
 // Costs of the core's hot paths: a component's frame call, raising SceneEvents, resuming routines,
-// and loading a scene of 1,000 objects.
+// loading a scene of 1,000 objects and unloading scenes of growing size.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchHost.h"
@@ -113,6 +113,21 @@ void LoadScene1000(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadScene1000)->Unit(benchmark::kMillisecond);
+
+// Unloading the active scene: the cost per top-level object must not grow with their number
+// (compare ns/object across the sizes of one run).
+void UnloadScene(benchmark::State& state) {
+  auto host = kp::bench::BootHeadless();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) kp::SceneObject::Create("r")->AddComponent<Target>();
+    state.ResumeTiming();
+    host->GetEngine().Scenes().UnloadActive();
+  }
+  state.counters["ns/object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(UnloadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
