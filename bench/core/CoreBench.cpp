@@ -2,6 +2,9 @@
 // loading a scene of 1,000 objects and unloading scenes of growing size.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "bench/support/BenchHost.h"
 
 #include <nlohmann/json.hpp>
@@ -128,6 +131,35 @@ void UnloadScene(benchmark::State& state) {
   state.counters["ns/object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(UnloadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Cold start: read the build list and load build index 0 (a small scene) while the list names
+// further scenes of 1,000 widgets each. Start-up must not grow with the scenes it does not load
+// (compare the times across the counts of one run).
+void StartWithBuildList(benchmark::State& state) {
+  auto host = kp::bench::BootHeadless();
+  kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
+  const std::string dir = "/tmp/kiteplay-bench-build-list";
+  std::filesystem::create_directories(dir);
+  nlohmann::json big = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
+  for (int i = 0; i < 1000; ++i)
+    big["objects"].push_back({{"name", "W" + std::to_string(i)}, {"components", {{{"type", "BenchTarget"}}}}});
+  nlohmann::json list = {{"scenes", {dir + "/start.json"}}};
+  std::ofstream(dir + "/start.json") << R"({"name": "Start", "objects": [{"name": "A"}]})";
+  for (int i = 0; i < state.range(0); ++i) {
+    std::string path = dir + "/big" + std::to_string(i) + ".json";
+    big["name"] = "Big" + std::to_string(i);
+    std::ofstream(path) << big.dump(1);
+    list["scenes"].push_back(path);
+  }
+  std::ofstream(dir + "/build.json") << list.dump();
+  kp::SceneManager& scenes = host->GetEngine().Scenes();
+  for (auto _ : state) {
+    if (!scenes.LoadBuildList(dir + "/build.json") || !scenes.LoadScene(0) || !scenes.ApplyPending())
+      state.SkipWithError("start failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(StartWithBuildList)->ArgName("unloaded scenes")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
