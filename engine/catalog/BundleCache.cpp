@@ -82,27 +82,42 @@ bool BundleCache::IsUnpacked(const std::string& sha256) const {
   return ::stat(UnpackedPath(sha256).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool BundleCache::Unpack(const std::string& sha256, std::string& error) const {
+BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::string& error) const {
+  const std::string bundle = BundlePath(sha256);
   std::string target = UnpackedPath(sha256);
   std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++unpackCounter);
   std::error_code ec;
   fs::remove_all(temp, ec);
   if (!fs::create_directory(temp, ec)) {
     error = "cannot make " + temp + " (" + ec.message() + ")";
-    return false;
+    return UnpackResult::Failed;
   }
-  if (!ExtractTar(BundlePath(sha256), temp, error)) {
+  std::string hex, problem;
+  bool isUnpacked = ExtractTar(bundle, temp, problem, &hex);
+  // A file that does not unpack is hashed on its own: damage there is the cache's, not the bundle's.
+  if (!isUnpacked) {
+    std::string hashError;
+    if (!Sha256::OfFile(bundle, hex, hashError)) hex.clear();
+  }
+  if (!hex.empty() && hex != sha256) {
     fs::remove_all(temp, ec);
-    return false;
+    ::unlink(bundle.c_str());
+    error = "the cached " + bundle + " is damaged (its SHA-256 is " + hex + "); it was removed";
+    return UnpackResult::Damaged;
+  }
+  if (!isUnpacked) {
+    fs::remove_all(temp, ec);
+    error = problem;
+    return UnpackResult::Failed;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     int why = errno;
     fs::remove_all(temp, ec);
-    if (IsUnpacked(sha256)) return true;  // another process was first
+    if (IsUnpacked(sha256)) return UnpackResult::Ok;  // another process was first
     error = "cannot move " + temp + " to " + target + " (" + std::strerror(why) + ")";
-    return false;
+    return UnpackResult::Failed;
   }
-  return true;
+  return UnpackResult::Ok;
 }
 
 }  // namespace kp

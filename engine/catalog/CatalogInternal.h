@@ -59,7 +59,8 @@ struct BundleJob {
 
 struct UnpackJob {
   std::atomic<bool> isDone{false};
-  bool isOk = false;   // written before isDone
+  bool isOk = false;       // written before isDone
+  bool isDamaged = false;  // the cached file failed its hash and was removed
   std::string error;
 };
 
@@ -85,9 +86,10 @@ struct Task {
 // Fetching and unpacking the bundles that a load needs.
 struct BundlePreparation {
   std::vector<std::shared_ptr<BundleJob>> jobs;
-  std::vector<std::shared_ptr<UnpackJob>> unpacks;
+  std::vector<std::pair<CatalogBundle, std::shared_ptr<UnpackJob>>> unpacks;
   bool isFetchStarted = false;
   bool isUnpackStarted = false;
+  bool isRefetched = false;  // damaged cached files were downloaded again (once)
   Readiness Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error);
 };
 

@@ -236,7 +236,9 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
   auto job = std::make_shared<UnpackJob>();
   unpacks[bundle.sha256] = job;
   background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    job->isOk = BundleCache(root).Unpack(hash, job->error);
+    BundleCache::UnpackResult result = BundleCache(root).Unpack(hash, job->error);
+    job->isOk = result == BundleCache::UnpackResult::Ok;
+    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
     job->isDone.store(true, std::memory_order_release);
   });
   return job;

@@ -269,3 +269,49 @@ TEST_F(CatalogFaultTest, ABundleWithUnsafeEntriesUnpacksNothing) {
 
 }  // namespace
 }  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+// A cached bundle damaged in place (same size) was trusted by its size: a changed byte inside a
+// file was loaded, a broken header failed every start. The unpack hashes the file as it reads it.
+TEST_F(CatalogFaultTest, ACachedBundleDamagedInPlaceIsDownloadedAgainWhenUnpacked) {
+  struct Case {
+    const char* label;
+    size_t offset;  // of the byte changed
+  };
+  const size_t middle = static_cast<size_t>(content->catalog.FindBundle("b")->size / 2);  // inside blob.bin
+  for (const Case& c : std::vector<Case>{{"a byte inside a file", middle}, {"a header", 0}}) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    Boot(content->FileUrl());
+    auto first = Catalog().InstantiateAsync("Thing");
+    ASSERT_TRUE(StepUntil(*h, [&] { return first->IsDone(); }));
+    ASSERT_EQ(first->Status(), AsyncOperationStatus::Succeeded);
+    h.reset();
+
+    const std::string cached = cache.File("bundles/" + Hash("b") + ".tar");
+    std::string bytes = ReadFile(cached);
+    bytes[c.offset] = static_cast<char>(bytes[c.offset] ^ 0x5a);
+    WriteFile(cached, bytes);
+    fs::remove_all(cache.File("unpacked/" + Hash("b")));
+
+    Boot(content->FileUrl());
+    auto again = Catalog().InstantiateAsync("Thing");
+    ASSERT_TRUE(StepUntil(*h, [&] { return again->IsDone(); }));
+    EXPECT_EQ(again->Status(), AsyncOperationStatus::Succeeded);
+    bool isReported = false;
+    for (const auto& line : h->Log().Lines())
+      isReported |= line.level == LogLevel::Error && line.text.find("is damaged") != std::string::npos &&
+                    line.text.find("downloading it again") != std::string::npos;
+    EXPECT_TRUE(isReported) << testing::PrintToString(h->Log().Texts());
+    std::string hex, error;
+    ASSERT_TRUE(Sha256::OfFile(cached, hex, error)) << error;
+    EXPECT_EQ(hex, Hash("b")) << "the cache holds the good file again";
+    EXPECT_EQ(ReadFile(cache.File("unpacked/" + Hash("b") + "/beta/blob.bin")), ReadFile(content->SourceDir() + "/beta/blob.bin"));
+    h.reset();
+  }
+}
+
+}  // namespace
+}  // namespace kp::test
