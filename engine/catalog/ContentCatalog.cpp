@@ -76,6 +76,7 @@ void ContentCatalog::Impl::StartCatalogLoad() {
   request.url = CatalogUrl();
   request.isToMemory = true;
   request.maxMemoryBytes = 32 << 20;
+  request.limits = limits;
   catalogTransfer = transfers->Start(std::move(request));
   catalogOperation = std::make_shared<AsyncOperation>("content catalogue " + CatalogUrl());
 }
@@ -178,6 +179,7 @@ std::shared_ptr<BundleJob> ContentCatalog::Impl::FetchBundle(const CatalogBundle
   request.finalPath = cache.BundlePath(bundle.sha256);
   request.expectedSize = bundle.size;
   request.expectedSha256 = bundle.sha256;
+  request.limits = limits;
   if (!isCacheReady) {
     job->isDone = true;
     job->error = std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
@@ -348,6 +350,7 @@ const std::string& ContentCatalog::Location() const { return impl->options.locat
 const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
+void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }
 void ContentCatalog::RetryCatalogFetch() { impl->isFetchDue = true; }
 std::string ContentCatalog::LastCatalogError() const { return impl->catalogError ? impl->catalogError->Message() : std::string(); }
 size_t ContentCatalog::PendingCount() const { return impl->tasks.size(); }

@@ -315,3 +315,46 @@ TEST_F(CatalogFaultTest, ACachedBundleDamagedInPlaceIsDownloadedAgainWhenUnpacke
 
 }  // namespace
 }  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+TEST(TransferLimits, TheDeadlineGrowsWithTheBytes) {
+  TransferLimits limits;
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 0), 60);
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 64 * 1024 * 10), 70);
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 200LL * 1000 * 1000), 60 + 200e6 / 65536);
+}
+
+// A server that holds a bundle half sent, or trickles it, no longer holds the launch for ever: the
+// stall limit or the deadline ends the request with words naming the limit.
+TEST_F(CatalogFaultTest, AStalledOrEndlessTransferEndsAtItsLimit) {
+  struct Case {
+    const char* label;
+    TransferLimits limits;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {"stall", {.stallSeconds = 1, .deadlineSeconds = 600}, "no data arrived for 1 s"},
+      {"deadline", {.stallSeconds = 600, .deadlineSeconds = 1, .deadlineBytesPerSecond = 1e12}, "longer than its deadline of 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    ScriptedHttpServer server(content->OutDir());
+    server.Set("/" + content->catalog.FindBundle("b")->file, ScriptedHttpServer::FileHeldAfter(0));
+    Boot(server.BaseUrl());
+    Catalog().SetTransferLimits(c.limits);
+    auto download = Download({"Thing"});
+    EXPECT_EQ(download->Status(), AsyncOperationStatus::Failed);
+    const auto* remote = download->Exception()->Find<RemoteProviderException>();
+    ASSERT_TRUE(remote && remote->WebRequest());
+    EXPECT_EQ(remote->WebRequest()->error, "Request timeout");
+    EXPECT_NE(remote->Message().find(c.words), std::string::npos) << remote->Message();
+    server.Release();
+    h.reset();
+  }
+}
+
+}  // namespace
+}  // namespace kp::test
