@@ -30,6 +30,11 @@ class BundleCache {
   // Bytes of an interrupted download that a resume keeps (0..size-1).
   int64_t PartialBytes(const std::string& sha256, int64_t size) const;
   bool IsUnpacked(const std::string& sha256) const;
+  // Replaces the offline copy of a location's catalogue (any thread): written to a temporary file,
+  // flushed to disk and checked, then renamed over the old copy. On any failure (a full disk) the
+  // old copy stays as it was. False with an error naming the file.
+  bool WriteCatalogCopy(const std::string& location, const std::string& text, std::string& error) const;
+
   enum class UnpackResult { Ok, Failed, Damaged };
   // Unpacks a cached bundle (any thread): into a temporary folder, then renamed into place. The file
   // is hashed as it is read: one that no longer has its SHA-256 (damaged in place) is removed and

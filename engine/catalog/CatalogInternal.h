@@ -64,6 +64,13 @@ struct UnpackJob {
   std::string error;
 };
 
+// A save of the catalogue's offline copy, on the background thread.
+struct CopyWrite {
+  std::atomic<bool> isDone{false};
+  bool isOk = false;  // written before isDone
+  std::string error;
+};
+
 // What an operation remembers of its wait for the catalogue file.
 struct CatalogWait {
   bool isAsked = false;
@@ -131,6 +138,7 @@ struct ContentCatalog::Impl {
   std::vector<Tracked> instances;
   std::vector<std::unique_ptr<Task>> tasks;
   std::vector<std::shared_ptr<AsyncOperation>> callbackQueue;
+  std::vector<std::shared_ptr<CopyWrite>> copyWrites;
 
   // Last, so that their threads stop before anything they report into goes.
   std::unique_ptr<BackgroundTasks> background;

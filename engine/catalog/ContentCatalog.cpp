@@ -108,12 +108,11 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     lastCatalogProblem.clear();
     if (isCacheReady) {
       // Kept for starts without network; written off the main thread.
-      background->Post([copyPath, text = r.body] {
-        std::string temp = copyPath + ".tmp-" + std::to_string(::getpid());
-        { std::ofstream(temp, std::ios::binary) << text; }
-        std::error_code ec;
-        std::filesystem::rename(temp, copyPath, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+      auto write = std::make_shared<CopyWrite>();
+      copyWrites.push_back(write);
+      background->Post([write, root = cache.Root(), location = options.location, text = r.body] {
+        write->isOk = BundleCache(root).WriteCatalogCopy(location, text, write->error);
+        write->isDone.store(true, std::memory_order_release);
       });
     }
     Succeed(*op);
@@ -423,6 +422,11 @@ void ContentCatalog::Step() {
   Impl& s = *impl;
   if (s.catalogTransfer && s.catalogTransfer->IsFinished()) s.FinishCatalogLoad();
   s.FinishJobs();
+  std::erase_if(s.copyWrites, [](const std::shared_ptr<CopyWrite>& w) {
+    if (!w->isDone.load(std::memory_order_acquire)) return false;
+    if (!w->isOk) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
+    return true;
+  });
   for (auto it = s.unpacks.begin(); it != s.unpacks.end();)
     it = it->second->isDone.load(std::memory_order_acquire) ? s.unpacks.erase(it) : std::next(it);
   for (size_t i = 0; i < s.tasks.size();) {
