@@ -91,8 +91,11 @@ class MediaDecoder {
 // first one comes out, so small pictures get few threads; large ones more, up to the cores.
 int DecoderThreadsFor(int width, int height);
 
-// Joins finished workers of closed decoders; the media module calls it each frame.
+// Joins finished workers of closed decoders and gives the memory their threads freed back to the
+// system (malloc_trim); the media module calls it each frame.
 void ReapMediaWorkers();
+// Whether ReapMediaWorkers trims the allocator (on; a benchmark turns it off to measure it).
+void SetMediaMemoryTrim(bool isOn);
 // Waits up to `seconds` for every worker of a closed decoder to end (process teardown).
 void JoinMediaWorkers(double seconds);
 
