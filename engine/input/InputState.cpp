@@ -27,6 +27,7 @@ void InputState::BeginFrame() {
   }
   for (Switch& b : buttons) b.BeginFrame();
   for (Switch& k : keys) k.BeginFrame();
+  wheel = {};
 
   waiting.clear();
   blocked.clear();
@@ -128,6 +129,9 @@ bool InputState::Apply(const Event& e) {
       }
       return true;
     }
+    case EventKind::Wheel:
+      wheel = wheel + e.position;
+      return true;
     case EventKind::PointerMove:
       pointer = e.position;
       if (e.isMouse)
