@@ -2,7 +2,15 @@
 // review client's two asynchronous steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ReviewDialog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/platform/ReviewClient.h"
 #include "tests/harness/Harness.h"
 
@@ -84,6 +92,38 @@ TEST(ReviewClient, HeadlessPlatformClientSucceedsSilentlyAndTestsCanReplaceIt) {
   h.Step();
   EXPECT_EQ(failing->Error(), ReviewErrorCode::PlayStoreNotFound);
   ReviewClient::SetFactory(nullptr);
+}
+
+// The desktop's rating dialog, built here on the headless screen (where the client never shows it).
+TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
+  for (const char* choice : {"Star4", "NotNow"}) {
+    Harness h;
+    LocalizationManager::Get().SetCurrentLanguage("Russian");
+    SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    int closed = 0;
+    ReviewDialog::Show([&] { ++closed; });
+    h.Step();
+    SceneObject* dialog = h.Find("ReviewDialog");
+    ASSERT_NE(dialog, nullptr);
+    Transform* notNow = dialog->GetTransform().Find("Window/NotNow/Label");
+    ASSERT_NE(notNow, nullptr);
+    EXPECT_EQ(notNow->GetObject().GetComponent<Text>()->GetText(), "Не сейчас");
+    if (std::string(choice) == "NotNow") Screen::RequestCapture(h.Temp().File("dialog.png"));
+    h.Step();
+    // A tap in the middle of the chosen button, through the event system.
+    Transform* button = dialog->GetTransform().Find(std::string("Window/") + choice);
+    ASSERT_NE(button, nullptr);
+    Rect r = static_cast<RectTransform*>(button)->ScreenRect();
+    Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    Input::SimulatePress(0, at);
+    h.Step();
+    Input::SimulateRelease(0, at);
+    h.Step(2);
+    EXPECT_EQ(closed, 1) << choice;
+    EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
+    if (const char* keep = std::getenv("KP_KEEP_DIALOG_SHOT"); keep && std::string(choice) == "NotNow")
+      std::filesystem::copy_file(h.Temp().File("dialog.png"), keep, std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
