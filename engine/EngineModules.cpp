@@ -14,12 +14,14 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UITypes.h"
 
 namespace kp {
 
 void RegisterEngineTypes(Registry& registry) {
   // One line per engine folder that has component or asset types.
+  RegisterTweenTypes(registry);
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
   RegisterInputTypes(registry);
