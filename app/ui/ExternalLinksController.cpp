@@ -1,6 +1,6 @@
 #include "app/ui/ExternalLinksController.h"
 
-#include "app/ui/CurrentLanguage.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -24,7 +24,7 @@ void ExternalLinksController::OpenSupportURL(bool parentalGateEnabled) {
 
 void ExternalLinksController::OpenFrom(const std::vector<LocalizedURL>& list, const char* listName,
                                        bool parentalGateEnabled) {
-  const std::string language = CurrentLanguage();
+  const std::string language = LocalizationManager::Get().CurrentLanguage();
   for (const LocalizedURL& record : list) {
     if (record.language == language) {
       OpenLink(record.url, parentalGateEnabled);

@@ -1,5 +1,5 @@
 // The parental gate (digits, bounds, the action behind it) and the outside links chosen by language.
-#include "app/ui/CurrentLanguage.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/platform/Application.h"
@@ -16,11 +16,11 @@ class GateTest : public MenuTest {
  protected:
   GateTest() {
     Application::ResetRecord();
-    app::SetCurrentLanguage("English");
+    LocalizationManager::Get().SetCurrentLanguage("English");
   }
   ~GateTest() override {
     Application::ResetRecord();
-    app::SetCurrentLanguage("English");
+    LocalizationManager::Get().SetCurrentLanguage("English");
   }
 
   // The gate with four labels and the given bounds, and a links controller behind it.
@@ -170,7 +170,7 @@ TEST_F(GateTest, ALinkWithoutTheGateOpensAtOnceAndTheFirstRecordOfTheLanguageWin
   EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 0) << "the gate is not shown";
   links->OpenPrivacyPolicy(false);
   EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/privacy") << "languages match case-sensitively";
-  app::SetCurrentLanguage("Russian");
+  LocalizationManager::Get().SetCurrentLanguage("Russian");
   links->OpenTermsOfUse(false);
   EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/ru/terms");
   EXPECT_EQ(Application::OpenedUrlCount(), 3);
@@ -181,7 +181,7 @@ TEST_F(GateTest, ALinkBehindTheGateOpensTheAddressPickedWhenAsked) {
   links->OpenTermsOfUse(true);
   EXPECT_EQ(Application::OpenedUrlCount(), 0);
   EXPECT_TRUE(gate->canvasGroup->isBlockingInput);
-  app::SetCurrentLanguage("Russian");
+  LocalizationManager::Get().SetCurrentLanguage("Russian");
   Enter("1980");
   EXPECT_EQ(Application::OpenedUrlCount(), 1);
   EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/terms");
