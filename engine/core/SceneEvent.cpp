@@ -9,7 +9,17 @@
 namespace kp {
 
 void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
-  for (size_t i = 0; i < sceneTargets.size(); ++i) {
+  struct Raise {
+    const SceneEventBase& event;
+    explicit Raise(const SceneEventBase& e) : event(e) { ++event.targetDepth; }
+    ~Raise() {
+      --event.targetDepth;
+      event.SettleSceneTargets();
+    }
+  } raise(*this);
+  size_t count = sceneTargets.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (isTargetClearPending) break;
     const SceneTarget& t = sceneTargets[i];
     Object* target = t.target.Get();
     if (!target) continue;  // destroyed since it was wired
@@ -18,6 +28,26 @@ void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
     if (t.hasFixedArgument) op.invokeFixed(instance, t.fixedArgument);
     else op.invoke(instance, op.arity == 0 ? nullptr : args);
   }
+}
+
+void SceneEventBase::SettleSceneTargets() const {
+  if (targetDepth > 0) return;
+  if (isTargetClearPending) {
+    isTargetClearPending = false;
+    sceneTargets.clear();
+  }
+  for (auto& t : pendingTargets) sceneTargets.push_back(std::move(t));
+  pendingTargets.clear();
+}
+
+size_t SceneEventBase::SceneTargetCount() const {
+  return (isTargetClearPending ? 0 : sceneTargets.size()) + pendingTargets.size();
+}
+
+void SceneEventBase::ClearSceneTargets() {
+  pendingTargets.clear();
+  isTargetClearPending = true;
+  SettleSceneTargets();
 }
 
 bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument,
@@ -49,7 +79,7 @@ bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohman
       return false;
     }
   }
-  sceneTargets.push_back(std::move(t));
+  (targetDepth > 0 ? pendingTargets : sceneTargets).push_back(std::move(t));
   return true;
 }
 
@@ -64,7 +94,7 @@ bool SceneEventBase::AddSceneTarget(Object& target, std::string_view operationNa
 
 bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& context) {
   if (!value.is_array()) return context.Fail("expected a list of event targets, got " + JsonKind(value));
-  sceneTargets.clear();
+  ClearSceneTargets();
   bool isOk = true;
   for (size_t i = 0; i < value.size(); ++i) {
     LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
@@ -76,7 +106,15 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       continue;
     }
     std::string operation = entry["operation"].get<std::string>();
-    std::string componentName = entry.value("component", std::string());
+    std::string componentName;
+    if (auto it = entry.find("component"); it != entry.end()) {
+      if (!it->is_string()) {
+        context.Fail("\"component\": expected a string, got " + JsonKind(*it));
+        isOk = false;
+        continue;
+      }
+      componentName = it->get<std::string>();
+    }
     const TypeInfo* componentType = nullptr;
     if (!componentName.empty()) {
       componentType = Registry::Get().Find(componentName);
