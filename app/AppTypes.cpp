@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "app/animation/AnimationTypes.h"
 #include "app/audio/AudioTypes.h"
 #include "app/content/ContentTypes.h"
 #include "app/game/GameTypes.h"
@@ -16,6 +17,7 @@ void RegisterAppTypes(Registry& registry) {
   RegisterContentTypes(registry);
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
+  RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);

@@ -8,23 +8,29 @@
 #include "engine/core/Registry.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputTypes.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/media/MediaModule.h"
 #include "engine/media/MediaTypes.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "engine/scroll/ScrollTypes.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UITypes.h"
 
 namespace kp {
 
 void RegisterEngineTypes(Registry& registry) {
   // One line per engine folder that has component or asset types.
+  RegisterTweenTypes(registry);
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
   RegisterInputTypes(registry);
   RegisterPhysics2DTypes(registry);
   RegisterUITypes(registry);
+  RegisterScrollTypes(registry);
+  RegisterL10nTypes(registry);
   RegisterMediaTypes(registry);
   RegisterCatalogTypes(registry);
 }
@@ -38,6 +44,7 @@ void InstallEngineModules(EngineHost& host) {
   InstallMedia(host);
   InstallInput(host);
   InstallCatalog(host);
+  InstallL10n(host);
 }
 
 }  // namespace kp

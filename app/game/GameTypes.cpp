@@ -1,9 +1,15 @@
 #include "app/game/GameTypes.h"
 
+#include "app/game/InteractableObject.h"
 #include "app/game/LessonData.h"
+#include "app/game/PlayerInput.h"
 
 namespace kp::app {
 
-void RegisterGameTypes(Registry& registry) { LessonData::Register(registry); }
+void RegisterGameTypes(Registry& registry) {
+  LessonData::Register(registry);
+  InteractableObject::Register(registry);
+  PlayerInput::Register(registry);
+}
 
 }  // namespace kp::app

@@ -109,6 +109,7 @@ struct ContentCatalog::Impl {
   std::shared_ptr<AsyncOperation> catalogOperation;
   OperationException::Ptr catalogError;
   uint64_t catalogGeneration = 0;
+  bool isFetchDue = true;  // false once a fetch has ended, until RetryCatalogFetch
   std::string lastCatalogProblem;
 
   std::map<std::string, std::shared_ptr<BundleJob>> jobs;     // by sha256, while running

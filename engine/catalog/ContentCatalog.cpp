@@ -52,21 +52,23 @@ ContentCatalog::Impl::Impl(Engine& e, ContentCatalogOptions o) : engine(e), opti
 std::string ContentCatalog::Impl::CatalogUrl() const { return JoinUrl(options.location, "catalog.json"); }
 
 Readiness ContentCatalog::Impl::NeedCatalog(CatalogWait& wait, bool wantsFresh, OperationException::Ptr& error) {
-  if (catalog && (isCatalogFresh || !wantsFresh)) return Readiness::Ready;
-  if (!wait.isAsked) {
-    wait.isAsked = true;
-    wait.generation = catalogGeneration;
-    if (!catalogTransfer) StartCatalogLoad();
+  if (catalog && (isCatalogFresh || !wantsFresh || !isFetchDue)) return Readiness::Ready;
+  auto waitForFetch = [&] {
+    if (!wait.isAsked) {
+      wait.isAsked = true;
+      wait.generation = catalogGeneration;
+    }
     return Readiness::Pending;
+  };
+  if (catalogTransfer) return waitForFetch();
+  // A fetch this operation waited for has ended, or the last one failed and no retry is due.
+  if ((wait.isAsked && catalogGeneration != wait.generation) || !isFetchDue) {
+    if (catalog) return Readiness::Ready;  // the location failed; the cached copy stands in
+    error = catalogError;
+    return Readiness::Failed;
   }
-  if (catalogTransfer) return Readiness::Pending;
-  if (catalogGeneration == wait.generation) {
-    StartCatalogLoad();
-    return Readiness::Pending;
-  }
-  if (catalog) return Readiness::Ready;  // the location failed; the cached copy stands in
-  error = catalogError;
-  return Readiness::Failed;
+  StartCatalogLoad();
+  return waitForFetch();
 }
 
 void ContentCatalog::Impl::StartCatalogLoad() {
@@ -96,6 +98,7 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     error = std::make_shared<CatalogFileException>(problem);
   }
   ++catalogGeneration;
+  isFetchDue = false;
   const std::string copyPath = cache.CatalogPath(options.location);
   if (!error) {
     catalog = std::move(parsed);
@@ -343,7 +346,14 @@ const std::string& ContentCatalog::Location() const { return impl->options.locat
 const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
+void ContentCatalog::RetryCatalogFetch() { impl->isFetchDue = true; }
+std::string ContentCatalog::LastCatalogError() const { return impl->catalogError ? impl->catalogError->Message() : std::string(); }
 size_t ContentCatalog::PendingCount() const { return impl->tasks.size(); }
+size_t ContentCatalog::RunningTransferCount() const {
+  size_t count = impl->catalogTransfer && !impl->catalogTransfer->IsFinished() ? 1 : 0;
+  for (const auto& [hash, job] : impl->jobs) count += job->transfer && !job->transfer->IsFinished() ? 1 : 0;
+  return count;
+}
 void ContentCatalog::SetExceptionHandler(ExceptionHandler handler) { impl->handler = std::move(handler); }
 
 bool ContentCatalog::IsBundleCached(const std::string& bundleName) {

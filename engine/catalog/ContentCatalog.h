@@ -65,9 +65,20 @@ class ContentCatalog : public EngineModule {
   // (false: from the cache, because the location could not be read).
   const CatalogData* Catalog() const;
   bool IsCatalogFromLocation() const;
+  // After a failed fetch of catalog.json, operations go on with what there is (the cached copy, or
+  // they fail with the location's error) instead of each asking the location again: a silent
+  // server costs one timeout, not one per operation. This lets the next operation that needs the
+  // catalogue try the location once more (a new content update calls it).
+  void RetryCatalogFetch();
+  // The message of the last failed fetch of catalog.json; empty while none has failed since the
+  // last good one.
+  std::string LastCatalogError() const;
   bool IsBundleCached(const std::string& bundleName);
   // Operations still running.
   size_t PendingCount() const;
+  // Transfers (catalog.json, bundles) the worker has not finished yet. Read between frames, it
+  // changes without a frame being stepped: it shows when a download's last byte is in and checked.
+  size_t RunningTransferCount() const;
 
   // One frame's work (the module's Async system): collects finished transfers, advances
   // operations, runs completion callbacks.

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/catalog/ChunkWriter.h"
+#include "engine/catalog/ContentLocation.h"
 #include "engine/catalog/Sha256.h"
 
 namespace kp {
@@ -242,6 +243,13 @@ struct TransferRun {
   // already (an error, or a part file that was complete).
   bool Begin(ChunkWriter& writer) {
     const TransferRequest& q = Request();
+    if (IsReservedInvalidHost(q.url)) {
+      // Never asked of the resolver: the name cannot exist, and asking could leave the machine.
+      Set(TransferResult::Kind::Network, ErrorText(CURLE_COULDNT_RESOLVE_HOST, 0),
+          "the host is in the reserved .invalid domain, which never resolves");
+      Publish();
+      return false;
+    }
     if (!q.isToMemory) {
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(q.partPath).parent_path(), ec);

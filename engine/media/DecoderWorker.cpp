@@ -64,6 +64,10 @@ namespace {
 
 constexpr size_t kSoftPacketBytes = 8u << 20;   // read ahead while a decoder wants data
 constexpr size_t kHardPacketBytes = 64u << 20;  // never hold more than this in packets
+// Containers round their duration and streams end a frame apart: a file counts as cut short when
+// its packets stop more than this before the duration.
+constexpr double kCutSlackSeconds = 0.25;
+constexpr double kCutSlackShare = 0.02;
 
 }  // namespace
 
@@ -269,6 +273,7 @@ void DecoderWorker::TakeSeek() {
   packetBytes = 0;
   demuxEnded = false;
   readError.clear();
+  packetEnd = audioPacketEnd = -1;
   isEndQueued = false;
   audioPending.clear();
   audioPendingOffset = 0;
@@ -305,9 +310,12 @@ bool DecoderWorker::ReadStep() {
       readError = TimeoutOr(r);
     } else if (format->pb && format->pb->error < 0) {
       readError = TimeoutOr(format->pb->error);
+    } else {
+      readError = CheckReachedEnd();
     }
     return true;
   }
+  NotePacketEnd(*packet);
   StreamState* st = packet->stream_index == video.index   ? &video
                     : packet->stream_index == audio.index ? &audio
                                                           : nullptr;
@@ -320,6 +328,27 @@ bool DecoderWorker::ReadStep() {
     av_packet_unref(packet.get());
   }
   return true;
+}
+
+// Packets carry the media's timeline: how far they reach tells a complete file from a cut one.
+void DecoderWorker::NotePacketEnd(const AVPacket& p) {
+  if (p.stream_index < 0 || p.stream_index >= static_cast<int>(format->nb_streams)) return;
+  int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+  if (ts == AV_NOPTS_VALUE) return;
+  double end = (ts + std::max<int64_t>(p.duration, 0)) * av_q2d(format->streams[p.stream_index]->time_base) - origin;
+  packetEnd = std::max(packetEnd, end);
+  if (p.stream_index == audio.index) audioPacketEnd = std::max(audioPacketEnd, end);
+}
+
+// A file cut short reads to a clean end of file well before the duration its header gives.
+std::string DecoderWorker::CheckReachedEnd() const {
+  double duration = shared.info.duration;
+  if (duration <= 0 || packetEnd < 0) return {};
+  double slack = kCutSlackSeconds + kCutSlackShare * duration;
+  if (packetEnd >= duration - slack) return {};
+  char text[128];
+  std::snprintf(text, sizeof text, "it ends at %.2f s of its %.2f s (the file is cut short)", packetEnd, duration);
+  return text;
 }
 
 void DecoderWorker::MaybeQueueEnd() {
@@ -341,7 +370,8 @@ void DecoderWorker::MaybeQueueEnd() {
   item.kind = readError.empty() ? MediaDecoder::Item::Kind::End : MediaDecoder::Item::Kind::Failure;
   if (!readError.empty()) item.error = "media \"" + shared.location + "\" broke off: " + readError;
   // With video the end is the last picture's end: the audio tail cannot change when that is.
-  item.picture.time = video.codec ? std::max(lastPictureEnd, 0.0) : nextAudioTime;
+  // Without, the sound's end (from the packets when nobody decoded them).
+  item.picture.time = video.codec ? std::max(lastPictureEnd, 0.0) : std::max(nextAudioTime, audioPacketEnd);
   Push(std::move(item));
   isEndQueued = true;
 }

@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string UnresolvableUrl() {
-  // A label longer than 63 characters is refused by the resolver without asking any server.
-  return "http://" + std::string(70, 'x') + ".invalid/content";
-}
+std::string UnresolvableUrl() { return "http://content.invalid/content"; }
 
 struct Hooked {
   std::string type;
@@ -190,6 +187,8 @@ TEST_F(CatalogFaultTest, AnUnresolvableHostReachesTheHookWithTheFixedText) {
   ASSERT_TRUE(remote && remote->WebRequest());
   EXPECT_EQ(remote->WebRequest()->error, "Cannot resolve destination host");
   EXPECT_NE(remote->Message().find("catalog.json"), std::string::npos);
+  // Failed by the name alone: the resolver was never asked (curl's words would say so otherwise).
+  EXPECT_NE(remote->Message().find("reserved .invalid domain"), std::string::npos) << remote->Message();
 }
 
 TEST_F(CatalogFaultTest, NothingListeningGivesItsOwnText) {

@@ -106,5 +106,24 @@ TEST(ContentLocation, AcceptsWebAndFileLocationsOnly) {
   EXPECT_EQ(JoinUrl("http://h/c", "bundles/a b.tar"), "http://h/c/bundles/a%20b.tar");
 }
 
+TEST(ContentLocation, HostsInTheInvalidDomainAreKnownWithoutALookup) {
+  struct Case {
+    const char* url;
+    bool isReserved;
+  };
+  for (const Case& c : std::vector<Case>{{"http://content.invalid/x", true},
+                                         {"https://a.b.INVALID", true},
+                                         {"http://invalid/", true},
+                                         {"http://host.invalid.:8080/catalog.json", true},
+                                         {"http://user@cdn.invalid/x", true},
+                                         {"http://invalid.example.com/x", false},
+                                         {"http://notinvalid/x", false},
+                                         {"http://127.0.0.1:8080/x.invalid", false},
+                                         {"http://[::1]:80/", false},
+                                         {"file:///srv/x.invalid", false}}) {
+    EXPECT_EQ(IsReservedInvalidHost(c.url), c.isReserved) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace kp::test
