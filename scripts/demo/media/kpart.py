@@ -57,8 +57,8 @@ def _sun_rays(ctx, cx, cy, r, t):
 def _sun_disc(ctx, cx, cy, r, face):
     circle(ctx, cx, cy, r)
     fill(ctx, rgb(SUN))
-    circle(ctx, cx - r * 0.25, cy - r * 0.28, r * 0.5)
-    fill(ctx, (1, 1, 1, 0.18))
+    circle(ctx, cx - r * 0.45, cy - r * 0.45, r * 0.24)
+    fill(ctx, (1, 1, 1, 0.25))
     if face:
         ink = rgb("#C7771A")
         for dx in (-0.33, 0.33):

@@ -112,7 +112,8 @@ def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, 
               ("kite", True): ((0.36, 0.14, 190, 9), (0.16, 0.42, 140, 14)),
               ("balloon", False): ((0.36, 0.13, 190, 9), (0.76, 0.45, 140, 14)),
               ("balloon", True): ((0.38, 0.14, 190, 9), (0.18, 0.42, 140, 14))}[(ep["hero"], mirror)]
-    layout += ((1.05, 0.10, 120, 11),)
+    if not still:  # one more cloud drifts in from the right edge
+        layout += ((1.05, 0.10, 120, 11),)
     for i, (cx, cy, cw, speed) in enumerate(layout):
         x = cx * W if still else (cx * W + speed * t + 150) % (W + 300) - 150
         box = (-cw * 0.55, cy * H - cw * 0.45, cw * 0.55, cy * H + cw * 0.3)
@@ -157,7 +158,7 @@ def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, 
             text_w = ctx.text_extents(title).x_advance
             pill_w, pill_h = text_w + 2 * 44, 104
             rounded_rect(ctx, (W - pill_w) / 2, H - 36 - pill_h, pill_w, pill_h, pill_h / 2)
-            ctx.set_source_rgba(1, 1, 1, 0.94)
+            ctx.set_source_rgba(1, 1, 1, 1)
             ctx.fill()
             text_centred(ctx, title, W / 2, H - 36 - pill_h / 2, rgb(INK))
         _part(ctx, cache, "title", (0, H - 160, W, H), label, alpha=title_alpha)

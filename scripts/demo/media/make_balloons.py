@@ -2,6 +2,8 @@
 laid out the way GIMP and Krita write one: the stored "mimetype" entry first, stack.xml, one PNG per layer
 under data/ (each cropped to what it shows, placed by its x and y), mergedimage.png and
 Thumbnails/thumbnail.png. The canvas is 2732 x 2048; stack.xml lists the topmost layer first.
+Each layer's picture is also written beside it as <folder of OUT>/Balloons/<layer name without spaces>.png,
+the sprites a scene lists to match the layers by name.
     make_balloons.py OUT"""
 import io
 import os
@@ -117,7 +119,11 @@ def main(path):
     tctx.get_source().set_filter(cairo.FILTER_BEST)
     tctx.paint()
 
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    sprites = os.path.join(os.path.dirname(path) or ".", "Balloons")
+    os.makedirs(sprites, exist_ok=True)
+    for (name, _, _, _), (_, data) in zip(entries, files):
+        with open(os.path.join(sprites, name.replace(" ", "") + ".png"), "wb") as f:
+            f.write(data)
     tmp = path + ".tmp"
     with zipfile.ZipFile(tmp, "w") as z:
         z.writestr(entry("mimetype", zipfile.ZIP_STORED), b"image/openraster")
