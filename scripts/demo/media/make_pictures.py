@@ -72,10 +72,11 @@ def icon(glyph, size=120, **extra):
 
 
 def cloud_picture(w):
-    h = int(w * 0.58)
+    # The puffs reach 0.39 w above the centre and 0.25 w below it.
+    h = int(w * 0.66)
     s = surface(w, h)
     ctx = context(s)
-    kpart.cloud(ctx, w / 2, w * 0.405, w * 0.98)
+    kpart.cloud(ctx, w / 2, w * 0.40, w * 0.98)
     return s
 
 
