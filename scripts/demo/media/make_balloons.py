@@ -132,6 +132,11 @@ def main(path):
             z.writestr(entry(src, zipfile.ZIP_DEFLATED), data)
         z.writestr(entry("mergedimage.png", zipfile.ZIP_DEFLATED), png_bytes(merged))
         z.writestr(entry("Thumbnails/thumbnail.png", zipfile.ZIP_DEFLATED), png_bytes(thumb))
+    # Readers find the format by the first entry: the stored, uncompressed "mimetype".
+    with zipfile.ZipFile(tmp) as z:
+        first = z.infolist()[0]
+        assert first.filename == "mimetype" and first.compress_type == zipfile.ZIP_STORED and not first.extra
+        assert z.testzip() is None
     os.replace(tmp, path)
 
 
