@@ -72,10 +72,11 @@ def icon(glyph, size=120, **extra):
 
 
 def cloud_picture(w):
-    h = int(w * 0.58)
+    # The puffs reach 0.39 w above the centre and 0.25 w below it.
+    h = int(w * 0.66)
     s = surface(w, h)
     ctx = context(s)
-    kpart.cloud(ctx, w / 2, w * 0.405, w * 0.98)
+    kpart.cloud(ctx, w / 2, w * 0.40, w * 0.98)
     return s
 
 
@@ -100,6 +101,34 @@ def balloons_button(size):
     s, ctx = disc(size, WHITE)
     for dx, dy, r, colour in ((-0.2, -0.06, 0.17, CORAL), (0.2, -0.04, 0.16, LEAF), (0.0, -0.14, 0.19, SUN)):
         kpart.balloon(ctx, size * (0.5 + dx), size * (0.5 + dy), size * r, rgb(colour), string_len=size * 0.28)
+    return s
+
+
+def star_burst(size):
+    """The level-complete star: a big sun star with soft rays and sparkles."""
+    import cairo
+    s = surface(size, size)
+    ctx = context(s)
+    c = size / 2
+    glow = cairo.RadialGradient(c, c, size * 0.1, c, c, c)
+    glow.add_color_stop_rgba(0, 1, 0.95, 0.7, 0.8)
+    glow.add_color_stop_rgba(1, 1, 0.95, 0.7, 0)
+    circle(ctx, c, c, c)
+    ctx.set_source(glow)
+    ctx.fill()
+    ctx.set_line_cap(1)
+    ctx.set_line_width(size * 0.025)
+    ctx.set_source_rgba(*rgb(SUN, 0.85))
+    for i in range(16):
+        a = i * math.pi / 8 + math.pi / 16
+        r0, r1 = size * 0.36, size * (0.47 if i % 2 else 0.43)
+        ctx.move_to(c + math.cos(a) * r0, c + math.sin(a) * r0)
+        ctx.line_to(c + math.cos(a) * r1, c + math.sin(a) * r1)
+    ctx.stroke()
+    kpart.glyph_star(ctx, c, c, size * 0.62, rgb(SUN), outline=rgb("#F2A900"))
+    for x, y, r in ((0.18, 0.2, 0.035), (0.84, 0.26, 0.028), (0.2, 0.8, 0.025), (0.8, 0.78, 0.035)):
+        kpart.star_path(ctx, size * x, size * y, size * r, inner=0.35, points=4)
+        fill(ctx, rgb(WHITE))
     return s
 
 
@@ -129,6 +158,7 @@ def main(out):
     write(out, "ui/cloud-2.png", cloud_picture(420))
     write(out, "ui/kite.png", kite_picture())
     write(out, "ui/finger.png", finger_picture())
+    write(out, "ui/star-burst.png", star_burst(480))
 
     # Whole round buttons at their design sizes.
     write(out, "buttons/grownups.png", button(180, WHITE, kpart.glyph_padlock, INK, 0.58, hole=rgb(WHITE)))

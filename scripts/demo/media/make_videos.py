@@ -141,11 +141,13 @@ def make_logo(out):
 # --- the episodes -----------------------------------------------------------------------------
 
 def episode_frame(number, language, background):
+    cache = {}
+
     def draw(ctx, t):
         ctx.set_source_surface(background, 0, 0)
         ctx.paint()
         ctx.scale(WIDTH / kpscene.STAGE_W, HEIGHT / kpscene.STAGE_H)
-        kpscene.draw_scene(ctx, number, language, t=t, title_alpha=smooth(t / 0.5), draw_sky=False)
+        kpscene.draw_scene(ctx, number, language, t=t, title_alpha=smooth(t / 0.5), draw_sky=False, cache=cache)
     return draw
 
 
