@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/catalog/AsyncOperation.h"
+#include "engine/catalog/TransferLimits.h"
 #include "engine/core/EngineModule.h"
 
 namespace kp {
@@ -75,6 +76,9 @@ class ContentCatalog : public EngineModule {
   // last good one.
   std::string LastCatalogError() const;
   bool IsBundleCached(const std::string& bundleName);
+  // The limits of requests started from now on (by default a 15 s stall limit and a deadline of
+  // 60 s plus the bytes' time at 64 KB/s).
+  void SetTransferLimits(const TransferLimits& limits);
   // Operations still running.
   size_t PendingCount() const;
   // Transfers (catalog.json, bundles) the worker has not finished yet. Read between frames, it

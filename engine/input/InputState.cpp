@@ -27,6 +27,7 @@ void InputState::BeginFrame() {
   }
   for (Switch& b : buttons) b.BeginFrame();
   for (Switch& k : keys) k.BeginFrame();
+  wheel = {};
 
   waiting.clear();
   blocked.clear();
@@ -133,6 +134,9 @@ bool InputState::Apply(const Event& e) {
       }
       return true;
     }
+    case EventKind::Wheel:
+      wheel = wheel + e.position;
+      return true;
     case EventKind::PointerMove: {
       // As for fingers: a press stays where it went down in its own frame.
       Finger* f = e.isMouse ? FindActive(kMouseFinger) : nullptr;

@@ -50,6 +50,7 @@ struct Texture::Impl {
   // which draws most pictures from them itself.
   SurfacePtr pixels;
   bool isTextureStale = false;     // pixels changed since the SDL texture was made (headless video)
+  bool isLocked = false;           // a streaming SDL texture between LockBgra and UnlockBgra
   std::vector<Uint8> scratch;      // packed planes for converting video frames
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;  // last modulation set on the SDL texture
