@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Boot.h"
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/catalog/ContentLocation.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -437,14 +438,22 @@ void ContentCatalog::Step() {
   s.RunCallbacks();
 }
 
-void InstallCatalog(EngineHost& host) {
-  const BootOptions& o = host.Options();
+void RegisterCatalogOptions(OptionRegistry& r) {
+  r.Add({"--content", "URL",
+         "the content location (http://, https:// or file://; default: the packed demo content)", nullptr});
+  r.Add({"--cache-dir", "DIR", "the downloaded-content cache (default $XDG_CACHE_HOME/kiteplay)", nullptr});
+}
+
+void InstallCatalog(ModuleContext& host) {
+  const Options& o = host.GetOptions();
   std::string location, error;
-  if (!NormalizeContentLocation(o.contentUrl.empty() ? DefaultContentLocation() : o.contentUrl, location, error)) {
+  std::string url = o.Text("--content");
+  if (!NormalizeContentLocation(url.empty() ? DefaultContentLocation() : url, location, error)) {
     host.Fail("--content: " + error);
     return;
   }
-  std::string cacheDir = o.cacheDir.empty() ? DefaultCacheDir() : o.cacheDir;
+  std::string cacheDir = o.Text("--cache-dir");
+  if (cacheDir.empty()) cacheDir = DefaultCacheDir();
   host.AddModule(std::make_unique<ContentCatalog>(host.GetEngine(), ContentCatalogOptions{location, cacheDir}));
 }
 

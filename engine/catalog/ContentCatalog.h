@@ -15,7 +15,8 @@
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 class Transform;
 struct CatalogData;
 
@@ -95,6 +96,8 @@ class ContentCatalog : public EngineModule {
   std::unique_ptr<Impl> impl;
 };
 
-void InstallCatalog(EngineHost& host);
+// Declares --content and --cache-dir.
+void RegisterCatalogOptions(OptionRegistry& registry);
+void InstallCatalog(ModuleContext& host);
 
 }  // namespace kp
