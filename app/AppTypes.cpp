@@ -2,6 +2,7 @@
 
 #include "app/audio/AudioTypes.h"
 #include "app/content/ContentTypes.h"
+#include "app/events/EventsTypes.h"
 #include "app/game/GameTypes.h"
 #include "app/home/HomeTypes.h"
 #include "app/launch/LaunchTypes.h"
@@ -16,6 +17,7 @@ void RegisterAppTypes(Registry& registry) {
   RegisterContentTypes(registry);
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
+  RegisterEventsTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);

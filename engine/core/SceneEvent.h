@@ -23,6 +23,7 @@ struct SceneTarget {
   const OperationInfo* operation = nullptr;
   std::any fixedArgument;
   bool hasFixedArgument = false;
+  bool isMissingAsEmpty = false;  // a string operation fed by an event whose string may be missing
 };
 
 class SceneEventBase {
@@ -40,8 +41,9 @@ class SceneEventBase {
 
  protected:
   ~SceneEventBase() = default;
+  // Binds into the given slot of the target list (scene data keeps its listed order), or appends.
   bool Bind(Object& target, const OperationInfo& operation, const nlohmann::json* argument, LoadContext* context,
-            std::string& error);
+            std::string& error, size_t slot = static_cast<size_t>(-1));
   void InvokeSceneTargets(const void* const* args) const;
   std::vector<SceneTarget> sceneTargets;
 };
@@ -115,7 +117,9 @@ class NoArgsEvent : public SceneEvent<> {};
 class BoolEvent : public SceneEvent<bool> {};
 class IntEvent : public SceneEvent<int> {};
 class FloatEvent : public SceneEvent<float> {};
-class StringEvent : public SceneEvent<std::string> {};
+// A string that may be missing: a missing one is passed on as missing (and reaches an operation that
+// takes a plain string as the empty string).
+class StringEvent : public SceneEvent<std::optional<std::string>> {};
 class ComponentEvent : public SceneEvent<Component*> {};
 
 }  // namespace kp
