@@ -52,6 +52,11 @@ EventsTest::EventsTest(BootOptions options) {
   h = std::make_unique<Harness>(WithAssets(std::move(options), assets));
 }
 
+void EventsTest::Reboot(BootOptions options) {
+  h.reset();
+  h = std::make_unique<Harness>(WithAssets(std::move(options), assets));
+}
+
 void EventsTest::Build(const nlohmann::json& scene) {
   std::vector<std::string> errors;
   bool isBuilt = h->BuildScene(scene.dump(), &errors);

@@ -56,6 +56,8 @@ class EventsTest : public ::testing::Test {
  protected:
   EventsTest();
   explicit EventsTest(BootOptions options);
+  // A fresh harness with these options (on the same assets folder).
+  void Reboot(BootOptions options);
   void WriteAsset(const std::string& path, const std::string& text) const { assets.Write(path, text); }
   void WriteChannel(const std::string& path, const std::string& type) const {
     WriteAsset(path, R"({"type": ")" + type + R"(", "fields": {}})");
