@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "app/animation/AnimationTypes.h"
 #include "app/audio/AudioTypes.h"
 #include "app/content/ContentTypes.h"
 #include "app/events/EventsTypes.h"
@@ -8,6 +9,7 @@
 #include "app/launch/LaunchTypes.h"
 #include "app/ui/UiTypes.h"
 #include "app/video/VideoTypes.h"
+#include "engine/core/Options.h"
 #include "engine/core/Registry.h"
 
 namespace kp::app {
@@ -18,9 +20,15 @@ void RegisterAppTypes(Registry& registry) {
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
   RegisterEventsTypes(registry);
+  RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);
+}
+
+void RegisterAppOptions(OptionRegistry& registry) {
+  // One line per app folder that reads flags, e.g. RegisterHomeOptions(registry);
+  (void)registry;
 }
 
 }  // namespace kp::app

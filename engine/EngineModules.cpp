@@ -1,6 +1,5 @@
 #include "engine/EngineModules.h"
 
-#include "engine/Boot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/catalog/CatalogTypes.h"
@@ -8,28 +7,41 @@
 #include "engine/core/Registry.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputTypes.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/media/MediaModule.h"
 #include "engine/media/MediaTypes.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
+#include "engine/scroll/ScrollTypes.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UITypes.h"
 
 namespace kp {
 
 void RegisterEngineTypes(Registry& registry) {
   // One line per engine folder that has component or asset types.
+  RegisterTweenTypes(registry);
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
   RegisterInputTypes(registry);
   RegisterPhysics2DTypes(registry);
   RegisterUITypes(registry);
+  RegisterScrollTypes(registry);
+  RegisterL10nTypes(registry);
   RegisterMediaTypes(registry);
   RegisterCatalogTypes(registry);
 }
 
-void InstallEngineModules(EngineHost& host) {
+void RegisterEngineOptions(OptionRegistry& registry) {
+  // One line per engine folder that reads flags.
+  RegisterRenderOptions(registry);
+  RegisterInputOptions(registry);
+  RegisterCatalogOptions(registry);
+}
+
+void InstallEngineModules(ModuleContext& host) {
   // One line per engine folder that runs in the frame, in dependency order.
   InstallTweens(host);
   InstallRender(host);
@@ -38,6 +50,7 @@ void InstallEngineModules(EngineHost& host) {
   InstallMedia(host);
   InstallInput(host);
   InstallCatalog(host);
+  InstallL10n(host);
 }
 
 }  // namespace kp

@@ -1,6 +1,8 @@
 #include "app/content/AssetBundleManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <typeinfo>
 
 #include "engine/catalog/ContentCatalog.h"
@@ -57,14 +59,27 @@ void AssetBundleManager::CancelOperations() {
 Routine AssetBundleManager::UpdateBundlesRoutine() {
   const uint64_t stops = stopCount;
   const std::vector<std::string> keys = bundleNames;
+  // One attempt at the location per update: a server that does not answer costs one timeout.
+  if (ContentCatalog* catalog = ContentCatalog::Current()) catalog->RetryCatalogFetch();
   int64_t totalBytes = 0;
   std::vector<int64_t> totalBytesSteps;
+  SizedKeys sized;
   for (size_t i = 0; i < keys.size(); ++i) {
-    co_await GetBundleDownloadSizeRoutine(keys[i], [&totalBytes, &totalBytesSteps, i](int64_t bytes) {
+    co_await GetBundleDownloadSizeRoutine(keys[i], sized, [&totalBytes, &totalBytesSteps, i](int64_t bytes) {
       totalBytesSteps.push_back(totalBytes);
-      totalBytes += bytes;
+      // Saturating: the catalogue bounds each bundle's size, so this only guards the sum.
+      totalBytes = bytes > INT64_MAX - totalBytes ? INT64_MAX : totalBytes + bytes;
       Log::Info("TOTAL BYTES " + std::to_string(i) + ": " + std::to_string(totalBytes));
     });
+  }
+  // No catalogue at all, neither from the location nor cached: nothing could be sized, and an
+  // update that completed now would open an empty home screen without a word.
+  ContentCatalog* catalog = ContentCatalog::Current();
+  if (!catalog || !catalog->Catalog()) {
+    std::string why = catalog ? catalog->LastCatalogError() : "no content catalogue is installed";
+    Log::Error("DOWNLOAD ERROR: the content catalogue cannot be read" + (why.empty() ? std::string() : ": " + why));
+    OnBundlesUpdateFailed.Invoke();
+    co_return;
   }
   if (totalBytes <= 0) {
     OnBundlesUpdateCompleted.Invoke();
@@ -81,15 +96,26 @@ Routine AssetBundleManager::UpdateBundlesRoutine() {
   Log::Info("DOWNLOAD COMPLETED");
 }
 
-Routine AssetBundleManager::GetBundleDownloadSizeRoutine(std::string key, std::function<void(int64_t)> resultAction) {
+Routine AssetBundleManager::GetBundleDownloadSizeRoutine(std::string key, SizedKeys& sized,
+                                                         std::function<void(int64_t)> resultAction) {
   ContentCatalog* catalog = Catalog(*this);
   if (!catalog) {
     if (resultAction) resultAction(0);
     co_return;
   }
-  std::shared_ptr<DownloadSizeOperation> query = catalog->GetDownloadSizeAsync({key});
+  // Sized together with the keys before it, so that a bundle two keys share counts once, for the
+  // first key (which downloads it); the download phase then finds it cached for the later one.
+  std::vector<std::string> together = sized.keys;
+  together.push_back(key);
+  std::shared_ptr<DownloadSizeOperation> query = catalog->GetDownloadSizeAsync(together);
   while (!query->IsDone()) co_await NextFrame();
-  if (resultAction) resultAction(query->Result());
+  int64_t bytes = 0;
+  if (query->Status() == AsyncOperationStatus::Succeeded) {
+    bytes = std::max<int64_t>(0, query->Result() - sized.bytes);
+    sized.keys = std::move(together);
+    sized.bytes = std::max(sized.bytes, query->Result());
+  }
+  if (resultAction) resultAction(bytes);
 }
 
 Routine AssetBundleManager::DownloadBundleRoutine(std::string key, int64_t startBytesCount, int64_t totalBytesCount) {
@@ -105,7 +131,9 @@ Routine AssetBundleManager::DownloadBundleRoutine(std::string key, int64_t start
   const float start = static_cast<float>(startBytesCount) / static_cast<float>(totalBytesCount);
   while (!download->IsDone()) {
     DownloadStatus status = download->GetDownloadStatus();
-    float progress = start + static_cast<float>(status.downloadedBytes) / static_cast<float>(totalBytesCount);
+    // Never past 1: a bundle an earlier key failed to fetch is fetched again here, beyond this
+    // key's share.
+    float progress = std::min(1.0f, start + static_cast<float>(status.downloadedBytes) / static_cast<float>(totalBytesCount));
     Log::Info("DOWNLOAD PERCENTAGE: " + Decimal(progress));
     onBundleDownloadProgressUpdated.Invoke(progress);
     co_await NextFrame();

@@ -30,6 +30,9 @@ namespace kp::app {
 //   Instance: the last manager created.
 //   Operations: UpdateBundlesIfNeeded, CancelOperations, ReleaseInstance(object);
 //   LoadObject(key, resultAction) from code.
+//   A bundle that several keys need counts once, for the first of them. An update that finds no
+//   catalogue at all (neither from the location nor cached) raises OnBundlesUpdateFailed and no
+//   completion; the location is asked once per update.
 //   Log lines: "TOTAL BYTES i: n", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: p",
 //   "DOWNLOAD STATUS: Succeeded|Failed", "DOWNLOAD ERROR: message", "DOWNLOAD COMPLETED".
 class AssetBundleManager : public Component {
@@ -55,8 +58,14 @@ class AssetBundleManager : public Component {
   static void Register(Registry& r);
 
  private:
+  // The keys sized so far in an update (those whose query succeeded) and their missing bytes.
+  struct SizedKeys {
+    std::vector<std::string> keys;
+    int64_t bytes = 0;
+  };
   Routine UpdateBundlesRoutine();
-  Routine GetBundleDownloadSizeRoutine(std::string key, std::function<void(int64_t)> resultAction);
+  // Reports the missing bytes of key's bundles that none of sized's keys needs.
+  Routine GetBundleDownloadSizeRoutine(std::string key, SizedKeys& sized, std::function<void(int64_t)> resultAction);
   Routine DownloadBundleRoutine(std::string key, int64_t startBytesCount, int64_t totalBytesCount);
   Routine LoadObjectRoutine(std::string key, std::function<void(SceneObject*)> resultAction);
   void HandleExceptions(const AsyncOperation& handle, const OperationException& exception);

@@ -13,6 +13,10 @@ void PreloaderScreen::OnStart() {
   if (appJustLaunched) {
     onAppLaunched.Invoke();
     appJustLaunched = false;
+  } else {
+    // The logo is started only by onAppLaunched, once per run: on a later load of the launch scene
+    // it never plays, so it never reports its end. It counts as played, or the scene waits for ever.
+    logoPlayed = true;
   }
   // The manager publishes itself when created, before any component of the scene starts.
   if (AssetBundleManager* manager = AssetBundleManager::Instance.Get()) {

@@ -17,6 +17,8 @@ namespace kp::app {
 //   Operations: OnLogoPlayingFinished, OnBundlesUpdated (the two completions), ExitApp (quits).
 //   Initialize() is the process start-up hook (RunLaunchStartupHooks calls it before the first scene).
 //   On start it asks AssetBundleManager.Instance to UpdateBundlesIfNeeded, on every load of the scene.
+//   A screen that does not raise onAppLaunched (a later load in the run) starts with logoPlayed set:
+//   no logo plays on that load, so only the content update is waited for.
 class PreloaderScreen : public Component {
  public:
   NoArgsEvent onAppLaunched;

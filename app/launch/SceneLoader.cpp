@@ -31,11 +31,19 @@ void SceneLoader::OnStart() {
 
 namespace {
 
-// A load the engine refuses (a name or index not in the build list, already logged by the engine)
-// would leave the opaque cover swallowing every tap: take it away again so the scene stays usable.
-void UncoverIfRefused(bool isAccepted, Ref<ScreenFader> fader) {
-  if (isAccepted) return;
-  if (ScreenFader* f = fader.Get()) f->FadeScreenOut();
+// A load that does not happen would leave the opaque cover swallowing every tap: take it away
+// again so the current scene stays usable. The engine refuses an unknown name or index at once;
+// a scene that fails to build (a missing file, an unknown type) fails at the end of the frame,
+// after which this scene, and so the fader, is still there (a scene that loaded has ended it).
+void UncoverUnlessLoaded(bool isAccepted, Ref<ScreenFader> fader) {
+  auto uncover = [fader] {
+    if (ScreenFader* f = fader.Get()) f->FadeScreenOut();
+  };
+  if (!isAccepted) {
+    uncover();
+    return;
+  }
+  Engine::Current().AtEndOfFrame(uncover);
 }
 
 }  // namespace
@@ -46,7 +54,7 @@ void SceneLoader::LoadScene(const std::string& sceneName) {
   if (!fader) return;
   // The name is captured now: the caller's string may be gone when the cover is opaque.
   fader->FadeScreenIn([name = sceneName, faderRef = Ref<ScreenFader>(fader)] {
-    UncoverIfRefused(Engine::Current().Scenes().LoadScene(name), faderRef);
+    UncoverUnlessLoaded(Engine::Current().Scenes().LoadScene(name), faderRef);
   });
 }
 
@@ -54,7 +62,7 @@ void SceneLoader::LoadScene(int index) {
   ScreenFader* fader = Fader("LoadScene");
   if (!fader) return;
   fader->FadeScreenIn([index, faderRef = Ref<ScreenFader>(fader)] {
-    UncoverIfRefused(Engine::Current().Scenes().LoadScene(index), faderRef);
+    UncoverUnlessLoaded(Engine::Current().Scenes().LoadScene(index), faderRef);
   });
 }
 

@@ -19,8 +19,8 @@ class ScreenFader;
 //   the first frame), screenFader (this scene's fader; required).
 //   Operations: LoadScene(name) (an empty name does nothing), LoadSceneByIndex(index) (the C++
 //   LoadScene(int)), LoadPreloader ("Preloader"), LoadHomeScreen (build index 1). Each load waits
-//   for the cover to be opaque and then replaces every loaded scene; when the engine refuses the
-//   scene (not in the build list) the cover vanishes again.
+//   for the cover to be opaque and then replaces every loaded scene; when the scene does not load
+//   (not in the build list, or it fails to build at the end of the frame) the cover vanishes again.
 class SceneLoader : public Component {
  public:
   static constexpr const char* kPreloaderScene = "Preloader";

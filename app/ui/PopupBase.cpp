@@ -22,6 +22,9 @@ void PopupBase::SetPopupVisibilitySmooth(bool isVisible) {
                " needs " + (!window ? "popupWindow" : "semitransparentBackground") + ", which is not set");
   }
   if (!group || !window || !backdrop) return;
+  // Hiding a popup that is hidden or already closing changes nothing: restarting the close would
+  // first put the window back at full size, a flash of a popup that was never meant to show.
+  if (!isVisible && (windowTween.IsActive() ? !isGrowing : group->alpha <= 0.0f && !group->isBlockingInput)) return;
 
   // The newer change wins outright: the older one's end would otherwise reset the group's alpha and
   // input blocking under it (a popup reopened while closing would vanish mid-grow).
@@ -30,6 +33,7 @@ void PopupBase::SetPopupVisibilitySmooth(bool isVisible) {
   group->SetAlpha(1.0f);
   backdrop->SetEnabled(isVisible);
   windowTween = TweenLocalScale(*window, isVisible ? Vec3{1, 1, 1} : Vec3{0, 0, 0}, fadeTime);
+  isGrowing = isVisible;
   // Input blocking changes only at the end: a closing popup keeps swallowing taps until it is gone.
   Ref<UIGroup> groupRef(group);
   windowTween.OnComplete([groupRef, isVisible] {

@@ -18,7 +18,8 @@ namespace kp::app {
 //   Show/Hide raise neither onShow nor onHide. Showing: window scale 0, alpha 1, backdrop on, grow
 //   to 1; hiding: scale 1, alpha 1, backdrop off, shrink to 0. Input blocking and the final alpha
 //   (1 shown, 0 hidden) change only when the scaling ends, so a closing popup still blocks taps and
-//   an opening one lets them through. A new Show or Hide replaces a scaling still running. The
+//   an opening one lets them through. A new Show or Hide replaces a scaling still running, except
+//   that Hide on a popup that is hidden (alpha 0, not blocking) or already closing does nothing. The
 //   immediate forms act on the group, after finishing a running scaling at its end size.
 class PopupBase : public BaseMenu {
  public:
@@ -34,6 +35,7 @@ class PopupBase : public BaseMenu {
 
  private:
   Tween windowTween;
+  bool isGrowing = false;  // the direction of windowTween while it runs
 };
 
 }  // namespace kp::app

@@ -76,14 +76,18 @@ void VideoPlayerController::Close() {
 
 void VideoPlayerController::CloseImmediate() {
   if (!HasRequired("CloseImmediate")) return;
+  // During the fade-in the routine would go on to show the screen and play; end it as Close does.
+  ++closeCount;
+  if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(playerUIGroup.Get());
   mediaPlayer->Stop();
   playerUIGroup->SetAlpha(0);
   playerUIGroup->SetBlockingInput(false);
 }
 
+// A finished seek is a user moving the control panel's bar: counting it as the end of playback
+// would skip episodes and count unwatched ones, so only the end of the media raises the event.
 void VideoPlayerController::OnVideoPlayerEventRaised(MediaPlayer*, MediaEventType eventType, MediaErrorCode) {
-  if (eventType == MediaEventType::FinishedPlaying || eventType == MediaEventType::FinishedSeeking)
-    onSeekCompleted.Invoke();
+  if (eventType == MediaEventType::FinishedPlaying) onSeekCompleted.Invoke();
 }
 
 void VideoPlayerController::Register(Registry& r) {

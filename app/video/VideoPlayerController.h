@@ -23,7 +23,7 @@ class VideoPlayerController : public Component {
  public:
   // Instance: the controller of the current scene, set before its first frame (reads as missing
   // once that controller is destroyed). Fields: onSeekStarted (a video is about to start),
-  // onSeekCompleted (the player finished playing or seeking), onPlayerClosed (end of Close),
+  // onSeekCompleted (the player finished playing; a user's seek is not an end), onPlayerClosed (end of Close),
   // mediaPlayer (required), ui (control overlay, optional: reset before an episode plays), display
   // (required for episodes), playerUIGroup (the player screen, required), ShowFadeDuration (seconds
   // of the episode fade-in and of the fade-out). Operations: Play(url), PlayLogo, Close,
@@ -52,7 +52,7 @@ class VideoPlayerController : public Component {
  private:
   Routine ShowAndPlay(std::string url);
   bool HasRequired(const char* operation);
-  // Counts Close calls: a fade-in that Close cut short ends its routine without playing.
+  // Counts Close and CloseImmediate calls: a fade-in that one cut short ends its routine without playing.
   uint64_t closeCount = 0;
 };
 

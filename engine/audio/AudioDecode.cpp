@@ -34,6 +34,22 @@ std::string AvError(int code) {
   return text;
 }
 
+// Clips are decoded whole into memory: a limit on their length bounds what a file can make us
+// allocate (at the mixer's format, 10 minutes is 230 MB).
+constexpr double kMaxClipSeconds = 600;
+constexpr size_t kMaxMixFrames = static_cast<size_t>(kMaxClipSeconds) * AudioMixer::kRate;
+constexpr int kMinRate = 1000, kMaxRate = 384000;
+
+std::string RateProblem(int rate) {
+  return "sample rate " + std::to_string(rate) + " is not between " + std::to_string(kMinRate) + " and " +
+         std::to_string(kMaxRate) + " Hz";
+}
+
+std::string TooLong() {
+  return "is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
+         " s, the longest clip that is decoded into memory";
+}
+
 // Converts blocks of source audio to the mixer format, appending to the output.
 class Resampler {
  public:
@@ -67,6 +83,10 @@ class Resampler {
     }
     const size_t width = static_cast<size_t>(outChannels);
     size_t at = out.size();
+    if (at / width + static_cast<size_t>(room) > kMaxMixFrames) {
+      error = TooLong();
+      return false;
+    }
     out.resize(at + static_cast<size_t>(room) * width);
     uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + at);
     int made = swr_convert(swr.get(), &target, room, const_cast<const uint8_t**>(data), frames);
@@ -134,6 +154,16 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
     error = "has no sample rate or channel count";
     return false;
   }
+  // A tiny rate turns a few bytes into hours at the mixer's rate; refuse it before decoding.
+  if (decoder->sample_rate < kMinRate || decoder->sample_rate > kMaxRate) {
+    error = "has an unsupported " + RateProblem(decoder->sample_rate);
+    return false;
+  }
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0 &&
+      format->duration / static_cast<double>(AV_TIME_BASE) > kMaxClipSeconds + 1) {
+    error = TooLong();
+    return false;
+  }
   out.sourceRate = decoder->sample_rate;
   out.sourceChannels = decoder->ch_layout.nb_channels;
 
@@ -156,9 +186,12 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
                                                                                        : out.sourceChannels);
         else
           av_channel_layout_copy(&layout.layout, &frame->ch_layout);
-        if (!resampler.Open(layout.layout, frameFormat, frame->sample_rate > 0 ? frame->sample_rate : out.sourceRate,
-                            error))
+        int rate = frame->sample_rate > 0 ? frame->sample_rate : out.sourceRate;
+        if (rate < kMinRate || rate > kMaxRate) {
+          error = "has an unsupported " + RateProblem(rate);
           return false;
+        }
+        if (!resampler.Open(layout.layout, frameFormat, rate, error)) return false;
       } else if (frameFormat != resampler.format || (frame->sample_rate > 0 && frame->sample_rate != resampler.rate)) {
         error = "changes its audio format part way through";
         return false;
@@ -209,8 +242,8 @@ bool ConvertSamples(const float* interleaved, size_t frames, int channels, int s
     error = "audio clip: channel count " + std::to_string(channels) + " is not between 1 and 8";
     return false;
   }
-  if (sampleRate < 1000 || sampleRate > 384000) {
-    error = "audio clip: sample rate " + std::to_string(sampleRate) + " is not between 1000 and 384000 Hz";
+  if (sampleRate < kMinRate || sampleRate > kMaxRate) {
+    error = "audio clip: " + RateProblem(sampleRate);
     return false;
   }
   if (frames > 0 && !interleaved) {
@@ -219,6 +252,10 @@ bool ConvertSamples(const float* interleaved, size_t frames, int channels, int s
   }
   if (!CheckLength(frames, error)) {
     error = "audio clip " + error;
+    return false;
+  }
+  if (static_cast<double>(frames) / sampleRate > kMaxClipSeconds) {
+    error = "audio clip " + TooLong();
     return false;
   }
   out.sourceFrames = frames;

@@ -24,6 +24,8 @@ AudioSource::~AudioSource() {
 void AudioSource::Play() {
   AudioMixer::Impl* m = Mixer();
   if (!m) return;
+  // A source on an inactive object (or a disabled one) is silent, as its renderers are invisible.
+  if (!IsActiveAndEnabled()) return;
   AudioClip* c = clip.Get();
   float v = std::clamp(volume, 0.0f, 1.0f);
   m->Start(voice, c ? c->Pcm() : nullptr, v, isLoop, isMute);

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Boot.h"
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/catalog/ContentLocation.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -52,21 +53,23 @@ ContentCatalog::Impl::Impl(Engine& e, ContentCatalogOptions o) : engine(e), opti
 std::string ContentCatalog::Impl::CatalogUrl() const { return JoinUrl(options.location, "catalog.json"); }
 
 Readiness ContentCatalog::Impl::NeedCatalog(CatalogWait& wait, bool wantsFresh, OperationException::Ptr& error) {
-  if (catalog && (isCatalogFresh || !wantsFresh)) return Readiness::Ready;
-  if (!wait.isAsked) {
-    wait.isAsked = true;
-    wait.generation = catalogGeneration;
-    if (!catalogTransfer) StartCatalogLoad();
+  if (catalog && (isCatalogFresh || !wantsFresh || !isFetchDue)) return Readiness::Ready;
+  auto waitForFetch = [&] {
+    if (!wait.isAsked) {
+      wait.isAsked = true;
+      wait.generation = catalogGeneration;
+    }
     return Readiness::Pending;
+  };
+  if (catalogTransfer) return waitForFetch();
+  // A fetch this operation waited for has ended, or the last one failed and no retry is due.
+  if ((wait.isAsked && catalogGeneration != wait.generation) || !isFetchDue) {
+    if (catalog) return Readiness::Ready;  // the location failed; the cached copy stands in
+    error = catalogError;
+    return Readiness::Failed;
   }
-  if (catalogTransfer) return Readiness::Pending;
-  if (catalogGeneration == wait.generation) {
-    StartCatalogLoad();
-    return Readiness::Pending;
-  }
-  if (catalog) return Readiness::Ready;  // the location failed; the cached copy stands in
-  error = catalogError;
-  return Readiness::Failed;
+  StartCatalogLoad();
+  return waitForFetch();
 }
 
 void ContentCatalog::Impl::StartCatalogLoad() {
@@ -74,6 +77,7 @@ void ContentCatalog::Impl::StartCatalogLoad() {
   request.url = CatalogUrl();
   request.isToMemory = true;
   request.maxMemoryBytes = 32 << 20;
+  request.limits = limits;
   catalogTransfer = transfers->Start(std::move(request));
   catalogOperation = std::make_shared<AsyncOperation>("content catalogue " + CatalogUrl());
 }
@@ -96,6 +100,7 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     error = std::make_shared<CatalogFileException>(problem);
   }
   ++catalogGeneration;
+  isFetchDue = false;
   const std::string copyPath = cache.CatalogPath(options.location);
   if (!error) {
     catalog = std::move(parsed);
@@ -104,12 +109,11 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     lastCatalogProblem.clear();
     if (isCacheReady) {
       // Kept for starts without network; written off the main thread.
-      background->Post([copyPath, text = r.body] {
-        std::string temp = copyPath + ".tmp-" + std::to_string(::getpid());
-        { std::ofstream(temp, std::ios::binary) << text; }
-        std::error_code ec;
-        std::filesystem::rename(temp, copyPath, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+      auto write = std::make_shared<CopyWrite>();
+      copyWrites.push_back(write);
+      background->Post([write, root = cache.Root(), location = options.location, text = r.body] {
+        write->isOk = BundleCache(root).WriteCatalogCopy(location, text, write->error);
+        write->isDone.store(true, std::memory_order_release);
       });
     }
     Succeed(*op);
@@ -175,6 +179,7 @@ std::shared_ptr<BundleJob> ContentCatalog::Impl::FetchBundle(const CatalogBundle
   request.finalPath = cache.BundlePath(bundle.sha256);
   request.expectedSize = bundle.size;
   request.expectedSha256 = bundle.sha256;
+  request.limits = limits;
   if (!isCacheReady) {
     job->isDone = true;
     job->error = std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
@@ -233,7 +238,9 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
   auto job = std::make_shared<UnpackJob>();
   unpacks[bundle.sha256] = job;
   background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    job->isOk = BundleCache(root).Unpack(hash, job->error);
+    BundleCache::UnpackResult result = BundleCache(root).Unpack(hash, job->error);
+    job->isOk = result == BundleCache::UnpackResult::Ok;
+    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
     job->isDone.store(true, std::memory_order_release);
   });
   return job;
@@ -342,7 +349,15 @@ const std::string& ContentCatalog::Location() const { return impl->options.locat
 const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
+void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }
+void ContentCatalog::RetryCatalogFetch() { impl->isFetchDue = true; }
+std::string ContentCatalog::LastCatalogError() const { return impl->catalogError ? impl->catalogError->Message() : std::string(); }
 size_t ContentCatalog::PendingCount() const { return impl->tasks.size(); }
+size_t ContentCatalog::RunningTransferCount() const {
+  size_t count = impl->catalogTransfer && !impl->catalogTransfer->IsFinished() ? 1 : 0;
+  for (const auto& [hash, job] : impl->jobs) count += job->transfer && !job->transfer->IsFinished() ? 1 : 0;
+  return count;
+}
 void ContentCatalog::SetExceptionHandler(ExceptionHandler handler) { impl->handler = std::move(handler); }
 
 bool ContentCatalog::IsBundleCached(const std::string& bundleName) {
@@ -407,6 +422,11 @@ void ContentCatalog::Step() {
   Impl& s = *impl;
   if (s.catalogTransfer && s.catalogTransfer->IsFinished()) s.FinishCatalogLoad();
   s.FinishJobs();
+  std::erase_if(s.copyWrites, [](const std::shared_ptr<CopyWrite>& w) {
+    if (!w->isDone.load(std::memory_order_acquire)) return false;
+    if (!w->isOk) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
+    return true;
+  });
   for (auto it = s.unpacks.begin(); it != s.unpacks.end();)
     it = it->second->isDone.load(std::memory_order_acquire) ? s.unpacks.erase(it) : std::next(it);
   for (size_t i = 0; i < s.tasks.size();) {
@@ -417,14 +437,22 @@ void ContentCatalog::Step() {
   s.RunCallbacks();
 }
 
-void InstallCatalog(EngineHost& host) {
-  const BootOptions& o = host.Options();
+void RegisterCatalogOptions(OptionRegistry& r) {
+  r.Add({"--content", "URL",
+         "the content location (http://, https:// or file://; default: the packed demo content)", nullptr});
+  r.Add({"--cache-dir", "DIR", "the downloaded-content cache (default $XDG_CACHE_HOME/kiteplay)", nullptr});
+}
+
+void InstallCatalog(ModuleContext& host) {
+  const Options& o = host.GetOptions();
   std::string location, error;
-  if (!NormalizeContentLocation(o.contentUrl.empty() ? DefaultContentLocation() : o.contentUrl, location, error)) {
+  std::string url = o.Text("--content");
+  if (!NormalizeContentLocation(url.empty() ? DefaultContentLocation() : url, location, error)) {
     host.Fail("--content: " + error);
     return;
   }
-  std::string cacheDir = o.cacheDir.empty() ? DefaultCacheDir() : o.cacheDir;
+  std::string cacheDir = o.Text("--cache-dir");
+  if (cacheDir.empty()) cacheDir = DefaultCacheDir();
   host.AddModule(std::make_unique<ContentCatalog>(host.GetEngine(), ContentCatalogOptions{location, cacheDir}));
 }
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "engine/catalog/AsyncOperation.h"
+#include "engine/catalog/TransferLimits.h"
 #include "engine/core/EngineModule.h"
 
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 class Transform;
 struct CatalogData;
 
@@ -65,9 +67,23 @@ class ContentCatalog : public EngineModule {
   // (false: from the cache, because the location could not be read).
   const CatalogData* Catalog() const;
   bool IsCatalogFromLocation() const;
+  // After a failed fetch of catalog.json, operations go on with what there is (the cached copy, or
+  // they fail with the location's error) instead of each asking the location again: a silent
+  // server costs one timeout, not one per operation. This lets the next operation that needs the
+  // catalogue try the location once more (a new content update calls it).
+  void RetryCatalogFetch();
+  // The message of the last failed fetch of catalog.json; empty while none has failed since the
+  // last good one.
+  std::string LastCatalogError() const;
   bool IsBundleCached(const std::string& bundleName);
+  // The limits of requests started from now on (by default a 15 s stall limit and a deadline of
+  // 60 s plus the bytes' time at 64 KB/s).
+  void SetTransferLimits(const TransferLimits& limits);
   // Operations still running.
   size_t PendingCount() const;
+  // Transfers (catalog.json, bundles) the worker has not finished yet. Read between frames, it
+  // changes without a frame being stepped: it shows when a download's last byte is in and checked.
+  size_t RunningTransferCount() const;
 
   // One frame's work (the module's Async system): collects finished transfers, advances
   // operations, runs completion callbacks.
@@ -80,6 +96,8 @@ class ContentCatalog : public EngineModule {
   std::unique_ptr<Impl> impl;
 };
 
-void InstallCatalog(EngineHost& host);
+// Declares --content and --cache-dir.
+void RegisterCatalogOptions(OptionRegistry& registry);
+void InstallCatalog(ModuleContext& host);
 
 }  // namespace kp

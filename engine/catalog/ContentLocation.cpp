@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,6 +87,23 @@ std::string DefaultCacheDir() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.cache/kiteplay";
   return (std::filesystem::temp_directory_path() / ("kiteplay-cache-" + std::to_string(::getuid()))).string();
+}
+
+bool IsReservedInvalidHost(const std::string& url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string lower;
+  for (size_t i = 0; i < scheme; ++i) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+  if (lower != "http" && lower != "https") return false;
+  size_t start = scheme + 3;
+  size_t end = url.find_first_of("/?#", start);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  if (!authority.empty() && authority[0] == '[') return false;  // an IPv6 literal
+  std::string host = authority.substr(0, authority.find(':'));
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  return host == "invalid" || (host.size() > 8 && host.compare(host.size() - 8, 8, ".invalid") == 0);
 }
 
 }  // namespace kp

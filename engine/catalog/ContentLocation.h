@@ -14,6 +14,9 @@ std::string JoinUrl(const std::string& base, const std::string& relative);
 std::string FileUrlForPath(const std::string& absolutePath);
 // The packed demo content of this build, as a file:// URL.
 std::string DefaultContentLocation();
+// Whether an http(s) URL's host is in the reserved "invalid" domain (RFC 6761: never resolves), so
+// that a request to it fails at once without asking the resolver.
+bool IsReservedInvalidHost(const std::string& url);
 // $XDG_CACHE_HOME/kiteplay, else $HOME/.cache/kiteplay.
 std::string DefaultCacheDir();
 

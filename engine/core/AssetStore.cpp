@@ -41,7 +41,14 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }
-  return (std::filesystem::path(root) / p).string();
+  std::filesystem::path inRoot = std::filesystem::path(root) / p;
+  std::error_code ec;
+  if (fallbacks.empty() || std::filesystem::exists(inRoot, ec)) return inRoot.string();
+  for (const std::string& f : fallbacks) {
+    std::filesystem::path candidate = std::filesystem::path(f) / p;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return inRoot.string();
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {
@@ -168,20 +175,53 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
   return true;
 }
 
+namespace {
+// Where the text first nests lists and objects deeper than limit, or npos. Strings are skipped, so
+// brackets inside them do not count.
+size_t FindTooDeep(const std::string& text, int limit) {
+  int depth = 0;
+  bool isInString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (isInString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') isInString = false;
+    } else if (ch == '"') {
+      isInString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > limit) return i;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string Position(const std::string& text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < text.size() && i < offset; ++i) {
+    if (text[i] == '\n') { ++line; column = 1; }
+    else ++column;
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+}  // namespace
+
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
+  if (size_t deep = FindTooDeep(text, kMaxJsonDepth); deep != std::string::npos) {
+    error = file + ":" + Position(text, deep) + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column.
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < text.size() && i + 1 < e.byte; ++i) {
-      if (text[i] == '\n') { ++line; column = 1; }
-      else ++column;
-    }
-    error = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
-    return false;
+    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond a double's range and the like: the text is JSON, but not one we can hold.
+    error = file + ": not valid JSON: " + e.what();
   }
+  return false;
 }
 
 }  // namespace kp

@@ -32,6 +32,8 @@ class AssetStore {
   // Folders searched before the root (downloaded content), latest mounted first.
   void Mount(std::string folder);
   void Unmount(const std::string& folder);
+  // A folder searched after the root (the build's generated demo media), for any assets root.
+  void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
@@ -66,6 +68,7 @@ class AssetStore {
                                        std::string& error);
   std::string root;
   std::vector<std::string> mounts;
+  std::vector<std::string> fallbacks;
   struct LoaderEntry {
     const void* typeKey;
     std::string extension;
@@ -79,6 +82,9 @@ class AssetStore {
 
 // Reads a whole file; false with a message naming the file when it cannot.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
+// Lists and objects nested deeper than this are refused before parsing (building and messages walk
+// values recursively).
+inline constexpr int kMaxJsonDepth = 256;
 // Parses JSON text; the message names the file, line and column.
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 

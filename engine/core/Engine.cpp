@@ -38,7 +38,7 @@ void Engine::Shutdown() {
 
 Engine::~Engine() {
   Shutdown();
-  systems.clear();
+  for (auto& phase : systems) phase.RemoveAll();
   routines.reset();
   assets.reset();
   scenes.reset();
@@ -49,21 +49,18 @@ Engine& Engine::Current() { return *currentEngine; }
 bool Engine::HasCurrent() { return currentEngine != nullptr; }
 
 int Engine::AddSystem(FramePhase phase, System system) {
-  systems.push_back({nextSystemId, phase, std::move(system)});
+  systems[static_cast<size_t>(phase)].Add(nextSystemId, std::move(system));
   return nextSystemId++;
 }
 
 void Engine::RemoveSystem(int id) {
-  for (auto& s : systems)
-    if (s.id == id) s.system = nullptr;
+  for (auto& phase : systems)
+    if (phase.Remove(id)) return;
 }
 
 void Engine::AtEndOfFrame(std::function<void()> work) { endOfFrameWork.push_back(std::move(work)); }
 
-void Engine::RunSystems(FramePhase phase) {
-  for (size_t i = 0; i < systems.size(); ++i)
-    if (systems[i].phase == phase && systems[i].system) systems[i].system();
-}
+void Engine::RunSystems(FramePhase phase) { systems[static_cast<size_t>(phase)].Invoke(); }
 
 void Engine::AdvanceClocks() {
   ++frameCount;
@@ -221,8 +218,10 @@ void Engine::DestroyObjectNow(SceneObject* object) {
       }
   // Detach the top from its parent or scene, then free every object of the subtree.
   Transform& t = object->GetTransform();
+  // From the back: a scene unload takes its top objects last first, so each is found at once.
   auto& siblings = t.parent ? t.parent->children : object->scene->roots;
-  std::erase(siblings, &t);
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &t); it != siblings.rend())
+    siblings.erase(std::next(it).base());
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
     size_t index = o->storeIndex;
@@ -269,7 +268,6 @@ void Engine::EndOfFrame() {
   auto work = std::move(endOfFrameWork);
   endOfFrameWork.clear();
   for (auto& w : work) w();
-  std::erase_if(systems, [](const SystemEntry& s) { return !s.system; });
 }
 
 }  // namespace kp

@@ -4,13 +4,16 @@
 // whose wait is due; Tween systems; Async systems (completions report here); Render systems;
 // end of frame (deferred destroys, a requested scene change, EndOfFrame systems such as captures).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Object.h"
+#include "engine/core/Options.h"
 
 namespace kp {
 
@@ -28,6 +31,7 @@ struct EngineOptions {
   double fixedStep = 1.0 / 60.0;
   bool isHeadless = false;
   std::string assetsRoot = "assets";
+  Options flags;  // the command line's flags, for code that reads its own (see engine/core/Options.h)
 };
 
 class Engine {
@@ -50,7 +54,8 @@ class Engine {
   void Quit() { isQuitRequested = true; }
   bool IsQuitRequested() const { return isQuitRequested; }
 
-  // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem.
+  // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem. A system added
+  // during a phase first runs in the next phase run; one removed during a phase is not called again.
   using System = std::function<void()>;
   int AddSystem(FramePhase phase, System system);
   void RemoveSystem(int id);
@@ -91,12 +96,8 @@ class Engine {
   bool isQuitRequested = false;
   double lastRealSample = -1;
 
-  struct SystemEntry {
-    int id;
-    FramePhase phase;
-    System system;
-  };
-  std::vector<SystemEntry> systems;
+  static constexpr size_t kPhaseCount = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
+  std::array<CallbackList<System>, kPhaseCount> systems;  // one list per phase
   int nextSystemId = 1;
   std::vector<std::function<void()>> endOfFrameWork;
 

@@ -5,6 +5,25 @@
 
 namespace kp {
 
+namespace {
+constexpr size_t kSnippetLength = 40;
+
+std::string QuotedPrefix(const std::string& s) {
+  if (s.size() <= kSnippetLength) return nlohmann::json(s).dump();
+  size_t cut = kSnippetLength;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  return nlohmann::json(s.substr(0, cut)).dump() + "... (" + std::to_string(s.size()) + " bytes)";
+}
+}  // namespace
+
+bool JsonDeeperThan(const nlohmann::json& v, int limit) {
+  if (!v.is_structured()) return false;
+  if (limit <= 0) return true;
+  for (const auto& child : v)
+    if (JsonDeeperThan(child, limit - 1)) return true;
+  return false;
+}
+
 std::string JsonKind(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::null: return "null";
@@ -12,7 +31,7 @@ std::string JsonKind(const nlohmann::json& v) {
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned: return "integer " + v.dump();
     case nlohmann::json::value_t::number_float: return "number " + v.dump();
-    case nlohmann::json::value_t::string: return "string " + v.dump();
+    case nlohmann::json::value_t::string: return "string " + QuotedPrefix(v.get_ref<const std::string&>());
     case nlohmann::json::value_t::array: return "list";
     case nlohmann::json::value_t::object: return "object";
     default: return "unknown value";
@@ -38,7 +57,7 @@ bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out) {
     std::string s = v.get<std::string>();
     if (s.starts_with('#')) s.erase(0, 1);
     if ((s.size() != 6 && s.size() != 8) || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-      return c.Fail("expected colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + v.dump());
+      return c.Fail("expected colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + JsonKind(v));
     auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
     out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
     return true;
@@ -68,7 +87,14 @@ bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, Load
   }
   std::string names;
   for (auto& m : info->members) names += (names.empty() ? "" : ", ") + m.first;
-  return c.Fail("unknown " + info->name + " value " + v.dump() + " (one of: " + names + ")");
+  std::string given = v.is_string() && v.get_ref<const std::string&>().size() <= 40 ? v.dump() : JsonKind(v);
+  return c.Fail("unknown " + info->name + " value " + given + " (one of: " + names + ")");
+}
+
+bool ReadField(const FieldInfo& field, void* instance, const nlohmann::json& v, LoadContext& c) {
+  if (JsonDeeperThan(v, kMaxFieldDepth))
+    return c.Fail("value nested more than " + std::to_string(kMaxFieldDepth) + " levels deep");
+  return field.read(instance, v, c);
 }
 
 bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, LoadContext& c) {
@@ -82,7 +108,7 @@ bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, L
       isOk = false;
       continue;
     }
-    if (!f->read(instance, it.value(), c)) isOk = false;
+    if (!ReadField(*f, instance, it.value(), c)) isOk = false;
   }
   return isOk;
 }

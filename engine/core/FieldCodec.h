@@ -1,6 +1,7 @@
 // How each field type is read from scene data. Reading never half-applies a value: it parses
 // into a local and assigns on success; references and SceneEvents resolve in fix-ups.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,11 +20,20 @@ namespace kp {
 
 class Registry;
 struct TypeInfo;
+struct FieldInfo;
 class SceneEventBase;
 
+// What a value is, for messages: its kind, with numbers and strings cut to a short prefix, so a
+// message never grows with the input (nor walks a deeply nested value).
 std::string JsonKind(const nlohmann::json& v);
+// Field values nested deeper than this are refused before any codec walks them.
+inline constexpr int kMaxFieldDepth = 64;
+// True when v nests lists or objects more than limit levels deep (walks at most limit levels).
+bool JsonDeeperThan(const nlohmann::json& v, int limit);
 const TypeInfo* FindTypeByKey(const void* key);
 // Shared pieces of the codecs, defined once in FieldCodec.cpp.
+// Reads one named field, refusing values nested beyond kMaxFieldDepth.
+bool ReadField(const FieldInfo& field, void* instance, const nlohmann::json& v, LoadContext& c);
 bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, LoadContext& c);
 bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, LoadContext& c);
 bool ReadObjectRef(const nlohmann::json& v, LoadContext& c, std::function<void(SceneObject*)> assign);
@@ -50,7 +60,7 @@ KP_NUMBER_CODEC(bool, "bool", v.is_boolean())
 KP_NUMBER_CODEC(int32_t, "int", v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
 KP_NUMBER_CODEC(int64_t, "long", v.is_number_integer())
 KP_NUMBER_CODEC(uint64_t, "unsigned long", v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0))
-KP_NUMBER_CODEC(float, "float", v.is_number())
+KP_NUMBER_CODEC(float, "float", v.is_number() && std::abs(v.get<double>()) <= 3.4028234663852886e38)
 KP_NUMBER_CODEC(double, "double", v.is_number())
 #undef KP_NUMBER_CODEC
 

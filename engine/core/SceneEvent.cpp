@@ -9,7 +9,17 @@
 namespace kp {
 
 void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
-  for (size_t i = 0; i < sceneTargets.size(); ++i) {
+  struct Raise {
+    const SceneEventBase& event;
+    explicit Raise(const SceneEventBase& e) : event(e) { ++event.targetDepth; }
+    ~Raise() {
+      --event.targetDepth;
+      event.SettleSceneTargets();
+    }
+  } raise(*this);
+  size_t count = sceneTargets.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (isTargetClearPending) break;
     const SceneTarget& t = sceneTargets[i];
     Object* target = t.target.Get();
     if (!target) continue;  // destroyed since it was wired
@@ -26,6 +36,26 @@ void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
       op.invoke(instance, op.arity == 0 ? nullptr : args);
     }
   }
+}
+
+void SceneEventBase::SettleSceneTargets() const {
+  if (targetDepth > 0) return;
+  if (isTargetClearPending) {
+    isTargetClearPending = false;
+    sceneTargets.clear();
+  }
+  for (auto& t : pendingTargets) sceneTargets.push_back(std::move(t));
+  pendingTargets.clear();
+}
+
+size_t SceneEventBase::SceneTargetCount() const {
+  return (isTargetClearPending ? 0 : sceneTargets.size()) + pendingTargets.size();
+}
+
+void SceneEventBase::ClearSceneTargets() {
+  pendingTargets.clear();
+  isTargetClearPending = true;
+  SettleSceneTargets();
 }
 
 bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument,
@@ -63,8 +93,9 @@ bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohman
       return false;
     }
   }
-  if (slot < sceneTargets.size()) sceneTargets[slot] = std::move(t);
-  else sceneTargets.push_back(std::move(t));
+  auto& list = targetDepth > 0 ? pendingTargets : sceneTargets;
+  if (slot < list.size()) list[slot] = std::move(t);
+  else list.push_back(std::move(t));
   return true;
 }
 
@@ -79,9 +110,10 @@ bool SceneEventBase::AddSceneTarget(Object& target, std::string_view operationNa
 
 bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& context) {
   if (!value.is_array()) return context.Fail("expected a list of event targets, got " + JsonKind(value));
+  ClearSceneTargets();
   // One slot per entry, so that assets (bound now) and scene objects (bound once all exist) are
   // called in the order the file lists them. A slot left empty is skipped (and fails the load).
-  sceneTargets.assign(value.size(), SceneTarget{});
+  (targetDepth > 0 ? pendingTargets : sceneTargets).assign(value.size(), SceneTarget{});
   bool isOk = true;
   for (size_t i = 0; i < value.size(); ++i) {
     LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
@@ -93,7 +125,15 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       continue;
     }
     std::string operation = entry["operation"].get<std::string>();
-    std::string componentName = entry.value("component", std::string());
+    std::string componentName;
+    if (auto it = entry.find("component"); it != entry.end()) {
+      if (!it->is_string()) {
+        context.Fail("\"component\": expected a string, got " + JsonKind(*it));
+        isOk = false;
+        continue;
+      }
+      componentName = it->get<std::string>();
+    }
     const TypeInfo* componentType = nullptr;
     if (!componentName.empty()) {
       componentType = Registry::Get().Find(componentName);

@@ -6,10 +6,12 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 
@@ -33,8 +35,9 @@ class SceneEventBase {
   // Wires a registered operation of target, as scene data does. False (and nothing added) when the
   // operation does not exist or does not fit this event's arguments.
   bool AddSceneTarget(Object& target, std::string_view operationName, std::string* error = nullptr);
-  size_t SceneTargetCount() const { return sceneTargets.size(); }
-  void ClearSceneTargets() { sceneTargets.clear(); }
+  // Targets wired or cleared while the event is being raised take effect after the raise.
+  size_t SceneTargetCount() const;
+  void ClearSceneTargets();
 
   virtual int Arity() const = 0;
   virtual const void* ArgKey(int index) const = 0;
@@ -45,7 +48,11 @@ class SceneEventBase {
   bool Bind(Object& target, const OperationInfo& operation, const nlohmann::json* argument, LoadContext* context,
             std::string& error, size_t slot = static_cast<size_t>(-1));
   void InvokeSceneTargets(const void* const* args) const;
-  std::vector<SceneTarget> sceneTargets;
+  void SettleSceneTargets() const;
+  mutable std::vector<SceneTarget> sceneTargets;
+  mutable std::vector<SceneTarget> pendingTargets;  // wired during a raise
+  mutable int targetDepth = 0;
+  mutable bool isTargetClearPending = false;
 };
 
 template <class... Args>
@@ -53,27 +60,18 @@ class SceneEvent : public SceneEventBase {
  public:
   using Listener = std::function<void(const Args&...)>;
 
+  // A listener added while the event is being raised waits for the next raise; one removed while
+  // raising is not called again (a running one finishes first).
   int AddListener(Listener listener) {
-    listeners.push_back({nextId, std::move(listener)});
+    listeners.Add(nextId, std::move(listener));
     return nextId++;
   }
-  void RemoveListener(int id) {
-    for (auto& l : listeners)
-      if (l.id == id) { l.callback = nullptr; isDirty = true; }
-    Compact();
-  }
-  void RemoveAllListeners() {
-    for (auto& l : listeners) l.callback = nullptr;
-    isDirty = true;
-    Compact();
-  }
-  bool HasTargets() const { return !listeners.empty() || !sceneTargets.empty(); }
+  void RemoveListener(int id) { listeners.Remove(id); }
+  void RemoveAllListeners() { listeners.RemoveAll(); }
+  bool HasTargets() const { return listeners.Count() > 0 || SceneTargetCount() > 0; }
 
   void Invoke(const Args&... args) const {
-    ++depth;
-    size_t count = listeners.size();  // listeners added while raising wait for the next raise
-    for (size_t i = 0; i < count; ++i)
-      if (listeners[i].callback) listeners[i].callback(args...);
+    listeners.Invoke(args...);
     if (!sceneTargets.empty()) {
       if constexpr (sizeof...(Args) > 0) {
         const void* pointers[] = {static_cast<const void*>(&args)...};
@@ -82,8 +80,6 @@ class SceneEvent : public SceneEventBase {
         InvokeSceneTargets(nullptr);
       }
     }
-    --depth;
-    Compact();
   }
 
   int Arity() const override { return static_cast<int>(sizeof...(Args)); }
@@ -93,18 +89,7 @@ class SceneEvent : public SceneEventBase {
   }
 
  private:
-  struct Entry {
-    int id;
-    Listener callback;
-  };
-  void Compact() const {
-    if (depth > 0 || !isDirty) return;
-    isDirty = false;
-    std::erase_if(listeners, [](const Entry& e) { return !e.callback; });
-  }
-  mutable std::vector<Entry> listeners;
-  mutable int depth = 0;
-  mutable bool isDirty = false;
+  CallbackList<Listener> listeners;
   int nextId = 1;
 };
 
@@ -117,9 +102,20 @@ class NoArgsEvent : public SceneEvent<> {};
 class BoolEvent : public SceneEvent<bool> {};
 class IntEvent : public SceneEvent<int> {};
 class FloatEvent : public SceneEvent<float> {};
-// A string that may be missing: a missing one is passed on as missing (and reaches an operation that
-// takes a plain string as the empty string).
-class StringEvent : public SceneEvent<std::optional<std::string>> {};
+// A string that may be missing: a missing one is passed on as missing. Operations and listeners
+// that take a plain string hear a missing one as the empty string.
+class StringEvent : public SceneEvent<std::optional<std::string>> {
+ public:
+  using SceneEvent::AddListener;
+  template <class F>
+    requires(std::is_invocable_v<F&, const std::string&> && !std::is_invocable_v<F&, const std::optional<std::string>&>)
+  int AddListener(F listener) {
+    return SceneEvent::AddListener([listener = std::move(listener)](const std::optional<std::string>& text) mutable {
+      static const std::string kEmpty;
+      listener(text ? *text : kEmpty);
+    });
+  }
+};
 class ComponentEvent : public SceneEvent<Component*> {};
 
 }  // namespace kp

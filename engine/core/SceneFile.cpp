@@ -81,8 +81,11 @@ class Builder {
       context.Fail("an object entry must be a JSON object, got " + JsonKind(entry));
       return nullptr;
     }
-    std::string name = entry.value("name", std::string("Object"));
-    if (entry.contains("name") && !entry["name"].is_string()) context.Fail("\"name\" must be a string");
+    std::string name = "Object";
+    if (auto it = entry.find("name"); it != entry.end()) {
+      if (it->is_string()) name = it->get<std::string>();
+      else context.Fail("\"name\": expected a string, got " + JsonKind(*it));
+    }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     context.objectPath = path;
 
@@ -92,7 +95,7 @@ class Builder {
       transformType = (*transformEntry)["type"].is_string() ? Registry::Get().Find((*transformEntry)["type"].get<std::string>()) : nullptr;
       if (!transformType || !transformType->IsA(Registry::Get().Of<Transform>())) {
         context.component = "transform";
-        context.Fail("unknown transform type " + (*transformEntry)["type"].dump());
+        context.Fail("unknown transform type, got " + JsonKind((*transformEntry)["type"]));
         transformType = nullptr;
       }
     }
@@ -175,7 +178,7 @@ class Builder {
           continue;
         }
         instance = f->declaredBy->fromObject(p.component);
-        f->read(instance, it.value(), context);
+        ReadField(*f, instance, it.value(), context);
       }
     }
   }

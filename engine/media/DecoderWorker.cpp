@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -64,8 +66,21 @@ namespace {
 
 constexpr size_t kSoftPacketBytes = 8u << 20;   // read ahead while a decoder wants data
 constexpr size_t kHardPacketBytes = 64u << 20;  // never hold more than this in packets
+// Containers round their duration and streams end a frame apart: a file counts as cut short when
+// its packets stop more than this before the duration.
+constexpr double kCutSlackSeconds = 0.25;
+constexpr double kCutSlackShare = 0.02;
 
 }  // namespace
+
+int DecoderThreadsFor(int width, int height) {
+  // One thread per quarter of a 1080p picture (4 at 1080p, 2 at 720p, 1 below), at least 2 so
+  // decoding never waits on a single slow picture, at most the cores.
+  double pixels = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+  int wanted = std::clamp(static_cast<int>(std::ceil(pixels / (1920.0 * 1080.0 / 4))), 2, 16);
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return cores > 0 ? std::min(wanted, cores) : wanted;
+}
 
 void DecoderWorker::Run() {
   if (!Open()) return;
@@ -87,9 +102,12 @@ bool DecoderWorker::OpenCodec(StreamState& st, int index) {
   if (!decoder) return false;
   CodecPtr ctx(avcodec_alloc_context3(decoder));
   if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return false;
-  // Audio decodes in a fraction of real time on one thread; video takes every core offered.
+  // Audio decodes in a fraction of real time on one thread; video gets threads by picture size.
   bool isVideo = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-  ctx->thread_count = isVideo ? shared.options.threadCount : 1;
+  int videoThreads = shared.options.threadCount > 0
+                         ? shared.options.threadCount
+                         : DecoderThreadsFor(stream->codecpar->width, stream->codecpar->height);
+  ctx->thread_count = isVideo ? videoThreads : 1;
   ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   ctx->pkt_timebase = stream->time_base;
   if (avcodec_open2(ctx.get(), decoder, nullptr) < 0) return false;
@@ -269,6 +287,7 @@ void DecoderWorker::TakeSeek() {
   packetBytes = 0;
   demuxEnded = false;
   readError.clear();
+  packetEnd = audioPacketEnd = -1;
   isEndQueued = false;
   audioPending.clear();
   audioPendingOffset = 0;
@@ -305,9 +324,12 @@ bool DecoderWorker::ReadStep() {
       readError = TimeoutOr(r);
     } else if (format->pb && format->pb->error < 0) {
       readError = TimeoutOr(format->pb->error);
+    } else {
+      readError = CheckReachedEnd();
     }
     return true;
   }
+  NotePacketEnd(*packet);
   StreamState* st = packet->stream_index == video.index   ? &video
                     : packet->stream_index == audio.index ? &audio
                                                           : nullptr;
@@ -320,6 +342,27 @@ bool DecoderWorker::ReadStep() {
     av_packet_unref(packet.get());
   }
   return true;
+}
+
+// Packets carry the media's timeline: how far they reach tells a complete file from a cut one.
+void DecoderWorker::NotePacketEnd(const AVPacket& p) {
+  if (p.stream_index < 0 || p.stream_index >= static_cast<int>(format->nb_streams)) return;
+  int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+  if (ts == AV_NOPTS_VALUE) return;
+  double end = (ts + std::max<int64_t>(p.duration, 0)) * av_q2d(format->streams[p.stream_index]->time_base) - origin;
+  packetEnd = std::max(packetEnd, end);
+  if (p.stream_index == audio.index) audioPacketEnd = std::max(audioPacketEnd, end);
+}
+
+// A file cut short reads to a clean end of file well before the duration its header gives.
+std::string DecoderWorker::CheckReachedEnd() const {
+  double duration = shared.info.duration;
+  if (duration <= 0 || packetEnd < 0) return {};
+  double slack = kCutSlackSeconds + kCutSlackShare * duration;
+  if (packetEnd >= duration - slack) return {};
+  char text[128];
+  std::snprintf(text, sizeof text, "it ends at %.2f s of its %.2f s (the file is cut short)", packetEnd, duration);
+  return text;
 }
 
 void DecoderWorker::MaybeQueueEnd() {
@@ -341,7 +384,8 @@ void DecoderWorker::MaybeQueueEnd() {
   item.kind = readError.empty() ? MediaDecoder::Item::Kind::End : MediaDecoder::Item::Kind::Failure;
   if (!readError.empty()) item.error = "media \"" + shared.location + "\" broke off: " + readError;
   // With video the end is the last picture's end: the audio tail cannot change when that is.
-  item.picture.time = video.codec ? std::max(lastPictureEnd, 0.0) : nextAudioTime;
+  // Without, the sound's end (from the packets when nobody decoded them).
+  item.picture.time = video.codec ? std::max(lastPictureEnd, 0.0) : std::max(nextAudioTime, audioPacketEnd);
   Push(std::move(item));
   isEndQueued = true;
 }

@@ -60,6 +60,8 @@ class DecoderWorker {
   void TakeSeek();
   bool NeedsRead();
   bool ReadStep();
+  void NotePacketEnd(const AVPacket& p);
+  std::string CheckReachedEnd() const;
   void MaybeQueueEnd();
 
   // Decoding (DecoderStreams.cpp).
@@ -99,6 +101,7 @@ class DecoderWorker {
   bool demuxEnded = false;
   bool isEndQueued = false;
   std::string readError;
+  double packetEnd = -1, audioPacketEnd = -1;  // media time the packets read so far reach
   double dropBefore = -1, dropAudioBefore = -1;
   FramePtr lastDropped;
   double lastDroppedTime = 0, lastDroppedDuration = 0;

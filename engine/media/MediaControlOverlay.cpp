@@ -18,6 +18,7 @@ std::string MediaControlOverlay::TimeLabel(double time, double duration) {
 }
 
 void MediaControlOverlay::Reset() {
+  hasChosenPosition = false;
   if (Slider* s = progressBar.Get()) s->SetValueWithoutNotify(0);
   if (Text* t = timeText.Get()) t->SetText(TimeLabel(0, 0));
   ShowPlaying(false);
@@ -38,10 +39,10 @@ void MediaControlOverlay::ShowPlaying(bool isPlaying) {
   if (SceneObject* o = pauseIcon.Get(); o && o->IsActiveSelf() != isPlaying) o->SetActive(isPlaying);
 }
 
+// Every move of a drag lands here; seeking on each would start a seek per frame of the drag.
 void MediaControlOverlay::OnProgressChanged(float value) {
-  MediaPlayer* player = mediaPlayer.Get();
-  if (!player || !player->CanPlay()) return;
-  player->Control().Seek(static_cast<double>(value) * player->Duration());
+  hasChosenPosition = true;
+  chosenPosition = value;
 }
 
 void MediaControlOverlay::OnEnable() {
@@ -64,12 +65,26 @@ void MediaControlOverlay::OnDisable() {
 
 void MediaControlOverlay::OnFrame() {
   MediaPlayer* player = mediaPlayer.Get();
-  if (!player || !player->CanPlay()) return;
+  if (!player || !player->CanPlay()) {
+    hasChosenPosition = false;
+    return;
+  }
   double duration = player->Duration();
   double time = player->CurrentTime();
-  // The bar follows the media; SetValueWithoutNotify keeps that from seeking.
-  if (Slider* s = progressBar.Get(); s && duration > 0)
+  Slider* s = progressBar.Get();
+  bool isHeld = s && s->IsHeld();
+  if (hasChosenPosition && !isHeld) {
+    hasChosenPosition = false;
+    player->Control().Seek(static_cast<double>(chosenPosition) * duration);
+    time = player->CurrentTime();
+  }
+  if (isHeld) {
+    // The finger owns the bar: it stays where it is and the time shows the place under it.
+    if (hasChosenPosition) time = static_cast<double>(chosenPosition) * duration;
+  } else if (s && duration > 0) {
+    // The bar follows the media; SetValueWithoutNotify keeps that from seeking.
     s->SetValueWithoutNotify(static_cast<float>(std::min(1.0, time / duration)));
+  }
   if (Text* t = timeText.Get()) {
     std::string label = TimeLabel(time, duration);
     if (t->GetText() != label) t->SetText(label);

@@ -1,5 +1,6 @@
 // The media player's ready-made control panel: a play/pause button, a progress bar that also
-// seeks, and the time ("mm:ss / mm:ss"). The widgets are its children, set in scene data.
+// seeks (once, when the finger lifts), and the time ("mm:ss / mm:ss"). The widgets are its
+// children, set in scene data.
 #pragma once
 #include <string>
 
@@ -17,8 +18,9 @@ class Text;
 class MediaControlOverlay : public Component {
  public:
   // Fields: mediaPlayer (the player controlled), playPauseButton, playIcon (shown while not
-  // playing), pauseIcon (shown while playing), progressBar (a Slider, 0..1 of the duration; moving
-  // it seeks), timeText. Operations: Reset, TogglePlayPause.
+  // playing), pauseIcon (shown while playing), progressBar (a Slider, 0..1 of the duration; while
+  // it is held the bar and the time show the place under the finger, and the player seeks there
+  // once on release), timeText. Operations: Reset, TogglePlayPause.
   Ref<MediaPlayer> mediaPlayer;
   Ref<Button> playPauseButton;
   Ref<SceneObject> playIcon;
@@ -43,6 +45,9 @@ class MediaControlOverlay : public Component {
   Ref<Button> wiredButton;
   Ref<Slider> wiredSlider;
   int clickListener = 0, valueListener = 0;
+  // The bar's value the user chose and that is not sought yet.
+  bool hasChosenPosition = false;
+  float chosenPosition = 0;
 };
 
 }  // namespace kp

@@ -164,7 +164,7 @@ void MediaPlayback::OnOpened(bool isLockstep, double waitSeconds) {
     pendingSeek = -1;
   }
   // Lockstep: the first picture belongs to the frame the media became ready in.
-  if (isLockstep) decoder->WaitForPictureAfter(-1, waitSeconds);
+  if (isLockstep && info.hasVideo) decoder->WaitForPictureAfter(-1, waitSeconds);
   if (wantsPlay) StartPlaying();
 }
 
@@ -208,9 +208,15 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
           Raise(MediaEventType::FinishedPlaying);
         }
       }
-      // Buffering and stalls: only a playing clock can starve.
-      bool isStarving =
-          isPlaying && !hasNext && !isAtEnd && (!picture || clock + kTimeSlack >= picture.time + picture.duration);
+      // Buffering and stalls: only a playing clock can starve, on the picture it needs or, without
+      // a picture, on the sound (the real clock's device asked for audio that was not there).
+      bool isStarving = false;
+      if (!isPlaying || isAtEnd) {
+      } else if (decoder->Info().hasVideo) {
+        isStarving = !hasNext && (!picture || clock + kTimeSlack >= picture.time + picture.duration);
+      } else {
+        isStarving = !isLockstep && audio && audio->IsStarved() && !decoder->IsAudioComplete();
+      }
       if (isStarving) {
         starvedSeconds += dt;
         if (!isBuffering) {
@@ -288,6 +294,15 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
         hasFirstPicture = true;
         Raise(MediaEventType::FirstFrameReady);
       }
+    }
+    if (!decoder->Info().hasVideo) {
+      // Only the end marker comes. Lockstep waits for it once the clock reaches the known end, so
+      // the end falls in the same frame on every run; until then nothing is missing.
+      double duration = decoder->Info().duration;
+      if (isLockstep && isPlaying && duration > 0 && clock + kTimeSlack >= duration &&
+          decoder->WaitForPictureAfter(clock, waitSeconds))
+        continue;
+      return true;
     }
     // Queue empty: the next picture is still being decoded.
     if (!isLockstep || (!isPlaying && picture)) return false;

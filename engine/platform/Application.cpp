@@ -1,6 +1,15 @@
 #include "engine/platform/Application.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <SDL.h>
+
+#include <cctype>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +32,20 @@ Record& State() {
 // A window can only exist once the app has started SDL's video subsystem; headless runs never do.
 bool HasDesktop() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+// The desktop's opener, started directly (no shell reads the address) and reaped by a waiting thread.
+bool SpawnOpener(const std::string& url, std::string& error) {
+  std::string program = "xdg-open";
+  std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    error = std::string("cannot start xdg-open: ") + std::strerror(rc);
+    return false;
+  }
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
 }  // namespace
 
 void Application::Quit() {
@@ -41,14 +64,38 @@ void Application::SetSleepTimeout(int seconds) {
 
 int Application::SleepTimeout() { return State().sleepTimeout; }
 
+bool Application::IsOpenableUrl(std::string_view url) {
+  size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme;
+  for (char ch : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char ch : url)
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f) return false;  // spaces and control characters
+  std::string_view rest = url.substr(colon + 1);
+  if (scheme == "mailto") return rest.size() > 0 && rest.find('@') != std::string_view::npos;
+  if (scheme != "http" && scheme != "https") return false;
+  // An absolute address: "//" and a host.
+  if (rest.substr(0, 2) != "//") return false;
+  std::string_view host = rest.substr(2);
+  host = host.substr(0, host.find_first_of("/?#"));
+  return !host.empty() && host.front() != ':' && host.front() != '@';
+}
+
 void Application::OpenUrl(std::string_view url) {
   if (url.empty()) return;
+  if (!IsOpenableUrl(url)) {
+    Log::Error("Cannot open URL '" + std::string(url) + "': not an absolute http, https or mailto address");
+    return;
+  }
   Record& r = State();
   r.lastUrl.assign(url);
   ++r.urlCount;
-  if (HasDesktop() && SDL_OpenURL(r.lastUrl.c_str()) != 0) {
-    Log::Error("Cannot open URL '" + r.lastUrl + "': " + SDL_GetError());
+  if (!HasDesktop()) {
+    Log::Info("Would open URL: " + r.lastUrl);
+    return;
   }
+  std::string error;
+  if (!SpawnOpener(r.lastUrl, error)) Log::Error("Cannot open URL '" + r.lastUrl + "': " + error);
 }
 
 const std::string& Application::LastOpenedUrl() { return State().lastUrl; }

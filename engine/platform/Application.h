@@ -12,8 +12,12 @@ namespace kp {
 //   SetSleepTimeout(seconds)  kSleepNever keeps the display on, kSleepSystemSetting restores the
 //                             desktop's own setting; other values are only recorded (the desktop has
 //                             no per-app timeout)
-//   OpenUrl(url)              opens url in the browser when a window exists; always recorded. An
-//                             empty url is ignored
+//   OpenUrl(url)              hands url to the desktop's opener (xdg-open, as one argument, no shell)
+//                             when a window exists; headless it logs "Would open URL: URL"
+//                             instead. Anything but an absolute http, https or mailto
+//                             address is refused with an error line and not recorded; an empty url
+//                             is ignored. Opened (or logged) addresses are recorded
+//   IsOpenableUrl(url)        whether OpenUrl would accept url
 //   SetTargetFrameRate(fps)   the engine's target frame rate
 //   SleepTimeout / LastOpenedUrl / OpenedUrlCount / TargetFrameRate  what was last asked for
 // Main thread only.
@@ -26,6 +30,7 @@ class Application {
   static void SetSleepTimeout(int seconds);
   static int SleepTimeout();
   static void OpenUrl(std::string_view url);
+  static bool IsOpenableUrl(std::string_view url);
   static const std::string& LastOpenedUrl();
   static int OpenedUrlCount();
   static void SetTargetFrameRate(int framesPerSecond);

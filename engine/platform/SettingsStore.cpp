@@ -80,27 +80,16 @@ std::string ErrorText(sqlite3* db, int code) {
   return db && sqlite3_errcode(db) == code ? sqlite3_errmsg(db) : sqlite3_errstr(code);
 }
 
-bool IsDirWritable(const fs::path& dir) { return access(dir.c_str(), W_OK | X_OK) == 0; }
-
-Failure Classify(int code, const std::string& path) {
+// Only a file SQLite itself finds corrupt, or that is no database, is set aside. Any other failure (a
+// full disk, an I/O error, a journal index that cannot grow, a locked or write-protected file) says
+// nothing about the file, which is kept as it is.
+Failure Classify(int code) {
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-      return Failure::Unavailable;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH: {
-      // An existing file we cannot read in a folder we can write is unreadable and gets set aside; a
-      // folder we cannot write leaves nothing to do.
-      std::error_code ec;
-      bool isExisting = fs::exists(path, ec);
-      return isExisting && IsDirWritable(fs::path(path).parent_path()) ? Failure::Damaged : Failure::Unavailable;
-    }
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return Failure::Damaged;
+    default:
+      return Failure::Unavailable;
   }
 }
 
@@ -111,9 +100,7 @@ OpenResult Fail(Failure failure, std::string reason) {
   return result;
 }
 
-OpenResult FailWith(sqlite3* db, int code, const std::string& path) {
-  return Fail(Classify(code, path), ErrorText(db, code));
-}
+OpenResult FailWith(sqlite3* db, int code) { return Fail(Classify(code), ErrorText(db, code)); }
 
 Statement Prepare(sqlite3* db, const char* sql, int* code, unsigned flags = 0) {
   sqlite3_stmt* raw = nullptr;
@@ -183,7 +170,7 @@ OpenResult OpenFile(const std::string& path) {
   sqlite3* raw = nullptr;
   int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   DbHandle db(raw);
-  if (code != SQLITE_OK) return FailWith(db.get(), code, path);
+  if (code != SQLITE_OK) return FailWith(db.get(), code);
   sqlite3_extended_result_codes(db.get(), 1);
   // Until the file is known to be sound, closing must not checkpoint a journal into it or delete one.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -193,7 +180,7 @@ OpenResult OpenFile(const std::string& path) {
 
   // Everything up to the journal switch only reads, so a damaged file is set aside as it was found.
   std::vector<std::string> problems;
-  if ((code = Run(db.get(), "PRAGMA quick_check", &problems)) != SQLITE_OK) return FailWith(db.get(), code, path);
+  if ((code = Run(db.get(), "PRAGMA quick_check", &problems)) != SQLITE_OK) return FailWith(db.get(), code);
   if (problems.size() != 1 || problems[0] != "ok") {
     return Fail(Failure::Damaged, "integrity check failed: " + (problems.empty() ? "no result" : problems[0]));
   }
@@ -202,24 +189,49 @@ OpenResult OpenFile(const std::string& path) {
   if ((code = CountTables(db.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", &tableCount)) ||
       (code = CountTables(db.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
                           &settingsCount))) {
-    return FailWith(db.get(), code, path);
+    return FailWith(db.get(), code);
   }
   if (tableCount > 0 && settingsCount == 0) return Fail(Failure::Damaged, "database holds no settings table");
   OpenResult result;
   // A settings table of another layout fails here.
   if (settingsCount > 0 && (code = LoadValues(db.get(), path, result.values)) != SQLITE_OK) {
-    return FailWith(db.get(), code, path);
+    if ((code & 0xff) == SQLITE_ERROR) return Fail(Failure::Damaged, "settings table of another layout: " + ErrorText(db.get(), code));
+    return FailWith(db.get(), code);
   }
 
   std::vector<std::string> mode;
-  if ((code = Run(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailWith(db.get(), code, path);
+  if ((code = Run(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailWith(db.get(), code);
   if (mode.empty() || mode[0] != "wal") return Fail(Failure::Unavailable, "write-ahead journal unavailable");
   // FULL syncs the journal on every commit, so a set that returned survives a crash or power loss.
-  if ((code = Run(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK) return FailWith(db.get(), code, path);
-  if ((code = Run(db.get(), kCreateTable)) != SQLITE_OK) return FailWith(db.get(), code, path);
+  if ((code = Run(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK) return FailWith(db.get(), code);
+  if ((code = Run(db.get(), kCreateTable)) != SQLITE_OK) return FailWith(db.get(), code);
+  // SQLite may open a file it will not be able to write (a journal index it can only read): take the
+  // write lock once, so such a file is known now rather than at the first set.
+  if ((code = Run(db.get(), "BEGIN IMMEDIATE")) != SQLITE_OK) return FailWith(db.get(), code);
+  Run(db.get(), "ROLLBACK");
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   result.db = std::move(db);
   return result;
+}
+
+// The values of a file the store cannot write to, read without changing it: first as an ordinary
+// reader, then, when even that needs to write (a journal index in a write-protected folder), as an
+// immutable file. Empty when nothing can be read.
+ValueMap ReadStoredValues(const std::string& path) {
+  ValueMap values;
+  std::error_code ec;
+  if (!fs::exists(path, ec) || HasForeignHeader(path)) return values;
+  for (const std::string& name : {path, "file:" + path + "?immutable=1"}) {
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbHandle db(raw);
+    if (code != SQLITE_OK) continue;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    values.clear();
+    if (LoadValues(db.get(), path, values) == SQLITE_OK) return values;
+  }
+  values.clear();
+  return values;
 }
 
 bool SyncDir(const fs::path& dir) {
@@ -356,7 +368,11 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir) {
     opened = OpenFile(impl->path);
   }
   if (opened.failure != Failure::None) {
-    return memoryOnly("Settings file cannot be used: " + impl->path + " (" + opened.reason + ")");
+    // The file stays as it is; what it holds is served, and changes last until the app ends.
+    opened.db.reset();
+    impl->values = ReadStoredValues(impl->path);
+    return memoryOnly("Settings file cannot be used: " + impl->path + " (" + opened.reason + "); " +
+                      std::to_string(impl->values.size()) + " stored values read");
   }
   // A new file's directory entry must reach the disk too, or a power loss could drop the whole file.
   if (isNew) SyncDir(dir);

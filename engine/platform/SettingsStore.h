@@ -8,10 +8,12 @@
 namespace kp {
 
 // SettingsStore
-//   Open(dataDir)            store for <dataDir>/settings.db; creates the folder. A corrupt or unreadable
-//                            file is logged and renamed to settings.db.corrupt-<time>, and the store starts
-//                            empty. When the folder or file cannot be written at all the error is logged
-//                            and the store keeps its values in memory only (IsPersistent() is false).
+//   Open(dataDir)            store for <dataDir>/settings.db; creates the folder. A file SQLite finds
+//                            corrupt (or that is no settings database) is logged and renamed to
+//                            settings.db.corrupt-<time>, and the store starts empty. Any other failure to
+//                            open it for writing (full disk, I/O error, read-only folder or file) keeps the
+//                            file, serves the values it can read, keeps changes in memory for the run
+//                            (IsPersistent() is false) and logs one error.
 //   GetInt / GetString       the value under key, or defaultValue when the key is absent or holds the
 //                            other type
 //   SetInt / SetString       stores the value (replacing any value of either type under key); committed

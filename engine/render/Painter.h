@@ -32,6 +32,12 @@ class Painter {
   // bottomLeft (screen pixels). Colour multiplies the picture; a null texture fills with colour.
   virtual void DrawQuad(const Texture* texture, Rect source, Vec2 topLeft, Vec2 topRight, Vec2 bottomLeft,
                         Color color) = 0;
+  // The same, filtering the picture smoothly (bilinear) when it is scaled; sampling stays inside
+  // the source rectangle. Sliced pictures draw their pieces this way.
+  virtual void DrawQuadSmooth(const Texture* texture, Rect source, Vec2 topLeft, Vec2 topRight, Vec2 bottomLeft,
+                              Color color) {
+    DrawQuad(texture, source, topLeft, topRight, bottomLeft, color);
+  }
   void FillRect(Rect screenRect, Color color) {
     DrawQuad(nullptr, {}, {screenRect.x, screenRect.y}, {screenRect.x + screenRect.width, screenRect.y},
              {screenRect.x, screenRect.y + screenRect.height}, color);

@@ -40,6 +40,13 @@ class SdlPainter : public Painter {
   int Height() const override { return device.Height(); }
 
   void DrawQuad(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) override {
+    Draw(texture, source, tl, tr, bl, color, false);
+  }
+  void DrawQuadSmooth(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) override {
+    Draw(texture, source, tl, tr, bl, color, texture != nullptr);
+  }
+
+  void Draw(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color, bool isSmooth) {
     Uint8 a = To255(color.a);
     if (a == 0) return;
     Vec2 u = tr - tl, v = bl - tl;
@@ -52,7 +59,7 @@ class SdlPainter : public Painter {
     Uint8 r = To255(color.r), g = To255(color.g), b = To255(color.b);
 
     if (device.IsSoft() && isAxisAligned && (!texture || texture->GetImpl().pixels)) {
-      DrawSoft(texture, source, {minX, minY, maxX - minX, maxY - minY}, u.x < 0, v.y < 0, {r, g, b, a});
+      DrawSoft(texture, source, {minX, minY, maxX - minX, maxY - minY}, u.x < 0, v.y < 0, {r, g, b, a}, isSmooth);
       return;
     }
     isSdlPending = true;
@@ -73,6 +80,8 @@ class SdlPainter : public Painter {
       if (!t) return;
       source = {};
     }
+    // Set on every draw: the SDL texture may have been made afresh since the last one.
+    if (impl) SDL_SetTextureScaleMode(t, isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (impl) {
       SDL_BlendMode blend = (impl->blend == SDL_BLENDMODE_NONE && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
       if (impl->r != r || impl->g != g || impl->b != b) SDL_SetTextureColorMod(t, r, g, b);
@@ -137,7 +146,8 @@ class SdlPainter : public Painter {
   }
 
  private:
-  void DrawSoft(const Texture* texture, Rect source, Rect dest, bool isFlippedX, bool isFlippedY, SoftTint tint) {
+  void DrawSoft(const Texture* texture, Rect source, Rect dest, bool isFlippedX, bool isFlippedY, SoftTint tint,
+                bool isSmooth = false) {
     if (isSdlPending) SDL_RenderFlush(renderer);  // keep the order of draws
     isSdlPending = false;
     SDL_Surface* screen = device.Target();
@@ -153,7 +163,8 @@ class SdlPainter : public Painter {
     }
     SDL_Surface* p = texture->GetImpl().pixels;
     SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
-    SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
+    if (isSmooth && !isFlippedX && !isFlippedY) SoftCopySmooth(target, dest, from, source, tint);
+    else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
   }
   void Apply() {
     if (clips.empty()) {

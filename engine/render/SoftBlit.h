@@ -1,5 +1,5 @@
 // Inside of the render folder: the headless screen's own pixel loops for the common draws (axis-
-// aligned pictures, scaled by nearest pixel, tinted and blended; plain fills), which run several
+// aligned pictures, scaled by nearest pixel or smoothly, tinted and blended; plain fills), which run several
 // times faster than the general-purpose blitters. Pixels are 32-bit 0xAARRGGBB.
 #pragma once
 #include <cstdint>
@@ -33,5 +33,8 @@ void SoftFill(SoftTarget& target, Rect dest, SoftTint tint);
 // as asked, each pixel multiplied by the tint and blended by its alpha.
 void SoftCopy(SoftTarget& target, Rect dest, const SoftSource& source, Rect sourceRect, bool isFlippedX,
               bool isFlippedY, SoftTint tint);
+
+// The same with bilinear filtering (smooth when scaled), sampling only inside sourceRect.
+void SoftCopySmooth(SoftTarget& target, Rect dest, const SoftSource& source, Rect sourceRect, SoftTint tint);
 
 }  // namespace kp

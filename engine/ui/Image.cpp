@@ -18,12 +18,53 @@ void Image::SetNativeSize() {
   rt->sizeDelta = {static_cast<float>(t->Width()), static_cast<float>(t->Height())};
 }
 
+bool Image::IsSliced() const {
+  return sprite.Get() && (sliceBorder.left > 0 || sliceBorder.right > 0 || sliceBorder.top > 0 || sliceBorder.bottom > 0);
+}
+
+void Image::DrawSliced(UIDrawContext& context, Rect r, const Texture& texture) {
+  float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  // Borders in the picture, kept inside it.
+  float pl = std::clamp(static_cast<float>(sliceBorder.left), 0.0f, tw);
+  float pr = std::clamp(static_cast<float>(sliceBorder.right), 0.0f, tw - pl);
+  float pt = std::clamp(static_cast<float>(sliceBorder.top), 0.0f, th);
+  float pb = std::clamp(static_cast<float>(sliceBorder.bottom), 0.0f, th - pt);
+  // The same borders on the rectangle, shrunk together when they do not fit.
+  float scale = sliceScale > 0 ? sliceScale : 1;
+  float l = pl * scale, rr = pr * scale, t = pt * scale, b = pb * scale;
+  if (l + rr > r.width && l + rr > 0) {
+    float f = r.width / (l + rr);
+    l *= f, rr *= f;
+  }
+  if (t + b > r.height && t + b > 0) {
+    float f = r.height / (t + b);
+    t *= f, b *= f;
+  }
+  const float srcX[4] = {0, pl, tw - pr, tw}, srcY[4] = {0, pt, th - pb, th};  // picture: from the top
+  const float dstX[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+  const float dstY[4] = {r.y + r.height, r.y + r.height - t, r.y + b, r.y};  // local: y up, top first
+  const Affine2D& m = context.toScreen;
+  Color color = DrawColor(context.groupAlpha);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      Rect source{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+      if (source.width <= 0 || source.height <= 0) continue;
+      if (dstX[col + 1] - dstX[col] <= 0 || dstY[row] - dstY[row + 1] <= 0) continue;
+      context.painter.DrawQuadSmooth(&texture, source, m.Apply({dstX[col], dstY[row]}), m.Apply({dstX[col + 1], dstY[row]}),
+                                     m.Apply({dstX[col], dstY[row + 1]}), color);
+    }
+}
+
 void Image::Draw(UIDrawContext& context) {
   RectTransform* rt = GetRectTransform();
   if (!rt) return;
   Rect r = rt->LastRect();
   if (r.width <= 0 || r.height <= 0) return;
   const Texture* tex = sprite.Get();
+  if (tex && IsSliced()) {
+    DrawSliced(context, r, *tex);
+    return;
+  }
   float tw = tex ? static_cast<float>(tex->Width()) : 1, th = tex ? static_cast<float>(tex->Height()) : 1;
   if (tex && isPreserveAspect && tw > 0 && th > 0) {
     float aspect = tw / th;
@@ -69,6 +110,8 @@ void Image::Register(Registry& r) {
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("isPreserveAspect", &Image::isPreserveAspect)
+      .Field("sliceBorder", &Image::sliceBorder)
+      .Field("sliceScale", &Image::sliceScale)
       .Operation("SetSprite", &Image::SetSprite)
       .Operation("SetFillAmount", &Image::SetFillAmount)
       .Operation("SetNativeSize", &Image::SetNativeSize);

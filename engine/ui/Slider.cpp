@@ -60,7 +60,13 @@ void Slider::SetFromPointer(Vec2 screenPosition) {
 }
 
 void Slider::OnPointerDown(const PointerEventData& e) {
-  if (IsInteractable() && e.button == 0) SetFromPointer(e.position);
+  if (!IsInteractable() || e.button != 0) return;
+  isHeld = true;
+  SetFromPointer(e.position);
+}
+
+void Slider::OnPointerUp(const PointerEventData& e) {
+  if (e.button == 0) isHeld = false;
 }
 
 void Slider::OnBeginDrag(const PointerEventData& e) {

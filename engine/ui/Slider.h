@@ -13,6 +13,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public Component,
                public PointerDownHandler,
+               public PointerUpHandler,
                public BeginDragHandler,
                public DragHandler,
                public EndDragHandler {
@@ -34,19 +35,23 @@ class Slider : public Component,
   bool IsInteractable() const;
   // Between the begin and the end of a drag on it.
   bool IsDragging() const { return isDragging; }
+  // From a press on it until that pointer lifts (a seek bar acts once, on release).
+  bool IsHeld() const { return isHeld; }
   // Moves the fill and handle anchors to the value (the canvas does it before every layout).
   void UpdateVisuals();
 
   void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
   void OnBeginDrag(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
   void OnEndDrag(const PointerEventData& e) override;
-  void OnDisable() override { isDragging = false; }
+  void OnDisable() override { isDragging = isHeld = false; }
   static void Register(Registry& r);
 
  private:
   void SetFromPointer(Vec2 screenPosition);
   bool isDragging = false;
+  bool isHeld = false;
 };
 
 }  // namespace kp

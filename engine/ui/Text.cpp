@@ -53,6 +53,17 @@ std::string ResolveFont(const std::string& font) {
   return Engine::Current().Assets().ResolvePath(font);
 }
 
+// SDL_ttf wraps in time that grows with the square of the length, and no label shows more than a
+// few hundred characters: longer texts are laid out up to this many bytes, ending in an ellipsis.
+constexpr size_t kMaxLaidOutBytes = 4096;
+
+std::string LaidOut(const std::string& text) {
+  if (text.size() <= kMaxLaidOutBytes) return text;
+  size_t cut = kMaxLaidOutBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  return text.substr(0, cut) + "\u2026";
+}
+
 float CanvasScale(const Component& c) {
   Canvas* canvas = c.GetComponentInParent<Canvas>();
   return canvas ? canvas->ScaleFactor() : 1.0f;
@@ -92,7 +103,8 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   }
   TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
   // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(f, LaidOut(text).c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
   if (!s) {
     Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + TTF_GetError());
     return false;
@@ -113,6 +125,7 @@ Vec2 Text::PreferredSize() {
   TTF_Font* f = FontCache::Current()->Get(ResolveFont(font), pixelSize, error);
   if (!f) return {0, 0};
   // Widest line, and one line height per line.
+  const std::string text = LaidOut(this->text);
   int widest = 0, lines = 0;
   size_t start = 0;
   for (;;) {

@@ -99,6 +99,34 @@ TEST_F(PopupTest, ClosedWhileOpeningEndsClosed) {
   EXPECT_FALSE(backdrop->IsEnabled());
 }
 
+// A hide that first showed the window at full size made every start that downloads nothing flash
+// the download popup.
+TEST_F(PopupTest, HideOnAHiddenPopupChangesNothing) {
+  Closed();
+  for (int frame = 0; frame < 15; ++frame) {
+    if (frame == 0 || frame == 7) menu->Hide();
+    ASSERT_EQ(window->LocalScale(), (Vec3{0, 0, 0})) << "frame " << frame;
+    ASSERT_FLOAT_EQ(group->alpha, 0) << "frame " << frame;
+    ASSERT_FALSE(group->isBlockingInput) << "frame " << frame;
+    ASSERT_FALSE(backdrop->IsEnabled()) << "frame " << frame;
+    h.Step();
+  }
+  EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+TEST_F(PopupTest, HideWhileClosingLetsTheCloseGoOn) {
+  Open();
+  menu->Hide();
+  h.Step(6);
+  float halfway = window->LocalScale().x;
+  menu->Hide();
+  EXPECT_FLOAT_EQ(window->LocalScale().x, halfway) << "the running close goes on from where it is";
+  h.StepSeconds(0.3);
+  EXPECT_EQ(window->LocalScale(), (Vec3{0, 0, 0}));
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_FALSE(group->isBlockingInput);
+}
+
 TEST_F(PopupTest, ImmediateFormsActOnTheGroupAndLeaveWindowAndBackdrop) {
   Closed();
   menu->ShowImmediate();

@@ -102,6 +102,47 @@ TEST(AudioClipTest, BadInputNamesTheFileOrTheValue) {
   EXPECT_NE(error.find("sample rate 0"), std::string::npos) << error;
 }
 
+// A PCM WAV whose header says `rate`, holding `bytes` bytes of 16-bit mono samples.
+std::string WavWithRate(uint32_t rate, uint32_t bytes) {
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string wav = "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate * 2) +
+                    u16(2) + u16(16) + "data" + u32(bytes);
+  return wav + std::string(bytes, '\x10');
+}
+
+// Absurd rates are refused before anything is decoded: at 1 Hz, 40 KB would be 5.5 hours of audio
+// (gigabytes at the mixer's rate).
+TEST(AudioClipTest, WavsWithAbsurdRatesOrLengthsAreRefusedBeforeDecoding) {
+  TempDir temp;
+  struct Case {
+    const char* name;
+    uint32_t rate;
+    uint32_t bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"one-hertz.wav", 1, 40000, "sample rate 1 is not between 1000 and 384000 Hz"},
+      {"seven-hundred.wav", 700, 40000, "sample rate 700 is not between"},
+      {"too-fast.wav", 2000000, 40000, "sample rate 2000000 is not between"},
+      {"eleven-minutes.wav", 1000, 1000 * 2 * 660, "is longer than 600 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp.Write(c.name, WavWithRate(c.rate, c.bytes));
+    std::string error;
+    EXPECT_FALSE(AudioClip::Load(temp.File(c.name), error));
+    EXPECT_NE(error.find(temp.File(c.name)), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  temp.Write("low-but-fine.wav", WavWithRate(8000, 16000));
+  std::string error;
+  auto clip = AudioClip::Load(temp.File("low-but-fine.wav"), error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->frequency, 8000);
+  EXPECT_EQ(clip->samples, 8000);
+}
+
 TEST(AudioClipTest, AssetStoreLoadsEachExtensionAsAnAudioClip) {
   Harness h;
   WriteWav(h.Temp().File("a.wav"), 48000, 1, 480, {1000});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/audio/AudioTypes.h"
 #include "app/audio/MusicManager.h"
 #include "app/audio/PlaySoundOnSpawn.h"
@@ -148,6 +150,55 @@ TEST_F(SoundManagerTest, MissingSourcesAndSequencesAreReported) {
   manager->PlaySoundSequence(nullptr);
   EXPECT_TRUE(h.Log().Contains("SoundManager on 'Sounds': PlaySound was given no audio source"));
   EXPECT_TRUE(h.Log().Contains("SoundManager on 'Sounds': PlaySoundSequence was given no sound sequence"));
+}
+
+// An inactive object's sources are silent whoever asks them to play, and hiding one stops it.
+TEST_F(SoundManagerTest, SourcesOnInactiveObjectsStaySilentAndHidingStopsThem) {
+  auto* sounds = h.Add<SoundManager>("Sounds");
+  auto* musicManager = h.Add<MusicManager>("Manager");
+  musicManager->playOnStart = false;
+  h.Step();
+  struct Case {
+    const char* how;
+    void (*hide)(AudioSource&);
+  };
+  const Case hiders[] = {
+      {"object inactive", [](AudioSource& s) { s.GetObject().SetActive(false); }},
+      {"parent inactive", [](AudioSource& s) { s.GetTransform().Parent()->GetObject().SetActive(false); }},
+      {"source disabled", [](AudioSource& s) { s.SetEnabled(false); }},
+  };
+  for (const Case& c : hiders) {
+    SCOPED_TRACE(c.how);
+    SceneObject* parent = h.Create(std::string("Parent ") + c.how);
+    AudioSource* source = Source(std::string("Source ") + c.how);
+    source->GetTransform().SetParent(&parent->GetTransform());
+    musicManager->music = source;
+    const std::pair<const char*, std::function<void()>> players[] = {
+        {"PlaySound", [&] { sounds->PlaySound(source); }},
+        {"MusicManager.Play", [&] { musicManager->Play(); }},
+        {"AudioSource.Play", [&] { source->Play(); }},
+    };
+    for (const auto& [name, play] : players) {
+      SCOPED_TRACE(name);
+      c.hide(*source);
+      play();
+      h.Step();
+      EXPECT_FALSE(source->IsPlaying()) << "silent while hidden";
+      parent->SetActive(true);
+      source->GetObject().SetActive(true);
+      source->SetEnabled(true);
+      play();
+      h.Step();
+      EXPECT_TRUE(source->IsPlaying());
+      c.hide(*source);
+      EXPECT_FALSE(source->IsPlaying()) << "hiding stops it";
+      parent->SetActive(true);
+      source->GetObject().SetActive(true);
+      source->SetEnabled(true);
+      h.Step();
+      EXPECT_FALSE(source->IsPlaying()) << "showing it again does not restart it";
+    }
+  }
 }
 
 TEST(MusicManagerTest, MusicStartsBeforeTheFirstFrameOnlyWhenAllowed) {

@@ -1,7 +1,10 @@
 // The content manager's update as the launch scene sees it: its events in order, its log lines,
 // its progress from 0 towards 1, and how it ends on each kind of failure; over file:// and over
 // HTTP from nginx (or a scripted server for mid-body faults) on loopback.
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "engine/catalog/BundleCache.h"
 #include "engine/catalog/ContentLocation.h"
@@ -16,7 +19,7 @@ namespace fs = std::filesystem;
 using app::AssetBundleManager;
 using Strings = std::vector<std::string>;
 
-std::string UnresolvableUrl() { return "http://" + std::string(70, 'x') + ".invalid/content"; }
+std::string UnresolvableUrl() { return "http://content.invalid/content"; }
 
 bool InOrder(const Strings& lines, const Strings& wanted) {
   size_t at = 0;
@@ -89,12 +92,12 @@ TEST_P(ManagerOverTransports, SizesOf300And100RunTheProgressTowardsThreeQuarters
   }
 }
 
-TEST_P(ManagerOverTransports, ABrokenCatalogueCountsAsNothingMissing) {
+TEST_P(ManagerOverTransports, ABrokenCatalogueWithoutACachedCopyFailsTheUpdate) {
   WriteFile(location.File("catalog.json"), "{ this is not JSON");
   Boot(Url());
   AddManager();
   Update();
-  EXPECT_EQ(events, Strings{"completed"});
+  EXPECT_EQ(events, Strings{"failed"}) << "no completion: the home screen would open empty";
   EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 0", "TOTAL BYTES 1: 0"}));
   int errors = 0;
   for (const auto& line : h->Log().Lines())
@@ -102,11 +105,19 @@ TEST_P(ManagerOverTransports, ABrokenCatalogueCountsAsNothingMissing) {
       ++errors;
       EXPECT_NE(line.text.find("catalog.json:1:"), std::string::npos) << line.text;
     }
-  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(errors, 2) << "the catalogue's error, then the update's DOWNLOAD ERROR";
+  EXPECT_EQ(Lines("DOWNLOAD ERROR: ").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ManagerOverTransports, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Http" : "File"; });
+
+// Waits, without stepping frames, until the catalogue's transfers have all ended on the worker:
+// the next frame's report then still shows the bytes of the frame before, and the frame after it
+// finds the download done.
+void WaitForTransfersWithoutStepping() {
+  while (ContentCatalog::Current()->RunningTransferCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
   SizedLocation location(300, 100);
@@ -120,11 +131,122 @@ TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
   EXPECT_TRUE(h->Log().Contains("DOWNLOAD PERCENTAGE: 0.375"));
   server.Release("/bundles/p.bin");
   ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.875f); })) << "300 + 50 of 400 bytes; seen " << testing::PrintToString(progress);
+  h->Step(3);  // held: the same value again
   server.Release("/bundles/s.bin");
+  WaitForTransfersWithoutStepping();
   ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
   EXPECT_EQ(events, (Strings{"started", "completed"}));
-  // Every byte may have arrived a frame or more before the download is checked and done.
-  EXPECT_LE(progress.back(), 1.0f);
+  EXPECT_EQ(progress.back(), 0.875f) << "the frame that finds a download done reports nothing";
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+// Each key starts its reports at its share of the keys before it (0, then 300 / 400), and the last
+// report stays below 1 because the frame that finds the last download done reports nothing.
+TEST_F(ManagerTest, EachKeyStartsAtItsShareAndTheDoneFrameReportsNothing) {
+  SizedLocation location(300, 100);
+  ScriptedHttpServer server(location.Path());
+  server.Set("/bundles/p.bin", ScriptedHttpServer::FileHeldAfter(0));
+  server.Set("/bundles/s.bin", ScriptedHttpServer::FileHeldAfter(0));
+  Boot(server.BaseUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return !progress.empty(); }));
+  EXPECT_EQ(progress.front(), 0.0f) << "the first key starts from its share of nothing";
+  server.Release("/bundles/p.bin");
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.75f); })) << testing::PrintToString(progress);
+  h->Step(3);
+  server.Release("/bundles/s.bin");
+  WaitForTransfersWithoutStepping();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
+  EXPECT_EQ(progress.back(), 0.75f) << "the second key was held at its start until its bytes all came";
+  EXPECT_TRUE(InOrder(h->Log().Texts(), {"DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: 0", "DOWNLOAD STATUS: Succeeded",
+                                         "DOWNLOAD PERCENTAGE: 0.75", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+}
+
+// A bundle two keys need counted in both keys' sizes made the total too large: the popup closed
+// near 50 %.
+TEST_F(ManagerTest, ABundleSharedByTwoKeysCountsOnceAndTheBarReachesTheEnd) {
+  SizedLocation location(300, 100, true);  // Settings needs s and p
+  ScriptedHttpServer server(location.Path());
+  server.Set("/bundles/s.bin", ScriptedHttpServer::FileHeldAfter(99));
+  Boot(server.BaseUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.9975f); })) << testing::PrintToString(progress);
+  server.Release();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
+  EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
+  EXPECT_EQ(events, (Strings{"started", "completed"}));
+  EXPECT_EQ(server.Requests("/bundles/p.bin"), 1) << "fetched once, for the first key";
+  for (float p : progress) EXPECT_LE(p, 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+// An update with no catalogue at all (none from the location, none cached) has failed: it raises
+// OnBundlesUpdateFailed, no completion, and asks the location once, not once per key.
+TEST_F(ManagerTest, NoCatalogueAtAllFailsTheUpdateAfterOneFetch) {
+  struct Case {
+    const char* label;
+    std::function<void(ScriptedHttpServer&)> arrange;
+    const char* reason;  // in the DOWNLOAD ERROR line
+  };
+  const std::vector<Case> cases = {
+      {"404", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.status = 404, .body = "no"}); }, "HTTP 404 Not Found"},
+      {"500", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.status = 500, .body = "oops"}); }, "HTTP 500"},
+      {"unsafe path",
+       [](ScriptedHttpServer& s) {
+         s.Set("/catalog.json", {.body = R"({"format": 1, "bundles": {"p": {"file": "../etc/p", "size": 1, "sha256": ")" +
+                                         std::string(64, 'a') + R"("}}, "keys": {}})"});
+       },
+       "bundles.p.file"},
+      {"closed early", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = std::string(200, ' '), .cutAfter = 20}); },
+       "Connection closed"},
+      {"silent", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = "{}", .holdAfter = 0}); }, "no data arrived for 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    SizedLocation location(300, 100);
+    ScriptedHttpServer server(location.Path());
+    c.arrange(server);
+    Boot(server.BaseUrl());
+    ContentCatalog::Current()->SetTransferLimits({.stallSeconds = 1});
+    AddManager();
+    Update();
+    EXPECT_EQ(events, Strings{"failed"});
+    EXPECT_EQ(server.Requests("/catalog.json"), 1) << "one timeout for a silent server, not one per key";
+    Strings errors = Lines("DOWNLOAD ERROR: ");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_EQ(h->GetEngine().Routines().Count(), 0u);
+    // Retry: a new update asks the location again, once.
+    events.clear();
+    Update();
+    EXPECT_EQ(events, Strings{"failed"});
+    EXPECT_EQ(server.Requests("/catalog.json"), 2);
+    h.reset();
+  }
+  SCOPED_TRACE("nothing listening");
+  Boot("http://127.0.0.1:" + std::to_string(FindFreeLoopbackPort()));
+  AddManager();
+  Update();
+  EXPECT_EQ(events, Strings{"failed"});
+}
+
+// With a cached copy the offline start goes on as before, and still asks the location only once.
+TEST_F(ManagerTest, ACachedCatalogueStandsInAndTheLocationIsAskedOncePerUpdate) {
+  SizedLocation location(300, 100);
+  ScriptedHttpServer server(location.Path());
+  server.Set("/catalog.json", {.status = 500, .body = "down"});
+  std::string url, error;
+  ASSERT_TRUE(NormalizeContentLocation(server.BaseUrl(), url, error));
+  WriteFile(BundleCache(cache.Path()).CatalogPath(url), location.CatalogText());
+  Boot(url);
+  AddManager();
+  Update();
+  EXPECT_EQ(events, (Strings{"started", "completed"}));
+  EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
+  EXPECT_EQ(server.Requests("/catalog.json"), 1) << "not once per size query and download";
 }
 
 struct FirstKeyFault {

@@ -18,10 +18,11 @@
 namespace kp::test {
 
 // catalog.json with "ContentPreviews" -> bundle p (bundles/p.bin) and "Settings" -> bundle s
-// (bundles/s.bin). The bundles are plain bytes: the manager only downloads them.
+// (bundles/s.bin), and p too when isShared. The bundles are plain bytes: the manager only
+// downloads them.
 class SizedLocation {
  public:
-  SizedLocation(int64_t previewBytes, int64_t settingsBytes) {
+  SizedLocation(int64_t previewBytes, int64_t settingsBytes, bool isShared = false) : isSettingsSharingP(isShared) {
     Bundle("p", previewBytes);
     Bundle("s", settingsBytes);
     WriteFile(dir.File("catalog.json"), CatalogText());
@@ -30,7 +31,8 @@ class SizedLocation {
     return R"({"format": 1, "bundles": {"p": {"file": "bundles/p.bin", "size": )" + std::to_string(sizes.at("p")) +
            R"(, "sha256": ")" + hashes.at("p") + R"("}, "s": {"file": "bundles/s.bin", "size": )" +
            std::to_string(sizes.at("s")) + R"(, "sha256": ")" + hashes.at("s") +
-           R"("}}, "keys": {"ContentPreviews": {"bundles": ["p"]}, "Settings": {"bundles": ["s"]}}})";
+           R"("}}, "keys": {"ContentPreviews": {"bundles": ["p"]}, "Settings": {"bundles": )" +
+           (isSettingsSharingP ? R"(["s", "p"])" : R"(["s"])") + "}}}";
   }
   std::string Path() const { return dir.Path(); }
   std::string File(const std::string& name) const { return dir.File(name); }
@@ -44,6 +46,7 @@ class SizedLocation {
     sizes[name] = size;
     hashes[name] = Sha256::Of(bytes);
   }
+  bool isSettingsSharingP;
   TempDir dir;
   std::map<std::string, int64_t> sizes;
   std::map<std::string, std::string> hashes;

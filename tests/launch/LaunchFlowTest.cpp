@@ -94,6 +94,22 @@ TEST_F(LaunchFlowTest, BootsThePreloaderAndArrivesHome) {
   EXPECT_FALSE(cover->isBlockingInput);
 }
 
+// The logo plays only on the first launch scene of the run; a later load must still move on.
+TEST_F(LaunchFlowTest, TheLaunchSceneLoadedAgainArrivesHomeAgain) {
+  std::string demo = DemoDir();
+  if (demo.empty()) GTEST_SKIP() << "no demo media in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
+  h.GetEngine().Assets().Mount(demo);
+  app::RunLaunchStartupHooks();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(StepUntil(h, [this] { return ActiveSceneName() == "Home"; })) << testing::PrintToString(h.Log().Texts());
+  ASSERT_TRUE(h.GetEngine().Scenes().LoadScene("Preloader"));
+  h.Step();
+  ASSERT_EQ(ActiveSceneName(), "Preloader");
+  // Far longer than the logo and a cached update take.
+  EXPECT_TRUE(StepUntil(h, [this] { return ActiveSceneName() == "Home"; }, 3000)) << testing::PrintToString(h.Log().Texts());
+  EXPECT_EQ(LoadedScenes(h.Log()).size(), 4u);
+}
+
 // A logo that cannot be opened counts as played: the launch must not wait on it for ever.
 TEST_F(LaunchFlowTest, ALogoThatCannotBeOpenedStillArrivesHome) {
   app::RunLaunchStartupHooks();

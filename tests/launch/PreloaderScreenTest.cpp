@@ -74,6 +74,22 @@ TEST_F(PreloaderScreenTest, OnlyTheFirstScreenOfTheRunRaisesAppLaunched) {
   EXPECT_EQ(second, 0);
 }
 
+TEST_F(PreloaderScreenTest, AScreenThatPlaysNoLogoWaitsForTheContentUpdateAlone) {
+  app::RunLaunchStartupHooks();
+  int firstReady = 0, laterReady = 0;
+  PreloaderScreen* first = NewScreen("First", nullptr, &firstReady);
+  h.Step();
+  PreloaderScreen* later = NewScreen("Later", nullptr, &laterReady);
+  EXPECT_FALSE(later->logoPlayed) << "false at creation";
+  h.Step();
+  EXPECT_FALSE(first->logoPlayed) << "the first screen waits for its logo";
+  EXPECT_TRUE(later->logoPlayed) << "no logo was started on this load";
+  first->OnBundlesUpdated();
+  later->OnBundlesUpdated();
+  EXPECT_EQ(firstReady, 0);
+  EXPECT_EQ(laterReady, 1);
+}
+
 TEST_F(PreloaderScreenTest, UnsetLaunchEventStillClearsTheFlag) {
   PreloaderScreen::Initialize();
   NewScreen("Preloader");

@@ -1,5 +1,6 @@
 #include "app/launch/SceneLoader.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "app/launch/ScreenFader.h"
@@ -119,6 +120,36 @@ TEST_F(SceneLoaderTest, RefusedSceneIsReportedAndTheCoverGoesAwayAgain) {
   EXPECT_FALSE(Cover()->isBlockingInput);
   h.StepSeconds(0.5);
   EXPECT_FLOAT_EQ(Cover()->alpha, 0);
+}
+
+// Scenes that the build list knows but that fail to build once the engine tries them, at the end of
+// the frame: the loader hears of it and lifts the cover.
+TEST_F(SceneLoaderTest, ASceneThatFailsToBuildLiftsTheCoverAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> breakGame;
+    const char* logged;  // in an error line
+  };
+  const std::vector<Case> cases = {
+      {"missing file", [this] { std::filesystem::remove(h.Temp().File("Game.json")); }, "Scene not loaded"},
+      {"unknown type",
+       [this] { h.Temp().Write("Game.json", R"({"name": "Game", "objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})"); },
+       "NoSuchType"},
+      {"not JSON", [this] { h.Temp().Write("Game.json", "{ nope"); }, "Scene not loaded"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartIn(1);
+    c.breakGame();
+    Loader()->LoadScene(std::string("Game"));
+    h.StepSeconds(0.5);
+    bool isLogged = false;
+    for (const auto& line : h.Log().Lines()) isLogged |= line.level == LogLevel::Error && line.text.find(c.logged) != std::string::npos;
+    EXPECT_TRUE(isLogged) << testing::PrintToString(h.Log().Texts());
+    EXPECT_EQ(ActiveSceneName(), "Home");
+    EXPECT_FALSE(Cover()->isBlockingInput) << "taps reach the scene again";
+    h.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(Cover()->alpha, 0);
+  }
 }
 
 TEST_F(SceneLoaderTest, NextSceneWithBothFlagsOpensCoveredAndThenShowsItsPicture) {

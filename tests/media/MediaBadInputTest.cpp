@@ -98,6 +98,30 @@ TEST_F(MediaBadInputTest, AStreamCutInTheMiddlePlaysWhatCameThenErrsAndStalls) {
   ExpectGoodFilePlays(player);
 }
 
+// A file cut in half ends cleanly for the demuxer, long before the duration its header gives:
+// that is an error, not the end of the episode.
+TEST_F(MediaBadInputTest, AFileCutShortIsAnErrorNotTheEnd) {
+  VideoShape shape;
+  shape.seconds = 4;
+  std::string body = ReadAll(MakeVideo("red-4s.mp4", shape));
+  ASSERT_GT(body.size(), 1000u);
+  h.Temp().Write("half.mp4", body.substr(0, body.size() / 2));
+  MediaPlayer* player = NewPlayer();
+  player->OpenMedia(h.Temp().File("half.mp4"), true);
+  EXPECT_TRUE(StepUntil([&] { return log.Has(E::Error); }, 400));
+  ASSERT_EQ(log.Count(E::Error), 1);
+  EXPECT_EQ(log.entries[log.entries.size() - 2].error, MediaErrorCode::DecodeFailed);
+  EXPECT_FALSE(log.Has(E::FinishedPlaying));
+  EXPECT_GT(player->CurrentTime(), 1.0) << "the first half played";
+  const std::string& message = player->Playback().LastError();
+  EXPECT_NE(message.find("half.mp4"), std::string::npos) << message;
+  EXPECT_NE(message.find("cut short"), std::string::npos) << message;
+  EXPECT_TRUE(h.Log().Contains(message));
+  h.Step(30);
+  EXPECT_FALSE(log.Has(E::FinishedPlaying));
+  ExpectGoodFilePlays(player);
+}
+
 TEST_F(MediaBadInputTest, AHostThatNeverAnswersNeitherBlocksFramesNorCloseOrDestroy) {
   RawHttpServer silent(RawHttpServer::Mode::Silent);
   ASSERT_TRUE(silent.IsRunning());

@@ -225,6 +225,47 @@ TEST_F(MediaTest, WithTheRealClockThePictureFollowsTheAudioClock) {
   EXPECT_NEAR(player->Playback().Picture().time, 29.0 / 30, 1e-6);
 }
 
+// Sound without a picture: nothing waits for a picture that never comes, and a missing picture is
+// no reason to buffer or stall.
+TEST_F(MediaTest, SoundWithoutAPicturePlaysToItsEndOnTheSimulatedClock) {
+  std::string file = MakeSoundOnly("tone-2s.m4a", 2.0);
+  ASSERT_FALSE(file.empty());
+  MediaPlayer* player = NewPlayer();
+  player->OpenMedia(file, true);
+  // Each frame waited up to 10 s for a picture here.
+  EXPECT_TRUE(StepUntil([&] { return player->IsFinished(); }, 200));
+  EXPECT_EQ(log.Count(E::FinishedPlaying), 1);
+  EXPECT_NEAR(player->CurrentTime(), 2.0, 0.1);
+  for (E bad : {E::StartedBuffering, E::Stalled, E::Error}) EXPECT_FALSE(log.Has(bad)) << MediaEventTypeName(bad);
+  EXPECT_FALSE(player->Playback().Picture());
+  EXPECT_NE(player->Playback().AudioOut(), nullptr);
+}
+
+TEST_F(MediaTest, SoundWithoutAPicturePlaysToItsEndOnTheRealClock) {
+  std::string file = MakeSoundOnly("tone-2s.m4a", 2.0);
+  ASSERT_FALSE(file.empty());
+  MediaModule::Current()->SetLockstep(false);
+  MediaPlayer* player = NewPlayer();
+  player->OpenMedia(file, false);
+  ASSERT_TRUE(StepUntil([&] { return player->CanPlay(); }, 100000));
+  player->Play();
+  const AudioStream* audio = player->Playback().AudioOut();
+  ASSERT_NE(audio, nullptr);
+  // The harness's clock runs faster than the wall: each frame waits until the decoder has queued
+  // the sound the frame will consume (or all that is left), as a real device would find it.
+  auto isFed = [&] {
+    double left = (player->Duration() - player->CurrentTime()) * 48000 - 4800;
+    return static_cast<double>(audio->QueuedFrames()) >= std::min(1600.0, left);
+  };
+  for (int i = 0; i < 1000 && !player->IsFinished(); ++i) {
+    for (int wait = 0; wait < 5000 && !isFed(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    h.Step();
+  }
+  EXPECT_EQ(log.Count(E::FinishedPlaying), 1);
+  EXPECT_NEAR(player->CurrentTime(), 2.0, 0.1);
+  for (E bad : {E::StartedBuffering, E::Stalled, E::Error}) EXPECT_FALSE(log.Has(bad)) << MediaEventTypeName(bad);
+}
+
 TEST_F(MediaTest, MediaPathOpensBeforeTheFirstFrameAndAutoStarts) {
   MediaPlayer* player = NewPlayer();
   player->mediaPath = MakeVideo("red-1s.mp4", OneSecond());
@@ -260,8 +301,8 @@ TEST_F(MediaTest, DecodesTheGeneratedDemoVideosOverHttp) {
     h.Step();
     ASSERT_TRUE(log.Has(E::ReadyToPlay)) << player->Playback().LastError();
     const MediaInfo& info = player->Playback().Info();
-    EXPECT_EQ(info.width, 640);
-    EXPECT_EQ(info.height, 360);
+    EXPECT_EQ(info.width, 1024);
+    EXPECT_EQ(info.height, 768);
     EXPECT_TRUE(info.hasAudio);
     EXPECT_EQ(info.videoCodecName, "h264");
     EXPECT_NEAR(info.duration, std::string(path) == "logo.mp4" ? 3.0 : 4.0, 0.1);

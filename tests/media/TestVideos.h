@@ -48,6 +48,19 @@ inline std::string MakeVideo(const std::string& folder, const std::string& name,
   return file;
 }
 
+// Writes folder/name (an .m4a: AAC sound, no picture) of a 440 Hz tone unless it is there already.
+inline std::string MakeSoundOnly(const std::string& folder, const std::string& name, double seconds) {
+  std::string file = folder + "/" + name;
+  if (std::filesystem::exists(file)) return file;
+  std::string temporary = file + ".tmp" + std::to_string(::getpid()) + ".m4a";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
+                        std::to_string(seconds) + " -c:a aac -b:a 64k -movflags +faststart " + temporary + " && mv " +
+                        temporary + " " + file;
+  if (std::system(command.c_str()) != 0) return "";
+  return file;
+}
+
 // Test videos shared by the test processes of this build, made once.
 inline std::string TestMediaDir() {
   std::string dir = std::string(KP_BINARY_DIR) + "/test-media";
@@ -56,6 +69,10 @@ inline std::string TestMediaDir() {
 }
 inline std::string MakeVideo(const std::string& name, const VideoShape& shape) {
   return MakeVideo(TestMediaDir(), name, shape);
+}
+
+inline std::string MakeSoundOnly(const std::string& name, double seconds) {
+  return MakeSoundOnly(TestMediaDir(), name, seconds);
 }
 
 // The demo media of the build (scripts/demo/30-videos.sh), or "" when it was not generated.

@@ -1,8 +1,12 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -317,6 +321,92 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsOldValueInMemoryAndOnDisk) {
   EXPECT_EQ(reopened->GetString("after"), "works");
   EXPECT_EQ(testing::IntegrityCheck(FilePath()), "ok");
 }
+
+// Sets or clears the immutable attribute (chattr +i), which keeps even root from writing; false where
+// the file system has no such attribute.
+bool SetImmutable(const fs::path& path, bool isImmutable) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool isOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = isImmutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  isOk = isOk && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return isOk;
+}
+
+// Things that keep a sound settings file from being opened for writing. Each must leave the file as it
+// is and serve what it holds; begin returns false where the machine cannot set the obstacle up.
+struct Obstacle {
+  const char* name;
+  bool (*begin)(const fs::path& dir);
+  void (*end)(const fs::path& dir);
+  bool isDuringOpenOnly;  // the obstacle is lifted right after Open (a disk that was full at start)
+};
+
+std::optional<FileSizeLimit> openLimit;
+
+const Obstacle kObstacles[] = {
+    {"full disk at start",
+     [](const fs::path&) {
+       openLimit.emplace(1024);  // the journal index (32 KB) cannot grow
+       return true;
+     },
+     [](const fs::path&) { openLimit.reset(); }, true},
+    {"journal index path taken",
+     [](const fs::path& dir) { return fs::create_directory(dir / "settings.db-shm"); },
+     [](const fs::path& dir) { fs::remove(dir / "settings.db-shm"); }, false},
+    {"read-only folder",
+     [](const fs::path& dir) { return SetImmutable(dir / "settings.db", true) && SetImmutable(dir, true); },
+     [](const fs::path& dir) {
+       SetImmutable(dir, false);
+       SetImmutable(dir / "settings.db", false);
+     },
+     false},
+};
+
+class BlockedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<Obstacle> {};
+
+TEST_P(BlockedFileTest, KeepsTheFileServesItsValuesAndKeepsChangesInMemory) {
+  {
+    auto store = OpenStore();
+    store->SetInt("review_popup", 1);
+    store->SetString("language", "Russian");
+  }
+  const std::string original = testing::ReadFile(FilePath());
+  const Obstacle& obstacle = GetParam();
+  if (!obstacle.begin(dir.Path())) {
+    obstacle.end(dir.Path());
+    GTEST_SKIP() << "cannot set up: " << obstacle.name;
+  }
+  LogCapture log;
+  auto store = SettingsStore::Open(dir.Str());
+  if (obstacle.isDuringOpenOnly) obstacle.end(dir.Path());
+  ASSERT_TRUE(store);
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("review_popup"), 1);
+  EXPECT_EQ(store->GetString("language"), "Russian");
+  store->SetInt("review_popup", 0);
+  EXPECT_EQ(store->GetInt("review_popup", 5), 0);
+  ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Texts());
+  EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+  EXPECT_TRUE(log.Lines()[0].text.starts_with("Settings file cannot be used: " + FilePath() + " (")) << log.Lines()[0].text;
+  EXPECT_NE(log.Lines()[0].text.find("2 stored values read"), std::string::npos) << log.Lines()[0].text;
+  store.reset();
+  obstacle.end(dir.Path());
+
+  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(testing::ReadFile(FilePath()) == original) << "the file was changed";
+  auto reopened = OpenStore();
+  EXPECT_EQ(reopened->GetInt("review_popup"), 1);
+  EXPECT_EQ(reopened->GetString("language"), "Russian");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, BlockedFileTest, ::testing::ValuesIn(kObstacles), [](const auto& info) {
+  std::string name = info.param.name;
+  std::erase_if(name, [](char c) { return c == ' ' || c == '-'; });
+  return name;
+});
 
 TEST_F(SettingsStoreTest, CurrentIsClearedWhenItsStoreGoes) {
   auto store = OpenStore();

@@ -158,6 +158,23 @@ TEST_F(WidgetTest, TextAlignsInsideItsRectangle) {
   }
 }
 
+TEST_F(WidgetTest, AVeryLongTextIsLaidOutOnlyAsFarAsALabelCanShow) {
+  SceneObject* o = Widget("Label", nullptr, {0, 1}, {0, 1}, {0, 1}, {1200, 200}, {0, 0});
+  auto* label = o->AddComponent<Text>();
+  label->fontSize = 40;
+  label->text = std::string(4096, 'w') + "\u2026";
+  Vec2 capped = label->PreferredSize();
+  // 80,000 characters of Cyrillic (two bytes each) once took seconds and a gigabyte to wrap.
+  std::string longText;
+  for (int i = 0; i < 40000; ++i) longText += "ж";
+  label->text = std::string(4096, 'w') + longText;
+  EXPECT_EQ(label->PreferredSize(), capped);
+  label->text = longText;
+  h.Step();
+  EXPECT_EQ(label->RenderCount(), 1);
+  EXPECT_GT(label->PreferredSize().x, 0);
+}
+
 TEST_F(WidgetTest, MissingFontIsReportedOnce) {
   SceneObject* o = Widget("Label", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
   auto* label = o->AddComponent<Text>();

@@ -8,6 +8,7 @@
 #include "engine/media/MediaDisplay.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
 #include "tests/harness/Harness.h"
 #include "tests/media/TestVideos.h"
 
@@ -74,10 +75,11 @@ TEST_F(VideoPlayerControllerTest, PublishesItselfBeforeItsFirstFrameAndReadsMiss
   EXPECT_FALSE(VideoPlayerController::Instance) << "never a dangling controller";
 }
 
-TEST_F(VideoPlayerControllerTest, OnlyTheEndOfPlaybackAndFinishedSeeksRaiseSeekCompleted) {
+// A finished seek is a user's move of the bar, never the end of an episode.
+TEST_F(VideoPlayerControllerTest, OnlyTheEndOfPlaybackRaisesSeekCompleted) {
   const std::pair<E, int> table[] = {
       {E::MetaDataReady, 0},    {E::ReadyToPlay, 0},       {E::Started, 0},     {E::FirstFrameReady, 0},
-      {E::FinishedPlaying, 1},  {E::FinishedSeeking, 1},   {E::Closing, 0},     {E::Error, 0},
+      {E::FinishedPlaying, 1},  {E::FinishedSeeking, 0},   {E::Closing, 0},     {E::Error, 0},
       {E::Stalled, 0},          {E::Unstalled, 0},         {E::StartedBuffering, 0},
       {E::FinishedBuffering, 0}, {E::LoopPointReached, 0},
   };
@@ -178,6 +180,56 @@ TEST_F(VideoPlayerControllerTest, CloseDuringTheFadeInEndsItWithoutPlayingOrBloc
   h.StepSeconds(0.6);
   EXPECT_TRUE(player->IsPlaying());
   EXPECT_TRUE(group->isBlockingInput);
+}
+
+TEST_F(VideoPlayerControllerTest, CloseImmediateDuringTheFadeInHidesAtOnceAndNeverPlays) {
+  controller->Play(video);
+  h.Step(10);
+  ASSERT_GT(group->alpha, 0);
+  controller->CloseImmediate();
+  EXPECT_EQ(group->alpha, 0);
+  h.StepSeconds(1.5);
+  EXPECT_EQ(group->alpha, 0) << "the fade-in does not run on";
+  EXPECT_FALSE(group->isBlockingInput);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_TRUE(player->IsOpen()) << "CloseImmediate leaves the media open";
+  EXPECT_EQ(completed + closed, 0);
+  controller->Play(video);  // and the controller still works
+  h.StepSeconds(0.6);
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_TRUE(group->isBlockingInput);
+}
+
+// Dragging the control panel's bar: one seek on release, the time follows the finger meanwhile,
+// and nothing counts as the end of the episode.
+TEST_F(VideoPlayerControllerTest, DraggingTheProgressBarSeeksOnceOnReleaseAndEndsNoEpisode) {
+  SceneObject* barObject = RectTransform::CreateObject("Bar", &overlay->GetTransform());
+  auto* bar = barObject->AddComponent<Slider>();
+  overlay->progressBar = bar;
+  overlay->mediaPlayer = player;
+  overlay->SetEnabled(false);  // wires the bar on enabling
+  overlay->SetEnabled(true);
+  std::string longer = MakeVideo("red-3s.mp4", {96, 64, 30, 3, true, "red", ""});
+  controller->Play(longer);
+  h.StepSeconds(0.6);
+  ASSERT_TRUE(player->IsPlaying());
+  PointerEventData press;
+  bar->OnPointerDown(press);
+  ASSERT_TRUE(bar->IsHeld());
+  for (int i = 1; i <= 10; ++i) {
+    bar->SetValue(0.05f * static_cast<float>(i));
+    h.Step();
+  }
+  EXPECT_EQ(Count(E::FinishedSeeking), 0) << "no seek while the bar is held";
+  EXPECT_FLOAT_EQ(bar->GetValue(), 0.5f) << "the bar stays under the finger";
+  EXPECT_EQ(timeText->GetText(), "00:01 / 00:03") << "the time shows the place under the finger";
+  bar->OnPointerUp(press);
+  h.Step(3);
+  EXPECT_EQ(Count(E::FinishedSeeking), 1);
+  EXPECT_NEAR(player->CurrentTime(), 1.5, 0.1);
+  EXPECT_EQ(completed, 0) << "a user's seek is not the end of the episode";
+  h.StepSeconds(2.0);
+  EXPECT_EQ(completed, 1) << "the real end still is";
 }
 
 TEST_F(VideoPlayerControllerTest, CloseWithoutADisplayStillClosesAndReports) {

@@ -1,0 +1,63 @@
+#include "app/animation/AnimationBase.h"
+
+#include "app/game/InteractableObject.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+
+namespace kp::app {
+
+void AnimationBase::OnStart() {
+  Init();
+  if (playOnStart) Play();
+}
+
+void AnimationBase::Init() {
+  if (!target.Get()) target = &GetTransform();
+}
+
+Transform& AnimationBase::AnimatedTransform() {
+  if (!target.Get()) Init();
+  return *target.Get();
+}
+
+// A missing element or transform (a destroyed one passed by an event) plays nothing rather than
+// animating whatever was targeted before.
+void AnimationBase::Play(InteractableObject* interactableObject) {
+  if (!interactableObject) return;
+  target = &interactableObject->GetTransform();
+  Play();
+}
+
+void AnimationBase::Play(Transform* newTarget) {
+  if (!newTarget) return;
+  target = newTarget;
+  Play();
+}
+
+void AnimationBase::OnDisable() {
+  if (Transform* t = target.Get())
+    if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(t);
+}
+
+void AnimationBase::Pause() { currentTween.Pause(); }
+
+void AnimationBase::Continue() {
+  if (currentTween.IsActive()) currentTween.Play();
+  else if (!currentTween.IsSet()) Play();
+}
+
+void AnimationBase::Register(Registry& r) {
+  r.Add<AnimationBase, Component>("AnimationBase")
+      .Field("onComplete", &AnimationBase::onComplete)
+      .Field("target", &AnimationBase::target)
+      .Field("playOnStart", &AnimationBase::playOnStart)
+      .Operation("Init", &AnimationBase::Init)
+      .Operation("Play", static_cast<void (AnimationBase::*)()>(&AnimationBase::Play))
+      .Operation("PlayOnInteractable", static_cast<void (AnimationBase::*)(InteractableObject*)>(&AnimationBase::Play))
+      .Operation("PlayOnTransform", static_cast<void (AnimationBase::*)(Transform*)>(&AnimationBase::Play))
+      .Operation("Pause", &AnimationBase::Pause)
+      .Operation("Continue", &AnimationBase::Continue);
+}
+
+}  // namespace kp::app

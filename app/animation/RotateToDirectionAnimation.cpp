@@ -1,0 +1,47 @@
+#include "app/animation/RotateToDirectionAnimation.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/game/InteractableObject.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TransformTweens.h"
+
+namespace kp::app {
+
+void RotateToDirectionAnimation::Play() {
+  Transform* facing = lookAtTarget.Get();
+  if (!facing) return;
+  Transform& turned = AnimatedTransform();
+  const Vec3 lookAt = facing->Position();
+  const Vec3 from = turned.Position();
+  const double dy = static_cast<double>(lookAt.y + lookAtTargetOffset.y) - from.y;
+  const double dx = static_cast<double>(lookAt.x + lookAtTargetOffset.x) - from.x;
+  double angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+  if (angle < 0) angle += 360.0;
+  if (angle >= 360.0) angle -= 360.0;
+  currentTween = TweenRotation(turned, {0, 0, static_cast<float>(angle)}, duration);
+  if (easeFunction != Ease::Unset) currentTween.SetEase(easeFunction);
+  Ref<RotateToDirectionAnimation> self(this);
+  currentTween.OnComplete([self] {
+    if (RotateToDirectionAnimation* rotate = self.Get()) rotate->onComplete.Invoke();
+  });
+}
+
+void RotateToDirectionAnimation::RotateTo(InteractableObject* interactableObject) {
+  if (!interactableObject) return;
+  lookAtTarget = &interactableObject->GetTransform();
+  Play();
+}
+
+void RotateToDirectionAnimation::Register(Registry& r) {
+  r.Add<RotateToDirectionAnimation, AnimationBase>("RotateToDirectionAnimation")
+      .Field("lookAtTarget", &RotateToDirectionAnimation::lookAtTarget)
+      .Field("lookAtTargetOffset", &RotateToDirectionAnimation::lookAtTargetOffset)
+      .Field("duration", &RotateToDirectionAnimation::duration)
+      .Field("easeFunction", &RotateToDirectionAnimation::easeFunction)
+      .Operation("RotateTo", &RotateToDirectionAnimation::RotateTo);
+}
+
+}  // namespace kp::app
