@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
@@ -256,6 +257,7 @@ void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {
     holder.GetObject().SetActive(false);
     spare.push_back(&holder);
   } else {
+    holder.GetObject().SetActive(false);  // gone from the screen now, destroyed at the end of the frame
     SceneObject::Destroy(&holder.GetObject());
   }
 }
@@ -269,8 +271,19 @@ int ScrollListAdapter::FocusIndex() const {
 }
 
 void ScrollListAdapter::ReportFocus() {
-  if (isReporting || !isInitialized) return;
-  isReporting = true;
+  if (!isInitialized || isFocusReportQueued) return;
+  // Reported once at the end of the frame, so a list filled item by item, or scrolled several
+  // times in one frame, reports only where the focus ends up.
+  isFocusReportQueued = true;
+  Ref<ScrollListAdapter> self(this);
+  Engine::Current().AtEndOfFrame([self] {
+    if (ScrollListAdapter* list = self.Get()) list->FlushFocus();
+  });
+}
+
+void ScrollListAdapter::FlushFocus() {
+  isFocusReportQueued = false;
+  if (!IsActiveAndEnabled()) return;
   // A handler may scroll the list; the focus it leaves is reported in turn (a few rounds at most).
   for (int round = 0; round < 4; ++round) {
     int index = FocusIndex();
@@ -285,7 +298,6 @@ void ScrollListAdapter::ReportFocus() {
     focusedIndex = bestIndex;
     onFocusChanged.Invoke(best);
   }
-  isReporting = false;
 }
 
 int ScrollListAdapter::VisibleItemsCount() const {
