@@ -200,17 +200,12 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
     active.insert(active.begin(), first);
   }
   int lo = 0, hi = -1;
-  if (itemsCount > 0) {
-    double stride = static_cast<double>(itemSize) + parameters.spacing;
-    if (stride <= 0) stride = 1;
-    double from = position - PaddingStart();
-    int first = static_cast<int>(std::floor((from - itemSize) / stride)) + 1;
-    int last = static_cast<int>(std::ceil((from + viewportSize) / stride)) - 1;
-    first = std::clamp(first, 0, itemsCount - 1);
-    last = std::clamp(last, 0, itemsCount - 1);
-    lo = std::max(0, std::min(first, last + 1) - 1);
-    hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
-  }
+  ViewRange(lo, hi);
+  // Nothing to do when the same items keep the same views at the same place (an item added
+  // beyond the views, as when a long list is built one item at a time).
+  if (rebindFrom > hi && position == placedPosition && static_cast<int>(active.size()) == hi - lo + 1 &&
+      (active.empty() || (active.front()->itemIndex == lo && active.back()->itemIndex == hi)))
+    return;
   size_t slots = hi >= lo ? static_cast<size_t>(hi - lo + 1) : 0;
   std::vector<Ref<BaseItemViewsHolder>> placed(slots);
   std::vector<BaseItemViewsHolder*> free;
@@ -249,6 +244,21 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
       active.push_back(h);
       Place(*h);
     }
+  placedPosition = position;
+}
+
+void ScrollListAdapter::ViewRange(int& lo, int& hi) const {
+  lo = 0;
+  hi = -1;
+  if (itemsCount <= 0 || itemSize <= 0) return;
+  double stride = static_cast<double>(itemSize) + parameters.spacing;
+  if (stride <= 0) stride = 1;
+  double from = position - PaddingStart();
+  int first = static_cast<int>(std::clamp(std::floor((from - itemSize) / stride) + 1, 0.0, itemsCount - 1.0));
+  int last = static_cast<int>(std::clamp(std::ceil((from + viewportSize) / stride) - 1, 0.0, itemsCount - 1.0));
+  // Items in view, and one on each side (also when the viewport shows only a gap).
+  lo = std::max(0, std::min(first, last + 1) - 1);
+  hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
 }
 
 void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {

@@ -145,6 +145,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   void ApplyCountChange(int newCount, double lengthBefore, int rebindFrom, bool freezeEndEdge, bool keepVelocity);
   void UpdateViews(int rebindFrom);
   void UpdateViewsOnce(int rebindFrom);
+  void ViewRange(int& lo, int& hi) const;
   BaseItemViewsHolder* MakeHolder(int itemIndex);
   void Bind(BaseItemViewsHolder& holder, int itemIndex);
   void Place(BaseItemViewsHolder& holder);
@@ -165,6 +166,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   double position = 0;
   double velocity = 0;
   double previousPosition = 0;
+  double placedPosition = -1;  // where the views were last placed for
   bool isDragging = false;
   int dragPointer = -1;
   double dragRaw = 0;  // where the pointer would put the viewport, edges not applied
