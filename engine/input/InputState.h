@@ -33,7 +33,8 @@ class InputState {
   void Queue(const Event& event) { pending.push_back(event); }
   // Starts a frame: drops fingers that ended last frame, clears the per-frame flags and applies
   // queued events. A switch (finger, button, key) changes at most once per frame; an event that
-  // would change it again waits for the next frame, with every later event of its source.
+  // would change it again waits for the next frame, with every later event of its source. So does
+  // a move of a finger (or of the pointer) pressed this frame: a press is reported where it began.
   void BeginFrame();
   size_t PendingCount() const { return pending.size(); }
 

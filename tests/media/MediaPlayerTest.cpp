@@ -301,8 +301,8 @@ TEST_F(MediaTest, DecodesTheGeneratedDemoVideosOverHttp) {
     h.Step();
     ASSERT_TRUE(log.Has(E::ReadyToPlay)) << player->Playback().LastError();
     const MediaInfo& info = player->Playback().Info();
-    EXPECT_EQ(info.width, 640);
-    EXPECT_EQ(info.height, 360);
+    EXPECT_EQ(info.width, 1024);
+    EXPECT_EQ(info.height, 768);
     EXPECT_TRUE(info.hasAudio);
     EXPECT_EQ(info.videoCodecName, "h264");
     EXPECT_NEAR(info.duration, std::string(path) == "logo.mp4" ? 3.0 : 4.0, 0.1);
