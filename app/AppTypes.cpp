@@ -8,6 +8,7 @@
 #include "app/launch/LaunchTypes.h"
 #include "app/ui/UiTypes.h"
 #include "app/video/VideoTypes.h"
+#include "engine/core/Options.h"
 #include "engine/core/Registry.h"
 
 namespace kp::app {
@@ -21,6 +22,11 @@ void RegisterAppTypes(Registry& registry) {
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);
+}
+
+void RegisterAppOptions(OptionRegistry& registry) {
+  // One line per app folder that reads flags, e.g. RegisterHomeOptions(registry);
+  (void)registry;
 }
 
 }  // namespace kp::app

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioSource.h"
@@ -168,8 +171,40 @@ AudioMixer::~AudioMixer() {
 AudioMixer& AudioMixer::Current() { return *currentMixer; }
 bool AudioMixer::HasCurrent() { return currentMixer != nullptr; }
 
+namespace {
+// ALSA writes every step of a failed probe (no sound card) to stderr before SDL reports the failure,
+// which the caller logs once. While the device is probed its messages go to a handler that drops
+// them; the library is the one SDL loads, so the handler is seen by SDL's calls.
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+#if defined(__linux__)
+    library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library) setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&Drop);
+#endif
+  }
+  ~QuietAlsa() {
+#if defined(__linux__)
+    if (setHandler) setHandler(nullptr);  // ALSA's own handler again
+    if (library) dlclose(library);
+#endif
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void Drop(const char*, int, const char*, int, const char*, ...) {}
+  void* library = nullptr;
+  SetHandler setHandler = nullptr;
+};
+}  // namespace
+
 bool AudioMixer::OpenDevice(std::string& error) {
   if (impl->device != 0) return true;
+  QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
@@ -246,10 +281,9 @@ size_t AudioMixer::ActiveVoiceCount() const {
   return impl->voices.size() + live;
 }
 
-void InstallAudio(EngineHost& host) {
+void InstallAudio(ModuleContext& host) {
   auto mixer = std::make_unique<AudioMixer>();
-  const BootOptions& options = host.Options();
-  if (!options.isAudioSilent && !options.isHeadless) {
+  if (!host.GetEngine().Options().isHeadless) {
     std::string error;
     if (!mixer->OpenDevice(error)) Log::Info("No audio device (" + error + "); using the silent audio device");
   }

@@ -6,6 +6,7 @@
 
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 
@@ -274,14 +275,32 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
     }
   if (!isUnpackStarted) {
     for (const CatalogBundle& b : address.bundles)
-      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.push_back(impl.UnpackBundle(b));
+      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.emplace_back(b, impl.UnpackBundle(b));
     isUnpackStarted = true;
   }
-  for (const auto& unpack : unpacks)
+  for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
-  for (const auto& unpack : unpacks)
+  // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
+  std::vector<CatalogBundle> damaged;
+  for (const auto& [bundle, unpack] : unpacks)
+    if (unpack->isDamaged) {
+      damaged.push_back(bundle);
+      Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
+    }
+  if (!damaged.empty() && !isRefetched) {
+    isRefetched = true;
+    jobs.clear();
+    unpacks.clear();
+    isUnpackStarted = false;
+    for (const CatalogBundle& b : damaged) {
+      impl.cache.Forget(b.sha256);
+      jobs.push_back(impl.FetchBundle(b));
+    }
+    return Readiness::Pending;
+  }
+  for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isOk) {
-      error = std::make_shared<OperationException>("a bundle cannot be unpacked: " + unpack->error);
+      error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error);
       return Readiness::Failed;
     }
   return Readiness::Ready;

@@ -41,7 +41,14 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }
-  return (std::filesystem::path(root) / p).string();
+  std::filesystem::path inRoot = std::filesystem::path(root) / p;
+  std::error_code ec;
+  if (fallbacks.empty() || std::filesystem::exists(inRoot, ec)) return inRoot.string();
+  for (const std::string& f : fallbacks) {
+    std::filesystem::path candidate = std::filesystem::path(f) / p;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return inRoot.string();
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {

@@ -31,6 +31,8 @@ class AssetStore {
   // Folders searched before the root (downloaded content), latest mounted first.
   void Mount(std::string folder);
   void Unmount(const std::string& folder);
+  // A folder searched after the root (the build's generated demo media), for any assets root.
+  void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
@@ -56,6 +58,7 @@ class AssetStore {
                                        std::string& error);
   std::string root;
   std::vector<std::string> mounts;
+  std::vector<std::string> fallbacks;
   struct LoaderEntry {
     const void* typeKey;
     std::string extension;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
 #include "engine/media/MediaDecoder.h"
 #include "engine/media/MediaPlayback.h"
@@ -44,8 +44,8 @@ void MediaModule::Step(double dt) {
 
 // Pictures stay I420 by default: the renderer converts them only when drawn (on the GPU, or in
 // the software renderer's copy), which measured cheaper headless than converting every picture.
-void InstallMedia(EngineHost& host) {
-  host.AddModule(std::make_unique<MediaModule>(host.GetEngine(), host.Options().isSimulatedClock));
+void InstallMedia(ModuleContext& host) {
+  host.AddModule(std::make_unique<MediaModule>(host.GetEngine(), host.GetEngine().Options().isSimulatedClock));
 }
 
 }  // namespace kp

@@ -8,7 +8,7 @@
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
 class MediaPlayback;
 
 class MediaModule : public EngineModule {
@@ -40,6 +40,6 @@ class MediaModule : public EngineModule {
   std::vector<MediaPlayback*> stepping;
 };
 
-void InstallMedia(EngineHost& host);
+void InstallMedia(ModuleContext& host);
 
 }  // namespace kp

@@ -21,6 +21,7 @@ struct Texture::Impl {
   // screen, which draws most pictures from them itself.
   SDL_Surface* pixels = nullptr;
   bool isTextureStale = false;     // pixels changed since the SDL texture was made (headless video)
+  bool isLocked = false;           // a streaming SDL texture between LockBgra and UnlockBgra
   std::vector<Uint8> scratch;      // packed planes for converting video frames
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;  // last modulation set on the SDL texture

@@ -1,14 +1,16 @@
 #include "engine/render/Screen.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
 #include <SDL_image.h>
 
-#include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderInternal.h"
 
@@ -246,9 +248,38 @@ std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& err
 
 }  // namespace
 
-void InstallRender(EngineHost& host) {
-  const BootOptions& o = host.Options();
-  auto device = RenderDevice::Open(o.isHeadless, o.width, o.height, o.screenshotsDir);
+bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error) {
+  auto side = [](std::string_view part, int& out) {
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && out >= 1 && out <= kMaxScreenSide;
+  };
+  size_t x = text.find('x');
+  if (x == std::string_view::npos || !side(text.substr(0, x), width) || !side(text.substr(x + 1), height)) {
+    error = "expected WxH with each side from 1 to " + std::to_string(kMaxScreenSide) + " pixels, got '" +
+            std::string(text) + "'";
+    return false;
+  }
+  return true;
+}
+
+void RegisterRenderOptions(OptionRegistry& r) {
+  r.Add({"--size", "WxH", "screen size in pixels (default 1366x1024, the 2732x2048 design size halved)",
+         [](std::string_view v, std::string& error) {
+           int w = 0, h = 0;
+           return ParseScreenSize(v, w, h, error);
+         }});
+  r.Add({"--screenshots", "DIR", "where relative screenshot names go", nullptr});
+}
+
+void InstallRender(ModuleContext& host) {
+  const Options& o = host.GetOptions();
+  int width = 1366, height = 1024;
+  std::string error;
+  if (o.Has("--size") && !ParseScreenSize(o.Text("--size"), width, height, error)) {
+    host.Fail("--size: " + error);
+    return;
+  }
+  auto device = RenderDevice::Open(host.GetEngine().Options().isHeadless, width, height, o.Text("--screenshots"));
   if (!device) {
     host.Fail(std::string("Cannot make the screen: ") + SDL_GetError());
     return;

@@ -155,4 +155,26 @@ void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPit
   }
 }
 
+uint8_t* Texture::LockBgra(int& pitch) {
+  if (!isStreaming) return nullptr;
+  if (SDL_Surface* s = impl->pixels) {  // the headless screen's memory, Bgra32 whatever the format
+    pitch = s->pitch;
+    return static_cast<uint8_t*>(s->pixels);
+  }
+  if (!impl->texture || format != PixelFormat::Bgra32) return nullptr;
+  void* pixels = nullptr;
+  if (SDL_LockTexture(impl->texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+  impl->isLocked = true;
+  return static_cast<uint8_t*>(pixels);
+}
+
+void Texture::UnlockBgra() {
+  if (impl->pixels) {
+    impl->isTextureStale = true;
+  } else if (impl->isLocked) {
+    SDL_UnlockTexture(impl->texture);
+    impl->isLocked = false;
+  }
+}
+
 }  // namespace kp

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
+#include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scroll/ScrollMotion.h"
 #include "engine/ui/RectTransform.h"
@@ -392,7 +393,23 @@ void ScrollListAdapter::StopOnPress() {
   }
 }
 
-void ScrollListAdapter::ApplyWheel() {}
+void ScrollListAdapter::ApplyWheel() {
+  Vec2 wheel = Input::MouseScrollDelta();
+  if (wheel.x == 0 && wheel.y == 0) return;
+  // Only when this list is what the pointer is over (a popup above it takes the wheel away).
+  std::vector<RaycastHit> hits;
+  EventSystem::RaycastAll(Input::MousePosition(), hits);
+  if (hits.empty() || !hits.front().object->GetTransform().IsChildOf(&GetTransform())) return;
+  // Turning away from the user goes towards the start; a sideways wheel counts on horizontal lists.
+  double steps = IsVertical() ? (std::fabs(wheel.y) >= std::fabs(wheel.x) ? -wheel.y : wheel.x)
+                              : (std::fabs(wheel.x) > std::fabs(wheel.y) ? wheel.x : -wheel.y);
+  double target = position + steps * parameters.scrollSensitivity;
+  if (isDragging) return;
+  position = ClampPosition(target);
+  velocity = 0;
+  previousPosition = position;
+  UpdateViews(INT_MAX);
+}
 
 void ScrollListAdapter::Animate(float dt) {
   if (dt <= 0) return;

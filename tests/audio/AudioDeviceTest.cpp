@@ -1,4 +1,8 @@
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,53 @@ TEST(AudioDeviceTest, WithoutADeviceTheMixerStaysSilentAndSaysWhy) {
   mixer.Mix(out.data(), 8);
   EXPECT_EQ(out[0], 0.0f);
   EXPECT_EQ(mixer.PlayedFrames(), 8u);
+}
+
+// Everything written to the process's standard error while the object lives.
+class StderrCapture {
+ public:
+  StderrCapture() : file(std::tmpfile()) {
+    std::fflush(stderr);
+    saved = dup(2);
+    dup2(fileno(file), 2);
+  }
+  ~StderrCapture() {
+    Restore();
+    std::fclose(file);
+  }
+  std::string Text() {
+    Restore();
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    saved = -1;
+  }
+  std::FILE* file;
+  int saved = -1;
+};
+
+TEST(AudioDeviceTest, ProbingForASoundCardWritesNothingToTheTerminal) {
+  // With ALSA and no sound card (as on build machines) ALSA reports each failed step on stderr.
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  std::string written;
+  {
+    StderrCapture capture;
+    AudioMixer mixer;
+    std::string error;
+    mixer.OpenDevice(error);
+    written = capture.Text();
+  }
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 TEST(AudioDeviceTest, ARealDeviceMixesOnItsOwnThreadAndClosesCleanly) {

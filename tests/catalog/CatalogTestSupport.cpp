@@ -35,8 +35,8 @@ std::string ContentFixture::FileUrl() const { return FileUrlForPath(out.Path());
 
 BootOptions ContentOptions(const std::string& url, const std::string& cacheDir) {
   BootOptions options;
-  options.contentUrl = url;
-  options.cacheDir = cacheDir;
+  options.flags.Set("--content", url);
+  if (!cacheDir.empty()) options.flags.Set("--cache-dir", cacheDir);
   return options;
 }
 

@@ -42,7 +42,7 @@ Harness::Harness(BootOptions options) {
   options.isHeadless = true;
   options.isSimulatedClock = true;
   if (options.dataDir.empty()) options.dataDir = temp.File("data");
-  if (options.cacheDir.empty()) options.cacheDir = temp.File("cache");
+  if (!options.flags.Has("--cache-dir")) options.flags.Set("--cache-dir", temp.File("cache"));
   host = std::make_unique<EngineHost>(options);
 }
 

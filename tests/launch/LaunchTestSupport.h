@@ -30,15 +30,16 @@ class LaunchTest : public ::testing::Test {
     app::RegisterLaunchTypes(Registry::Get());
   }
 
-  // Writes scene files {"name": N, "objects": ...} and makes them the build list, in order.
+  // Writes scene files {"name": N, "objects": ...} and makes them the build list, in order, each
+  // entry named as build.json names them.
   void SetBuildList(const std::vector<std::pair<std::string, std::string>>& nameAndObjects) {
-    std::vector<std::string> paths;
+    std::vector<SceneManager::BuildEntry> entries;
     for (const auto& [name, objects] : nameAndObjects) {
       std::string file = name + ".json";
       h.Temp().Write(file, R"({"name": ")" + name + R"(", "objects": )" + objects + "}");
-      paths.push_back(h.Temp().File(file));
+      entries.push_back({h.Temp().File(file), name});
     }
-    h.GetEngine().Scenes().SetBuildList(paths);
+    h.GetEngine().Scenes().SetBuildList(std::move(entries));
   }
   std::string ActiveSceneName() { return h.GetEngine().Scenes().ActiveScene().name; }
 

@@ -316,6 +316,27 @@ TEST_F(ScrollTest, CountChangesDuringADragKeepTheListSound) {
   EXPECT_EQ(list->VisibleItemsCount(), 5);
 }
 
+TEST_F(ScrollTest, MouseWheelScrollsTheListUnderThePointer) {
+  MakeList();
+  list->data->InsertItemsAtEnd(Numbered(20));  // positions 0 .. 8000
+  Input::SimulateMove(0, Middle());
+  Input::SimulateScroll({0, -2});  // two steps towards the user: on towards the end
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 2 * 120);
+  Input::SimulateScroll({1, 0});  // sideways, on a horizontal list
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 3 * 120);
+  Input::SimulateScroll({0, 10});  // back past the start: clamped
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 0);
+  // Elsewhere on the screen the wheel leaves the list alone.
+  Input::SimulateMove(0, {20, 20});
+  Input::SimulateScroll({0, -3});
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 0);
+  EXPECT_EQ(list->WrongViews(), 0);
+}
+
 TEST_F(ScrollTest, MissingParametersAreReportedOnce) {
   SceneObject* v = Widget("Bare", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 500});
   auto* bare = v->AddComponent<StringListAdapter>();

@@ -1,0 +1,190 @@
+#include "app/home/HomeScreen.h"
+
+#include "app/home/AppPrefs.h"
+#include "app/home/LevelButton.h"
+#include "app/home/LevelsListAdapter.h"
+#include "app/home/UserData.h"
+#include "engine/l10n/LocalizationManager.h"
+#include "app/ui/InAppReviewController.h"
+#include "app/ui/VKBanner.h"
+#include "app/video/VideoPlayerController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/UIGroup.h"
+
+namespace kp::app {
+
+namespace {
+constexpr int kFrameRate = 60;
+
+int SelectedLevel() {
+  UserData* userData = UserData::Instance.Get();
+  return userData ? userData->GetSelectedLevel() : 0;
+}
+
+void StoreSelectedLevel(int index) {
+  if (UserData* userData = UserData::Instance.Get()) {
+    userData->SetSelectedLevel(index);
+  } else {
+    Log::Error("HomeScreen: no UserData in the scene; the selected episode was not stored");
+  }
+}
+}  // namespace
+
+LevelButton* HomeScreen::FocusedLevelButton() const { return focusedLevelButton.Get(); }
+
+void HomeScreen::OnStart() {
+  Application::SetTargetFrameRate(kFrameRate);
+  Ref<HomeScreen> self(this);
+  contentPrefsReference.LoadAssetAsync().OnCompleted([self](const AssetHandle<ContentPrefs>& handle) {
+    // The scene may have ended while the catalogue was loading.
+    if (HomeScreen* screen = self.Get()) screen->OnContentPrefsLoaded(handle);
+  });
+}
+
+void HomeScreen::OnDestroy() {
+  if (LevelsListAdapter* adapter = levelsListAdapter.Get(); adapter && initializedListener)
+    adapter->onInitialized.RemoveListener(initializedListener);
+  initializedListener = 0;
+}
+
+void HomeScreen::OnContentPrefsLoaded(const AssetHandle<ContentPrefs>& obj) {
+  if (obj.Status() != AsyncOperationStatus::Succeeded) {
+    Log::Error("AssetReference failed to load.");
+    return;
+  }
+  contentPrefs = obj.Result();
+  InitContentList();
+  onContentPrefsLoaded.Invoke();
+}
+
+void HomeScreen::InitContentList() {
+  LevelsListAdapter* adapter = levelsListAdapter.Get();
+  if (!adapter) {
+    Log::Error("HomeScreen on '" + GetObject().name + "': levelsListAdapter is not set; nothing is listed");
+    return;
+  }
+  if (adapter->IsInitialized()) {
+    InitContentButtons();
+    return;
+  }
+  if (initializedListener) return;  // already waiting for the list
+  initializedListener = adapter->onInitialized.AddListener([this] { InitContentButtons(); });
+}
+
+const LocalizedContentData* HomeScreen::CurrentRecord() const {
+  const ContentPrefs* prefs = contentPrefs.Get();
+  return prefs ? prefs->FindLanguage(LocalizationManager::Get().CurrentLanguage()) : nullptr;
+}
+
+void HomeScreen::InitContentButtons() {
+  LevelsListAdapter* adapter = levelsListAdapter.Get();
+  if (!adapter) return;
+  if (initializedListener) adapter->onInitialized.RemoveListener(initializedListener);
+  initializedListener = 0;
+
+  const LocalizedContentData* record = CurrentRecord();
+  if (!record) return;
+  const int count = static_cast<int>(record->previewImageList.size());
+  for (int i = 0; i < count; ++i) {
+    ScrollViewItemModel model;
+    model.contentID = i;
+    model.url = contentPrefs->EpisodeUrl(*record, i);
+    model.levelIcon = record->previewImageList[i];
+    model.isAvailable = i < record->videosCount;
+    adapter->Data().InsertOneAtEnd(std::move(model));
+  }
+  ScrollToSelected(SelectedLevel());
+}
+
+void HomeScreen::ScrollToSelected(int selected) {
+  // The card before the selected one starts at the viewport's start: the selected one is second.
+  if (selected < 1) return;
+  if (LevelsListAdapter* adapter = levelsListAdapter.Get()) adapter->ScrollTo(selected - 1, 0, 0);
+}
+
+void HomeScreen::SetLanguage(const std::string& language) {
+  LocalizationManager::Get().SetCurrentLanguage(language);
+  StoreSelectedLevel(0);
+  RefreshContentList();
+  if (VKBanner* banner = VKBanner::Instance.Get()) {
+    banner->SetButtonActive(language == "Russian");
+  } else {
+    Log::Error("HomeScreen.SetLanguage: no VKBanner in the scene");
+  }
+}
+
+void HomeScreen::RefreshContentList() {
+  LevelsListAdapter* adapter = levelsListAdapter.Get();
+  if (!adapter) {
+    Log::Error("HomeScreen on '" + GetObject().name + "': levelsListAdapter is not set; nothing is listed");
+    return;
+  }
+  if (adapter->IsInitialized()) adapter->RemoveItemsFrom(0, adapter->GetItemsCount());
+  InitContentList();
+}
+
+void HomeScreen::PlayNextVideo() {
+  const LocalizedContentData* record = CurrentRecord();
+  if (!record) return;
+  VideoPlayerController* player = VideoPlayerController::Instance.Get();
+  if (!player) {
+    Log::Error("HomeScreen.PlayNextVideo: no VideoPlayerController in the scene");
+    return;
+  }
+  const int selected = SelectedLevel();
+  if (selected + 1 < record->videosCount) {
+    StoreSelectedLevel(selected + 1);
+    ScrollToSelected(SelectedLevel());
+    player->Play(contentPrefs->EpisodeUrl(*record, selected + 1));
+  } else {
+    player->Close();
+  }
+}
+
+void HomeScreen::OnScrollViewFocusChanged(BaseItemViewsHolder* itemHolder) {
+  auto* holder = dynamic_cast<ScrollViewItemHolder*>(itemHolder);
+  if (!holder) return;
+  LevelButton* button = holder->levelButton.Get();
+  if (!button || button == focusedLevelButton.Get()) return;
+  if (LevelButton* previous = focusedLevelButton.Get())
+    if (UIGroup* highlight = previous->highlightImage.Get())
+      TweenAlpha(*highlight, 0, previous->highlightFadeDuration);
+  if (UIGroup* highlight = button->highlightImage.Get()) TweenAlpha(*highlight, 1, button->highlightFadeDuration);
+  focusedLevelButton = button;
+}
+
+void HomeScreen::ExitGame() { Application::Quit(); }
+
+void HomeScreen::CheckInAppReviewPopupShouldAppear() {
+  if (AppPrefs::IsReviewPopupShown()) return;
+  AppPrefs::IncreaseWatchedVideos();
+  if (AppPrefs::GetWatchedVideos() > 2) {
+    AppPrefs::SetReviewPopupShown();
+    if (InAppReviewController* review = InAppReviewController::Instance.Get()) {
+      review->ShowReviewRequest();
+    } else {
+      Log::Error("HomeScreen: no InAppReviewController in the scene; the store review was not requested");
+    }
+  }
+}
+
+void HomeScreen::Register(Registry& r) {
+  RegisterAssetReference<ContentPrefs>(r, "ContentPrefsReference");
+  r.Add<HomeScreen, UIScreen>("HomeScreen")
+      .Field("onContentPrefsLoaded", &HomeScreen::onContentPrefsLoaded)
+      .Field("levelsListAdapter", &HomeScreen::levelsListAdapter)
+      .Field("contentPrefsReference", &HomeScreen::contentPrefsReference)
+      .Operation("SetLanguage", &HomeScreen::SetLanguage)
+      .Operation("RefreshContentList", &HomeScreen::RefreshContentList)
+      .Operation("PlayNextVideo", &HomeScreen::PlayNextVideo)
+      .Operation("OnScrollViewFocusChanged", &HomeScreen::OnScrollViewFocusChanged)
+      .Operation("ExitGame", &HomeScreen::ExitGame)
+      .Operation("CheckInAppReviewPopupShouldAppear", &HomeScreen::CheckInAppReviewPopupShouldAppear);
+}
+
+}  // namespace kp::app

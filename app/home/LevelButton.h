@@ -1,0 +1,57 @@
+// The component on the root of each episode card: shows the preview, fades the focus highlight and,
+// when tapped, stores the episode as the selected one and asks for it to be played.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneEvent.h"
+
+namespace kp {
+class Button;
+class Image;
+class Registry;
+class Texture;
+class UIGroup;
+}  // namespace kp
+
+namespace kp::app {
+
+// LevelButton
+//   Fields: onVideoSelected (raised with the episode URL on a tap), highlightImage (the focus
+//   highlight; replaced when enabled by the first group on this object or below it),
+//   highlightFadeDuration (seconds of the highlight fades; default 0.3); buttonComponent and
+//   levelImage (the Button and Image on this object, found when enabled), contentID (0-based
+//   episode index) and contentURL (set by Init).
+//   Operations: Init(contentID, contentURL, previewSprite, isAvailable) (the button reacts only
+//   when available), SetSelected(isSelected) (fades the highlight in or out), OnClick (logs
+//   "Selected video url: " and the URL, stores the index, raises onVideoSelected; wired to the
+//   card's button in the item template). Destroying it kills the highlight's tweens unfinished.
+class LevelButton : public Component {
+ public:
+  StringEvent onVideoSelected;
+  Ref<UIGroup> highlightImage;
+  float highlightFadeDuration = 0.3f;
+
+  void Init(int contentID, const std::string& contentURL, Texture* previewSprite, bool isAvailable);
+  void SetSelected(bool isSelected);
+  void OnClick();
+
+  int ContentID() const { return contentID; }
+  const std::string& ContentURL() const { return contentURL; }
+  Button* ButtonComponent() const;
+  Image* LevelImage() const;
+
+  void OnEnable() override;
+  void OnDestroy() override;
+  static void Register(Registry& r);
+
+ private:
+  Ref<Button> buttonComponent;
+  Ref<Image> levelImage;
+  int contentID = 0;
+  std::string contentURL;
+};
+
+}  // namespace kp::app

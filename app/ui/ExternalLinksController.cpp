@@ -1,0 +1,65 @@
+#include "app/ui/ExternalLinksController.h"
+
+#include "engine/l10n/LocalizationManager.h"
+#include "app/ui/ParentalGateScreen.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+
+namespace kp::app {
+
+void ExternalLinksController::OpenTermsOfUse(bool parentalGateEnabled) {
+  OpenFrom(termsOfUseURLs, "termsOfUseURLs", parentalGateEnabled);
+}
+
+void ExternalLinksController::OpenPrivacyPolicy(bool parentalGateEnabled) {
+  OpenFrom(privacyPolicyURLs, "privacyPolicyURLs", parentalGateEnabled);
+}
+
+void ExternalLinksController::OpenSupportURL(bool parentalGateEnabled) {
+  OpenFrom(supportURLs, "supportURLs", parentalGateEnabled);
+}
+
+void ExternalLinksController::OpenFrom(const std::vector<LocalizedURL>& list, const char* listName,
+                                       bool parentalGateEnabled) {
+  const std::string language = LocalizationManager::Get().CurrentLanguage();
+  for (const LocalizedURL& record : list) {
+    if (record.language == language) {
+      OpenLink(record.url, parentalGateEnabled);
+      return;
+    }
+  }
+  Log::Error("ExternalLinksController on '" + GetObject().name + "': " + listName + " has no record for language \"" +
+             language + "\"; nothing opened");
+}
+
+void ExternalLinksController::OpenLink(const std::string& link, bool parentalGateEnabled) {
+  if (!parentalGateEnabled) {
+    Application::OpenUrl(link);
+    return;
+  }
+  ParentalGateScreen* gate = parentalGateScreen.Get();
+  if (!gate) {
+    // Never around the gate: a link that asks for it stays closed without one.
+    Log::Error("ExternalLinksController on '" + GetObject().name +
+               "': parentalGateScreen is not set; the link behind the gate was not opened");
+    return;
+  }
+  gate->Show([link] { Application::OpenUrl(link); });
+}
+
+void ExternalLinksController::Register(Registry& r) {
+  r.AddRecord<LocalizedURL>("LocalizedURL").Field("language", &LocalizedURL::language).Field("url", &LocalizedURL::url);
+  r.Add<ExternalLinksController, Component>("ExternalLinksController")
+      .Field("parentalGateScreen", &ExternalLinksController::parentalGateScreen)
+      .Field("privacyPolicyURLs", &ExternalLinksController::privacyPolicyURLs)
+      .Field("termsOfUseURLs", &ExternalLinksController::termsOfUseURLs)
+      .Field("supportURLs", &ExternalLinksController::supportURLs)
+      .Operation("OpenTermsOfUse", &ExternalLinksController::OpenTermsOfUse)
+      .Operation("OpenPrivacyPolicy", &ExternalLinksController::OpenPrivacyPolicy)
+      .Operation("OpenSupportURL", &ExternalLinksController::OpenSupportURL);
+}
+
+}  // namespace kp::app
