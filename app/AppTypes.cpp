@@ -3,6 +3,7 @@
 #include "app/animation/AnimationTypes.h"
 #include "app/audio/AudioTypes.h"
 #include "app/content/ContentTypes.h"
+#include "app/events/EventsTypes.h"
 #include "app/game/GameTypes.h"
 #include "app/home/HomeTypes.h"
 #include "app/launch/LaunchTypes.h"
@@ -18,6 +19,7 @@ void RegisterAppTypes(Registry& registry) {
   RegisterContentTypes(registry);
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
+  RegisterEventsTypes(registry);
   RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);

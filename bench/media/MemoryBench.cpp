@@ -50,7 +50,7 @@ int RunChild(const std::string& mode) {
   options.seconds = 12;
   std::string scratch = "/tmp/kiteplay-memory-bench-" + std::to_string(::getpid());
   options.dataDir = scratch + "/data";
-  options.cacheDir = scratch + "/cache";
+  options.flags.Set("--cache-dir", scratch + "/cache");
   if (mode == "alone") options.startScene = "scenes/Home.json";
   kp::SetMediaMemoryTrim(mode.find("untrimmed") == std::string::npos);
   kp::app::RegisterAppTypes(kp::Registry::Get());

@@ -128,7 +128,6 @@ struct ContentCatalog::Impl {
   struct Held {
     Ref<Asset> asset;
     int count = 0;
-    bool isOwned = false;  // loaded by the catalogue (not already loaded by a scene)
   };
   std::map<std::string, Held> held;  // by asset path
   struct Tracked {

@@ -261,9 +261,8 @@ Asset* ContentCatalog::Impl::Hold(const std::string& path, OperationException::P
     ++it->second.count;
     return it->second.asset.Get();
   }
-  bool wasLoaded = engine.Assets().IsLoaded(path);
   std::string problem;
-  Asset* asset = engine.Assets().Load(path, nullptr, problem);
+  Asset* asset = engine.Assets().LoadReleasable(path, nullptr, problem);
   if (!asset) {
     error = std::make_shared<OperationException>("Asset '" + path + "' cannot be loaded: " + problem);
     return nullptr;
@@ -271,7 +270,6 @@ Asset* ContentCatalog::Impl::Hold(const std::string& path, OperationException::P
   Held& h = held[path];
   h.asset = asset;
   h.count = 1;
-  h.isOwned = !wasLoaded;
   return asset;
 }
 
@@ -283,7 +281,8 @@ void ContentCatalog::Impl::Unhold(const std::string& path) {
     if (alive.expired()) return;
     auto found = held.find(path);
     if (found == held.end() || found->second.count > 0) return;
-    if (found->second.isOwned && found->second.asset) engine.Assets().Release(path);
+    // What a scene or asset file also loaded by its path stays, so that it stays one object.
+    if (found->second.asset) engine.Assets().ReleaseUnlessKept(path);
     held.erase(found);
   });
 }

@@ -57,6 +57,16 @@ void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Load
 }
 
 Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::string& error) {
+  Asset* asset = LoadEntry(path, typeKey, error);
+  if (asset) kept.insert(path);
+  return asset;
+}
+
+Asset* AssetStore::LoadReleasable(const std::string& path, const void* typeKey, std::string& error) {
+  return LoadEntry(path, typeKey, error);
+}
+
+Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::string& error) {
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (auto it = cache.find(path); it != cache.end()) {
     Asset* a = it->second.get();
@@ -143,7 +153,15 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   return asset;
 }
 
-void AssetStore::Release(const std::string& path) { cache.erase(path); }
+void AssetStore::Release(const std::string& path) {
+  cache.erase(path);
+  kept.erase(path);
+}
+
+bool AssetStore::ReleaseUnlessKept(const std::string& path) {
+  if (kept.count(path) > 0 || cache.erase(path) == 0) return false;
+  return true;
+}
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -93,14 +93,17 @@ void FillOperation(OperationInfo& op, Fn fn) {
     using Param = std::tuple_element_t<0, std::tuple<std::decay_t<P>...>>;
     using Arg = OperationArg<Param>;
     op.argTypeName = Arg::Name();
+    // The value lives in a box the target keeps: a reference resolves in a fix-up after decoding
+    // has returned, and must land where the target will read it.
+    using Box = std::shared_ptr<typename Arg::Stored>;
     op.decodeFixed = [](const nlohmann::json& v, LoadContext& c, std::any& stored) {
-      typename Arg::Stored value{};
-      if (!Arg::Decode(v, c, value)) return false;
-      stored = std::move(value);
+      Box box = std::make_shared<typename Arg::Stored>();
+      if (!Arg::Decode(v, c, *box)) return false;
+      stored = std::move(box);
       return true;
     };
     op.invokeFixed = [fn](void* instance, const std::any& stored) {
-      if (const auto* value = std::any_cast<typename Arg::Stored>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(*value));
+      if (const Box* box = std::any_cast<Box>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(**box));
     };
   }
 }
