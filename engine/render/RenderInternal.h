@@ -1,6 +1,8 @@
 // Inside of the render folder (and the ui folder's text drawing): the SDL device behind Screen,
 // Texture and Painter. Not for other folders.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +66,25 @@ struct RenderPassEntry {
   std::function<void(Painter&)> pass;
 };
 
+// One draw of a frame as the passes asked for it (see RenderDevice::DrawFrame). source holds the
+// clip rectangle of a PushClip; texture versions tell a changed picture from the one drawn last.
+struct DrawCommand {
+  enum Kind : uint8_t { Quad, SmoothQuad, PushClip, PopClip, Clear, Reset };
+  Kind kind;
+  const Texture* texture;
+  uint64_t textureVersion;
+  Rect source;
+  Vec2 tl, tr, bl;
+  Color color;
+  bool operator==(const DrawCommand& o) const {
+    return kind == o.kind && texture == o.texture && textureVersion == o.textureVersion && Same(source, o.source) &&
+           Same(tl, o.tl) && Same(tr, o.tr) && Same(bl, o.bl) && Same(color, o.color);
+  }
+  static bool Same(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+  static bool Same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+  static bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+};
+
 struct CaptureRequest {
   std::string path;   // final file path
   SurfacePtr pixels;  // grabbed after drawing
@@ -89,7 +110,13 @@ class RenderDevice {
   SDL_Texture* Upload(const Texture& texture);
   SDL_Texture* White() const { return white.get(); }
 
+  // Draws and presents the frame, unless it would draw exactly what the screen shows already.
   void DrawFrame();
+  // Frames drawn and presented, and frames skipped as unchanged, since the device opened.
+  uint64_t DrawnFrames() const { return drawnFrames; }
+  uint64_t StillFrames() const { return stillFrames; }
+  // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
+  void MarkExposed() { isExposed = true; }
   void WriteCaptures();
   void RequestCapture(std::string path);
   Color ReadPixel(int x, int y);
@@ -119,6 +146,13 @@ class RenderDevice {
   std::vector<RenderPassEntry> passes;
   int nextPassId = 1;
   std::vector<CaptureRequest> captures;
+  // This frame's draws and the ones on the screen; kept between frames so that recording allocates
+  // nothing once they have grown.
+  std::vector<DrawCommand> frame, drawnFrame;
+  std::vector<Rect> clipStack;
+  int drawnWidth = 0, drawnHeight = 0;
+  std::atomic<bool> isExposed{false};  // set from SDL's event watch
+  uint64_t drawnFrames = 0, stillFrames = 0;
 };
 
 }  // namespace kp

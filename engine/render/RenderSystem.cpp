@@ -34,7 +34,7 @@ Uint8 To255(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f,
 
 class SdlPainter : public Painter {
  public:
-  explicit SdlPainter(RenderDevice& d) : device(d), renderer(d.GetRenderer()) {}
+  SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack) : device(d), renderer(d.GetRenderer()), clips(clipStack) {}
 
   int Width() const override { return device.Width(); }
   int Height() const override { return device.Height(); }
@@ -181,9 +181,48 @@ class SdlPainter : public Painter {
   RenderDevice& device;
   SDL_Renderer* renderer;
   Rect clip;
-  std::vector<Rect> clips;
+  std::vector<Rect>& clips;  // the device's, kept between frames so that clipping allocates nothing
   bool isSdlPending = false;
 };
+
+// Takes down a frame's draws instead of drawing them, so that a frame drawing exactly what the
+// last one drew (same pictures at the same versions, places, colours and clips) can be skipped.
+class RecordingPainter : public Painter {
+ public:
+  RecordingPainter(std::vector<DrawCommand>& out, int w, int h) : commands(out), width(w), height(h) {}
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  void DrawQuad(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) override {
+    Add(DrawCommand::Quad, texture, source, tl, tr, bl, color);
+  }
+  void DrawQuadSmooth(const Texture* texture, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) override {
+    Add(DrawCommand::SmoothQuad, texture, source, tl, tr, bl, color);
+  }
+  void PushClip(Rect screenRect) override { Add(DrawCommand::PushClip, nullptr, screenRect, {}, {}, {}, {}); }
+  void PopClip() override { Add(DrawCommand::PopClip, nullptr, {}, {}, {}, {}, {}); }
+  void Clear(Color c) { Add(DrawCommand::Clear, nullptr, {}, {}, {}, {}, c); }
+  void Reset() { Add(DrawCommand::Reset, nullptr, {}, {}, {}, {}, {}); }
+
+ private:
+  void Add(DrawCommand::Kind kind, const Texture* t, Rect source, Vec2 tl, Vec2 tr, Vec2 bl, Color color) {
+    commands.push_back({kind, t, t ? t->Version() : 0, source, tl, tr, bl, color});
+  }
+  std::vector<DrawCommand>& commands;
+  int width, height;
+};
+
+void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter) {
+  for (const DrawCommand& c : commands) {
+    switch (c.kind) {
+      case DrawCommand::Quad: painter.DrawQuad(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
+      case DrawCommand::SmoothQuad: painter.DrawQuadSmooth(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
+      case DrawCommand::PushClip: painter.PushClip(c.source); break;
+      case DrawCommand::PopClip: painter.PopClip(); break;
+      case DrawCommand::Clear: painter.Clear(c.color); break;
+      case DrawCommand::Reset: painter.Reset(); break;
+    }
+  }
+}
 
 // Renderers of the active scene in hierarchy order (active objects, enabled renderers).
 void CollectRenderers(const Transform& t, const TypeInfo* rendererType, std::vector<Renderer*>& out) {
@@ -207,7 +246,8 @@ void CollectRenderers(const Transform& t, const TypeInfo* rendererType, std::vec
 void RenderDevice::DrawFrame() {
   RefreshSize();
   static thread_local std::vector<Renderer*> renderers;
-  SdlPainter painter(*this);
+  frame.clear();
+  RecordingPainter painter(frame, width, height);
   painter.Reset();
   Camera* camera = Camera::Current();
   painter.Clear(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
@@ -234,7 +274,22 @@ void RenderDevice::DrawFrame() {
     passes[i].pass(painter);
   }
   painter.Reset();
+
+  // A still frame: the screen already shows it. Captures, a resized or uncovered window and the
+  // very first frame always draw.
+  bool isStill = hasDrawn && captures.empty() && !isExposed.exchange(false) && width == drawnWidth &&
+                 height == drawnHeight && frame == drawnFrame;
+  if (isStill) {
+    ++stillFrames;
+    return;
+  }
+  SdlPainter sdl(*this, clipStack);
+  Replay(frame, sdl);
+  frame.swap(drawnFrame);
+  drawnWidth = width;
+  drawnHeight = height;
   hasDrawn = true;
+  ++drawnFrames;
   if (!captures.empty()) GrabCaptures();
   SDL_RenderPresent(renderer.get());
 }

@@ -21,6 +21,17 @@ std::unordered_set<Texture::Impl*>& RenderDevice::LiveTextures() {
   return live;
 }
 
+namespace {
+// Any window event may mean its picture is gone (uncovered, restored, resized, moved to another
+// display): the next frame draws even when nothing in the scene changed.
+int WatchWindow(void* device, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT || event->type == SDL_RENDER_TARGETS_RESET ||
+      event->type == SDL_RENDER_DEVICE_RESET)
+    static_cast<RenderDevice*>(device)->MarkExposed();
+  return 1;
+}
+}  // namespace
+
 std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir) {
   std::unique_ptr<RenderDevice> d(new RenderDevice());
   d->screenshotsDir = std::move(screenshotsDir);
@@ -51,6 +62,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     if (!d->renderer) return nullptr;
   }
   SDL_SetRenderDrawBlendMode(d->renderer.get(), SDL_BLENDMODE_BLEND);
+  if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
   Uint32 whitePixel = 0xffffffffu;
   d->white.reset(SDL_CreateTexture(d->renderer.get(), SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
   if (d->white) {
@@ -66,6 +78,7 @@ RenderDevice::~RenderDevice() {
   // Free the SDL side of every texture while the renderer is here; pixels they still have stay.
   // The device's own handles then go in the reverse order of their making (see the fields).
   for (Texture::Impl* t : LiveTextures()) t->texture.reset();
+  if (window) SDL_DelEventWatch(WatchWindow, this);
   if (window) SDL_EnableScreenSaver();
   if (current == this) current = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <atomic>
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
@@ -44,7 +45,12 @@ Texture::Impl::~Impl() {
   if (!RenderDevice::Current()) (void)texture.release();
 }
 
-Texture::Texture() : impl(std::make_unique<Impl>()) {}
+Texture::Texture() : impl(std::make_unique<Impl>()) { Touch(); }
+
+void Texture::Touch() {
+  static std::atomic<uint64_t> lastVersion{0};
+  version = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 Texture::~Texture() = default;
 
 std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::string& error) {
@@ -128,6 +134,7 @@ std::unique_ptr<Texture> Texture::CreateStreaming(int width, int height, PixelFo
 
 void Texture::UpdateRgba(const uint8_t* pixels, int pitch) {
   if (!isStreaming || format == PixelFormat::Iyuv || !pixels) return;
+  Touch();
   if (SDL_Surface* s = impl->pixels.get()) {
     SDL_ConvertPixels(width, height, SdlFormat(format), pixels, pitch, SDL_PIXELFORMAT_BGRA32, s->pixels, s->pitch);
     impl->isTextureStale = true;
@@ -138,6 +145,7 @@ void Texture::UpdateRgba(const uint8_t* pixels, int pitch) {
 
 void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPitch, const uint8_t* v, int vPitch) {
   if (!isStreaming || format != PixelFormat::Iyuv || !y || !u || !v) return;
+  Touch();
   if (SDL_Surface* s = impl->pixels.get()) {
     // The converter wants the three planes packed one after another.
     int cw = (width + 1) / 2, ch = (height + 1) / 2;
@@ -157,6 +165,7 @@ void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPit
 
 uint8_t* Texture::LockBgra(int& pitch) {
   if (!isStreaming) return nullptr;
+  Touch();  // the writer may change the pixels from here on
   if (SDL_Surface* s = impl->pixels.get()) {  // the headless screen's memory, Bgra32 whatever the format
     pitch = s->pitch;
     return static_cast<uint8_t*>(s->pixels);
@@ -169,6 +178,7 @@ uint8_t* Texture::LockBgra(int& pitch) {
 }
 
 void Texture::UnlockBgra() {
+  Touch();
   if (impl->pixels) {
     impl->isTextureStale = true;
   } else if (impl->isLocked) {

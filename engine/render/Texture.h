@@ -42,12 +42,18 @@ class Texture : public Asset {
   uint8_t* LockBgra(int& pitch);
   void UnlockBgra();
 
+  // A fresh value for every texture and after every update of its pixels: the screen compares it to
+  // tell a still frame from a changed one.
+  uint64_t Version() const { return version; }
+
   // Renderer side (engine/render and engine/ui only).
   struct Impl;
   Impl& GetImpl() const { return *impl; }
 
  private:
+  void Touch();
   std::unique_ptr<Impl> impl;
+  uint64_t version = 0;
   int width = 0, height = 0;
   bool isOpaque = false;
   bool isStreaming = false;
