@@ -201,6 +201,8 @@ void Screen::RequestCapture(std::string path) {
   else Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
 }
 
+uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }
+
 Color Screen::ReadPixel(int x, int y) {
   return RenderDevice::Current() ? RenderDevice::Current()->ReadPixel(x, y) : Color{0, 0, 0, 0};
 }

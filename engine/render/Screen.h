@@ -1,6 +1,7 @@
 // The screen the engine draws on: a resizable window, or a headless screen rendered in memory by
 // the software renderer (no display, no GPU). Sizes are in pixels; positions from the top left.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class Screen {
   // The colour of one pixel of the last drawn frame (a = 1), for tests; transparent black outside
   // the screen or when nothing has been drawn yet. Exact on the headless screen.
   static Color ReadPixel(int x, int y);
+  // Frames drawn and presented since the screen opened; a frame that would draw exactly what the
+  // screen shows already is skipped and not counted. 0 without a screen.
+  static uint64_t DrawnFrames();
 
   // Display sleep: kNeverSleep keeps the display on while the app runs, kSystemSetting gives the
   // choice back to the system. Ignored on the headless screen.

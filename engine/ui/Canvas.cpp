@@ -20,12 +20,12 @@ std::vector<Canvas*>& LiveCanvases() {
   return live;
 }
 
-// Sibling indices from the scene root down, for ordering canvases by hierarchy.
-std::vector<int> HierarchyPath(const Transform& t) {
-  std::vector<int> path;
+// Sibling indices from the scene root down, for ordering canvases by hierarchy; fills path, whose
+// memory is kept from frame to frame.
+void HierarchyPath(const Transform& t, std::vector<int>& path) {
+  path.clear();
   for (const Transform* at = &t; at; at = at->Parent()) path.push_back(at->SiblingIndex());
   std::reverse(path.begin(), path.end());
-  return path;
 }
 }  // namespace
 
@@ -72,17 +72,30 @@ void Canvas::FitToScreen() {
 }
 
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
-  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-  for (Canvas* c : LiveCanvases())
-    if (c->IsRootCanvas() && c->GetObject().IsActiveInHierarchy()) roots.emplace_back(HierarchyPath(c->GetTransform()), c);
-  std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+  std::vector<Canvas*> out;
+  RootsInDrawOrder(out);
+  return out;
+}
+
+void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
+  // Every frame draws through here: the paths keep their memory between calls (main thread only),
+  // and no two canvases share a path, so a plain sort gives the same order as a stable one.
+  static std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+  size_t count = 0;
+  for (Canvas* c : LiveCanvases()) {
+    if (!c->IsRootCanvas() || !c->GetObject().IsActiveInHierarchy()) continue;
+    if (count == roots.size()) roots.emplace_back();
+    HierarchyPath(c->GetTransform(), roots[count].first);
+    roots[count++].second = c;
+  }
+  auto byOrder = [](const auto& a, const auto& b) {
     if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
     return a.first < b.first;
-  });
-  std::vector<Canvas*> out;
-  out.reserve(roots.size());
-  for (auto& r : roots) out.push_back(r.second);
-  return out;
+  };
+  auto end = roots.begin() + static_cast<std::ptrdiff_t>(count);
+  if (!std::is_sorted(roots.begin(), end, byOrder)) std::sort(roots.begin(), end, byOrder);
+  out.clear();
+  for (auto it = roots.begin(); it != end; ++it) out.push_back(it->second);
 }
 
 void Canvas::Register(Registry& r) {
@@ -120,7 +133,9 @@ void DrawNode(Transform& t, const UINode& parent, Painter& painter, float scale)
 }  // namespace
 
 void DrawCanvases(Painter& painter) {
-  for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+  static std::vector<Canvas*> canvases;  // kept between frames: drawing allocates nothing
+  Canvas::RootsInDrawOrder(canvases);
+  for (Canvas* canvas : canvases) {
     if (!canvas->GetRectTransform()) continue;
     canvas->FitToScreen();
     UINode root;

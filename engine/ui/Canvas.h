@@ -35,6 +35,8 @@ class Canvas : public Component {
   static const std::vector<Canvas*>& All();
   // Enabled root canvases in drawing order (sortingOrder, then hierarchy order).
   static std::vector<Canvas*> RootsInDrawOrder();
+  // The same into out (cleared first), for callers that keep the vector between frames.
+  static void RootsInDrawOrder(std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

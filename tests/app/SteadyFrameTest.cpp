@@ -1,0 +1,59 @@
+// Steady-state frames of the home screen, reached through the launch as the app runs it, make no
+// heap allocations: counted by this program's own operator new over 600 headless frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "app/AppTypes.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Screen.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+bool isCounting = false;
+long allocationCount = 0;
+}  // namespace
+
+// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (isCounting) ++allocationCount;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kp::test {
+namespace {
+
+TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
+  app::RegisterAppTypes(Registry::Get());
+  Harness h;
+  SceneManager& scenes = h.GetEngine().Scenes();
+  ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")));
+  ASSERT_TRUE(scenes.LoadScene(0));
+  ASSERT_TRUE(h.StepUntil([&] { return scenes.ActiveScene().name == "Home"; })) << "the launch never reached Home";
+  // Warm-up: the list is built and every picture is in once the screen has stayed still a while.
+  uint64_t drawn = Screen::DrawnFrames();
+  int stillFrames = 0;
+  ASSERT_TRUE(h.StepUntil([&] {
+    stillFrames = Screen::DrawnFrames() == drawn ? stillFrames + 1 : 0;
+    drawn = Screen::DrawnFrames();
+    return stillFrames >= 120;
+  })) << "the home screen never came to rest";
+  allocationCount = 0;
+  isCounting = true;
+  h.Step(600);
+  isCounting = false;
+  EXPECT_EQ(allocationCount, 0) << "heap allocations in 600 steady frames";
+}
+
+}  // namespace
+}  // namespace kp::test
