@@ -112,9 +112,12 @@ class RenderDevice {
 
   // Draws and presents the frame, unless it would draw exactly what the screen shows already.
   void DrawFrame();
-  // Frames drawn and presented, and frames skipped as unchanged, since the device opened.
+  // Frames drawn and presented, and frames identical to the one on the screen (not drawn when
+  // still frames are skipped), since the device opened.
   uint64_t DrawnFrames() const { return drawnFrames; }
   uint64_t StillFrames() const { return stillFrames; }
+  // Still frames are skipped in a window; the headless screen draws every frame unless this is on.
+  void SetSkipsStillFrames(bool isOn) { isSkippingStill = isOn; }
   // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
   void MarkExposed() { isExposed = true; }
   void WriteCaptures();
@@ -152,6 +155,7 @@ class RenderDevice {
   std::vector<Rect> clipStack;
   int drawnWidth = 0, drawnHeight = 0;
   std::atomic<bool> isExposed{false};  // set from SDL's event watch
+  bool isSkippingStill = false;
   uint64_t drawnFrames = 0, stillFrames = 0;
 };
 

@@ -276,13 +276,12 @@ void RenderDevice::DrawFrame() {
   painter.Reset();
 
   // A still frame: the screen already shows it. Captures, a resized or uncovered window and the
-  // very first frame always draw.
+  // very first frame always draw. The headless screen draws anyway unless told otherwise, so that
+  // headless runs keep their pace.
   bool isStill = hasDrawn && captures.empty() && !isExposed.exchange(false) && width == drawnWidth &&
                  height == drawnHeight && frame == drawnFrame;
-  if (isStill) {
-    ++stillFrames;
-    return;
-  }
+  if (isStill) ++stillFrames;
+  if (isStill && isSkippingStill) return;
   SdlPainter sdl(*this, clipStack);
   Replay(frame, sdl);
   frame.swap(drawnFrame);

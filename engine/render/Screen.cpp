@@ -63,6 +63,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
   }
   SDL_SetRenderDrawBlendMode(d->renderer.get(), SDL_BLENDMODE_BLEND);
   if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
+  d->isSkippingStill = d->window != nullptr;
   Uint32 whitePixel = 0xffffffffu;
   d->white.reset(SDL_CreateTexture(d->renderer.get(), SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
   if (d->white) {
@@ -202,6 +203,7 @@ void Screen::RequestCapture(std::string path) {
 }
 
 uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }
+uint64_t Screen::StillFrames() { return RenderDevice::Current() ? RenderDevice::Current()->StillFrames() : 0; }
 
 Color Screen::ReadPixel(int x, int y) {
   return RenderDevice::Current() ? RenderDevice::Current()->ReadPixel(x, y) : Color{0, 0, 0, 0};

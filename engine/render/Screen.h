@@ -28,9 +28,11 @@ class Screen {
   // The colour of one pixel of the last drawn frame (a = 1), for tests; transparent black outside
   // the screen or when nothing has been drawn yet. Exact on the headless screen.
   static Color ReadPixel(int x, int y);
-  // Frames drawn and presented since the screen opened; a frame that would draw exactly what the
-  // screen shows already is skipped and not counted. 0 without a screen.
+  // Frames drawn and presented since the screen opened, and frames that would draw exactly what
+  // the screen shows already (a window skips those: they are not drawn, nor counted as drawn;
+  // the headless screen draws them). 0 without a screen.
   static uint64_t DrawnFrames();
+  static uint64_t StillFrames();
 
   // Display sleep: kNeverSleep keeps the display on while the app runs, kSystemSetting gives the
   // choice back to the system. Ignored on the headless screen.

@@ -41,12 +41,12 @@ TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
   ASSERT_TRUE(scenes.LoadScene(0));
   ASSERT_TRUE(h.StepUntil([&] { return scenes.ActiveScene().name == "Home"; })) << "the launch never reached Home";
   // Warm-up: the list is built and every picture is in once the screen has stayed still a while.
-  uint64_t drawn = Screen::DrawnFrames();
-  int stillFrames = 0;
+  uint64_t still = Screen::StillFrames();
+  int stillInARow = 0;
   ASSERT_TRUE(h.StepUntil([&] {
-    stillFrames = Screen::DrawnFrames() == drawn ? stillFrames + 1 : 0;
-    drawn = Screen::DrawnFrames();
-    return stillFrames >= 120;
+    stillInARow = Screen::StillFrames() != still ? stillInARow + 1 : 0;
+    still = Screen::StillFrames();
+    return stillInARow >= 120;
   })) << "the home screen never came to rest";
   allocationCount = 0;
   isCounting = true;

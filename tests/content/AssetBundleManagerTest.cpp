@@ -355,7 +355,6 @@ TEST_F(ManagerTest, ACancelFromTheStartedEventStopsBeforeAnyDownload) {
   AddManager();
   manager->OnBundlesUpdateStarted.AddListener([this] { manager->CancelOperations(); });
   manager->UpdateBundlesIfNeeded();
-  ASSERT_TRUE(StepUntil(*h, [&] { return !events.empty(); }));
   h->Step(60);
   EXPECT_EQ(events, Strings{"started"});
   EXPECT_FALSE(h->Log().Contains("DOWNLOAD STARTED"));

@@ -22,6 +22,7 @@ class StillFrameTest : public ::testing::Test {
     camera->backgroundColor = kBlack;
     sprite = h.Add<SpriteRenderer>("S");
     sprite->sprite = white.get();
+    Device().SetSkipsStillFrames(true);  // as a window does
     h.Step();
   }
   RenderDevice& Device() { return *RenderDevice::Current(); }
