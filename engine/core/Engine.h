@@ -53,6 +53,8 @@ class Engine {
   void Run(double maxRealSeconds = -1);
   void Quit() { isQuitRequested = true; }
   bool IsQuitRequested() const { return isQuitRequested; }
+  // Takes back a quit asked for in this frame (soak runs that must go on).
+  void CancelQuit() { isQuitRequested = false; }
 
   // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem. A system added
   // during a phase first runs in the next phase run; one removed during a phase is not called again.
