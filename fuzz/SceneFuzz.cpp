@@ -31,7 +31,7 @@ struct Fixture {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "empty.json") << R"({"name": "Empty", "objects": []})";
     kp::app::RegisterAppTypes(kp::Registry::Get());
-    std::vector<std::string> args = {"kiteplay", "--headless", "--data-dir", (dir / "data").string(),
+    std::vector<std::string> args = {"kiteplay", "--headless", "--size", "320x240", "--data-dir", (dir / "data").string(),
                                      "--cache-dir", (dir / "cache").string()};
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());

@@ -6,6 +6,7 @@
 //   BM_ScrollFrame/N     one Engine::Step() while the list moves 48 design units a frame (about
 //                        1.5 cards a second); counters: p50 and p99 of the frames, live views.
 //   BM_StillFrame/N      the same frame with the list at rest, side by side for the ratio.
+//   BM_Rebuild/N         emptying the list and building it again, then one frame (a language switch).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -193,6 +194,19 @@ void Frames(benchmark::State& state, bool isScrolling) {
 
 void BM_ScrollFrame(benchmark::State& state) { Frames(state, true); }
 void BM_StillFrame(benchmark::State& state) { Frames(state, false); }
+void BM_Rebuild(benchmark::State& state) {
+  ListScene scene(static_cast<int>(state.range(0)));
+  scene.Fill();
+  scene.Step();
+  for (auto _ : state) {
+    scene.list->data->RemoveItems(0, scene.list->data->Count());
+    scene.Fill();
+    scene.Step();
+  }
+  state.counters["live_views"] = scene.list->VisibleItemsCount();
+}
+BENCHMARK(BM_Rebuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ScrollFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_StillFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 

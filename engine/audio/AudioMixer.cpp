@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -28,8 +29,10 @@ void DeviceCallback(void* user, Uint8* bytes, int length) {
   auto* impl = static_cast<AudioMixer::Impl*>(user);
   auto* out = reinterpret_cast<float*>(bytes);
   size_t frames = static_cast<size_t>(length) / (sizeof(float) * AudioMixer::kChannels);
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
   std::lock_guard lock(impl->mutex);
-  impl->MixLocked(out, frames);
+  impl->MixLocked(out, frames, nowNs);
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ void MixVoice(Voice& voice, float* out, size_t frames) {
 
 }  // namespace audio
 
-void AudioMixer::Impl::MixLocked(float* out, size_t frames) {
+void AudioMixer::Impl::MixLocked(float* out, size_t frames, int64_t mixedAtNs) {
   std::memset(out, 0, frames * kChannels * sizeof(float));
   for (size_t i = 0; i < voices.size();) {
     audio::Voice& v = *voices[i];
@@ -79,7 +82,7 @@ void AudioMixer::Impl::MixLocked(float* out, size_t frames) {
   }
   for (auto& s : streams) {
     std::lock_guard streamLock(s->mutex);
-    if (!s->isClosed) s->MixInto(out, frames);
+    if (!s->isClosed) s->MixInto(out, frames, mixedAtNs, mixedAtNs ? outputLatencyFrames : 0);
   }
   const float gain = masterVolume;
   for (size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
@@ -224,6 +227,9 @@ bool AudioMixer::OpenDevice(std::string& error) {
     impl->CloseDevice();
     return false;
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  bool isFile = driver && (std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0);
+  impl->outputLatencyFrames = isFile ? 0 : static_cast<uint32_t>(have.samples);
   SDL_PauseAudioDevice(impl->device, 0);
   return true;
 }

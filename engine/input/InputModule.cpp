@@ -49,7 +49,8 @@ void RegisterInputOptions(OptionRegistry& r) {
   r.Add({"--script", "FILE",
          "scripted input, one command a line: T tap X Y, T press X Y, T move X Y, T release X Y, T key space, "
          "T click2 X Y, T screenshot FILE.png, T quit (T in seconds since start, X Y in screen pixels from the top "
-         "left); a malformed line stops the app with its line number",
+         "left); a malformed line stops the app with its line number; at most 4 MiB, lines of at most 1024 "
+         "characters",
          nullptr});
 }
 

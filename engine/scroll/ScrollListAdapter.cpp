@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
@@ -199,17 +200,12 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
     active.insert(active.begin(), first);
   }
   int lo = 0, hi = -1;
-  if (itemsCount > 0) {
-    double stride = static_cast<double>(itemSize) + parameters.spacing;
-    if (stride <= 0) stride = 1;
-    double from = position - PaddingStart();
-    int first = static_cast<int>(std::floor((from - itemSize) / stride)) + 1;
-    int last = static_cast<int>(std::ceil((from + viewportSize) / stride)) - 1;
-    first = std::clamp(first, 0, itemsCount - 1);
-    last = std::clamp(last, 0, itemsCount - 1);
-    lo = std::max(0, std::min(first, last + 1) - 1);
-    hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
-  }
+  ViewRange(lo, hi);
+  // Nothing to do when the same items keep the same views at the same place (an item added
+  // beyond the views, as when a long list is built one item at a time).
+  if (rebindFrom > hi && position == placedPosition && static_cast<int>(active.size()) == hi - lo + 1 &&
+      (active.empty() || (active.front()->itemIndex == lo && active.back()->itemIndex == hi)))
+    return;
   size_t slots = hi >= lo ? static_cast<size_t>(hi - lo + 1) : 0;
   std::vector<Ref<BaseItemViewsHolder>> placed(slots);
   std::vector<BaseItemViewsHolder*> free;
@@ -248,6 +244,21 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
       active.push_back(h);
       Place(*h);
     }
+  placedPosition = position;
+}
+
+void ScrollListAdapter::ViewRange(int& lo, int& hi) const {
+  lo = 0;
+  hi = -1;
+  if (itemsCount <= 0 || itemSize <= 0) return;
+  double stride = static_cast<double>(itemSize) + parameters.spacing;
+  if (stride <= 0) stride = 1;
+  double from = position - PaddingStart();
+  int first = static_cast<int>(std::clamp(std::floor((from - itemSize) / stride) + 1, 0.0, itemsCount - 1.0));
+  int last = static_cast<int>(std::clamp(std::ceil((from + viewportSize) / stride) - 1, 0.0, itemsCount - 1.0));
+  // Items in view, and one on each side (also when the viewport shows only a gap).
+  lo = std::max(0, std::min(first, last + 1) - 1);
+  hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
 }
 
 void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {
@@ -256,6 +267,7 @@ void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {
     holder.GetObject().SetActive(false);
     spare.push_back(&holder);
   } else {
+    holder.GetObject().SetActive(false);  // gone from the screen now, destroyed at the end of the frame
     SceneObject::Destroy(&holder.GetObject());
   }
 }
@@ -269,8 +281,19 @@ int ScrollListAdapter::FocusIndex() const {
 }
 
 void ScrollListAdapter::ReportFocus() {
-  if (isReporting || !isInitialized) return;
-  isReporting = true;
+  if (!isInitialized || isFocusReportQueued) return;
+  // Reported once at the end of the frame, so a list filled item by item, or scrolled several
+  // times in one frame, reports only where the focus ends up.
+  isFocusReportQueued = true;
+  Ref<ScrollListAdapter> self(this);
+  Engine::Current().AtEndOfFrame([self] {
+    if (ScrollListAdapter* list = self.Get()) list->FlushFocus();
+  });
+}
+
+void ScrollListAdapter::FlushFocus() {
+  isFocusReportQueued = false;
+  if (!IsActiveAndEnabled()) return;
   // A handler may scroll the list; the focus it leaves is reported in turn (a few rounds at most).
   for (int round = 0; round < 4; ++round) {
     int index = FocusIndex();
@@ -285,7 +308,6 @@ void ScrollListAdapter::ReportFocus() {
     focusedIndex = bestIndex;
     onFocusChanged.Invoke(best);
   }
-  isReporting = false;
 }
 
 int ScrollListAdapter::VisibleItemsCount() const {

@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/media/common.sh"
 build="${1:?usage: 10-pictures.sh BUILD_DIR}"
 out="$build/demo"
-stamp="$out/.made-by-10-pictures-$(media_stamp "$0")"
+stamp="$out/.made-by-10-pictures-$(media_stamp "$0" kpdraw.py kpart.py make_pictures.py make_balloons.py)"
 need_python 10-pictures
 [[ -f "$stamp" ]] && exit 0
 mkdir -p "$out"

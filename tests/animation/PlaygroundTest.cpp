@@ -5,6 +5,8 @@
 
 #include "tests/animation/AnimationTestSupport.h"
 
+#include "app/animation/BounceAnimationController.h"
+
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
@@ -49,6 +51,18 @@ TEST_F(PlaygroundTest, EveryToyAnswersATapWithItsAnimation) {
   EXPECT_EQ(Tweens().ActiveCount(), 0) << "every animation ends";
   EXPECT_NEAR(h.Find("Balloon")->GetTransform().Position().y, -0.3f, 1e-4) << "the balloon came back down";
   EXPECT_LT(AngleGap(Angle(h.Find("Star")->GetTransform()), 0), 0.01f);
+}
+
+TEST_F(PlaygroundTest, TheFlagSendsAWiggleAcrossTheToysFromLeftToRight) {
+  std::vector<int> parts;
+  auto* wave = h.Find("Wave")->GetComponent<app::BounceAnimationController>();
+  wave->onCompletePart.AddListener([&](int i) { parts.push_back(i); });
+  Tap(ScreenOf("Flag"));
+  EXPECT_EQ(wave->activeTargets.front().Get(), &h.Find("Sun")->GetTransform()) << "leftmost first";
+  EXPECT_EQ(wave->activeTargets.back().Get(), &h.Find("Balloon")->GetTransform());
+  h.StepSeconds(5);
+  EXPECT_EQ(parts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_LT(AngleGap(Angle(h.Find("Kite")->GetTransform()), 14), 0.01f) << "each wiggle runs back to where it began";
 }
 
 TEST_F(PlaygroundTest, TheBallFollowsADragAndThePlaneTurnsToIt) {

@@ -40,15 +40,6 @@ BootOptions ContentOptions(const std::string& url, const std::string& cacheDir) 
   return options;
 }
 
-bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    h.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return done();
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

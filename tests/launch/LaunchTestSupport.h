@@ -25,7 +25,6 @@ namespace kp::test {
 class LaunchTest : public ::testing::Test {
  protected:
   LaunchTest() : tweens(InstallTweens(h.GetEngine())) {
-    RegisterUITypes(Registry::Get());
     app::RegisterUiTypes(Registry::Get());
     app::RegisterLaunchTypes(Registry::Get());
   }
@@ -46,17 +45,6 @@ class LaunchTest : public ::testing::Test {
   Harness h;
   TweenEngine& tweens;
 };
-
-// Steps frames until done() holds, at most maxFrames. Content transfers and video decoding run on
-// worker threads, so each frame yields a little to them; the outcome never depends on how long.
-inline bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames = 20000) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    h.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return done();
-}
 
 // The eased fraction of a fade that started `elapsed` seconds ago and lasts `duration`.
 inline float EasedAt(double elapsed, double duration) {

@@ -10,6 +10,7 @@ import kpart
 from kpdraw import (CORAL, INK, LEAF, SKY_BOTTOM, SKY_TOP, SUN, WHITE, circle, context, fill, rgb, rounded_rect,
                     save, shadow_surface, surface, vertical_gradient)
 
+KEY = "#DFF1FC"     # keypad keys and digit boxes: a pale sky that reads on white and on the sky
 SHADOW_OPACITY = 0.25
 SHADOW_SIGMA = 16  # the blur's standard deviation, in design units
 SHADOW_PAD = 48    # 3 sigma: how far the soft edge reaches beyond the shape
@@ -23,6 +24,16 @@ def shape_picture(w, h, radius, colour=WHITE):
     s = surface(w, h)
     ctx = context(s)
     rounded_rect(ctx, 0, 0, w, h, radius)
+    fill(ctx, rgb(colour))
+    return s
+
+
+def framed_box(w, h, radius, colour, frame, width=6):
+    s = surface(w, h)
+    ctx = context(s)
+    rounded_rect(ctx, 0, 0, w, h, radius)
+    fill(ctx, rgb(frame))
+    rounded_rect(ctx, width, width, w - 2 * width, h - 2 * width, radius - width)
     fill(ctx, rgb(colour))
     return s
 
@@ -145,7 +156,10 @@ def main(out):
     write(out, "ui/popup.png", shape_picture(160, 160, 64))
     for height in (120, 160, 180):
         write(out, f"ui/pill-{height}.png", shape_picture(2 * height, height, height / 2))
-    write(out, "ui/digit-box.png", shape_picture(200, 240, 48))
+    write(out, "ui/digit-box.png", framed_box(200, 240, 48, KEY, "#C3D3E8"))
+    write(out, "ui/digit-box-active.png", framed_box(200, 240, 48, WHITE, SUN, width=10))
+    write(out, "ui/progress-track.png", shape_picture(1100, 80, 40, "#E4ECF6"))
+    write(out, "ui/progress-fill.png", shape_picture(1100, 80, 40, SUN))
     write(out, "ui/shadow-card.png", shadow_picture(128, 128, 48))
     write(out, "ui/shadow-popup.png", shadow_picture(160, 160, 64))
     write(out, "ui/shadow-pill-180.png", shadow_picture(360, 180, 90))
@@ -168,8 +182,8 @@ def main(out):
     write(out, "buttons/close.png", button(160, CORAL, kpart.glyph_close, WHITE, 0.7))
     write(out, "buttons/play.png", button(180, LEAF, kpart.glyph_play, WHITE, 0.7))
     write(out, "buttons/balloons.png", balloons_button(240))
-    write(out, "buttons/key.png", disc(220, WHITE)[0])
-    write(out, "buttons/key-delete.png", button(220, WHITE, kpart.glyph_delete, INK, 0.5, cross=rgb(WHITE)))
+    write(out, "buttons/key.png", disc(220, KEY)[0])
+    write(out, "buttons/key-delete.png", button(220, KEY, kpart.glyph_delete, INK, 0.62, cross=rgb(KEY)))
     write(out, "buttons/key-close.png", button(220, CORAL, kpart.glyph_close, WHITE, 0.55))
     star_on = surface(160, 160)
     ctx = context(star_on)
