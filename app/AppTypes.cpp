@@ -3,11 +3,13 @@
 #include "app/animation/AnimationTypes.h"
 #include "app/audio/AudioTypes.h"
 #include "app/content/ContentTypes.h"
+#include "app/events/EventsTypes.h"
 #include "app/game/GameTypes.h"
 #include "app/home/HomeTypes.h"
 #include "app/launch/LaunchTypes.h"
 #include "app/ui/UiTypes.h"
 #include "app/video/VideoTypes.h"
+#include "engine/core/Options.h"
 #include "engine/core/Registry.h"
 
 namespace kp::app {
@@ -17,10 +19,16 @@ void RegisterAppTypes(Registry& registry) {
   RegisterContentTypes(registry);
   RegisterLaunchTypes(registry);
   RegisterGameTypes(registry);
+  RegisterEventsTypes(registry);
   RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
   RegisterHomeTypes(registry);
   RegisterVideoTypes(registry);
+}
+
+void RegisterAppOptions(OptionRegistry& registry) {
+  // One line per app folder that reads flags, e.g. RegisterHomeOptions(registry);
+  (void)registry;
 }
 
 }  // namespace kp::app

@@ -1,8 +1,9 @@
 #include "engine/Boot.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
 #include "engine/EngineModules.h"
@@ -25,72 +26,40 @@ namespace kp {
 
 std::string DefaultAssetsRoot() { return KP_ASSETS_DIR; }
 
-std::string BootUsage() {
-  return "usage: kiteplay [--headless] [--seconds S] [--data-dir DIR] [--log FILE] [--seed N] [--assets DIR] [--scene FILE]\n"
-         "                [--size WxH] [--script FILE] [--screenshots DIR] [--content URL] [--cache-dir DIR]";
+void RegisterBootOptions(OptionRegistry& r) {
+  r.Add({"--headless", "",
+         "no window, no audio device: software rendering into memory and the simulated clock (1/60 s a frame, as "
+         "fast as the machine runs)", nullptr});
+  r.Add({"--seconds", "S", "quit after S seconds of real time (simulated time when headless)", CheckNonNegativeNumber});
+  r.Add({"--data-dir", "DIR", "folder of the settings store (default $XDG_DATA_HOME/kiteplay)", nullptr});
+  r.Add({"--log", "FILE", "also write every log line to FILE (info TEXT / error TEXT)", nullptr});
+  r.Add({"--seed", "N", "seed the shared random generator", CheckInteger});
+  r.Add({"--assets", "DIR",
+         "the assets folder (default: the source tree's assets/); the generated demo media are found beside any "
+         "assets folder", nullptr});
+  r.Add({"--scene", "FILE", "start from this scene file (relative to the assets folder) instead of build index 0",
+         nullptr});
+  RegisterEngineOptions(r);
 }
 
-bool ParseBootArgs(int argc, const char* const* argv, BootOptions& o, std::string& error) {
-  auto number = [&](std::string_view flag, std::string_view text, auto& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (ec != std::errc() || p != text.data() + text.size()) {
-      error = std::string(flag) + ": not a number: '" + std::string(text) + "'";
-      return false;
-    }
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view flag = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = std::string(flag) + ": needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (flag == "--headless") {
-      o.isHeadless = true;
-    } else if (flag == "--seconds") {
-      if (!value(v) || !number(flag, v, o.seconds)) return false;
-    } else if (flag == "--data-dir") {
-      if (!value(o.dataDir)) return false;
-    } else if (flag == "--log") {
-      if (!value(o.logFile)) return false;
-    } else if (flag == "--seed") {
-      if (!value(v) || !number(flag, v, o.seed)) return false;
-      o.hasSeed = true;
-    } else if (flag == "--assets") {
-      if (!value(o.assetsRoot)) return false;
-    } else if (flag == "--scene") {
-      if (!value(o.startScene)) return false;
-    } else if (flag == "--size") {
-      if (!value(v)) return false;
-      size_t x = v.find('x');
-      if (x == std::string::npos || !number(flag, std::string_view(v).substr(0, x), o.width) ||
-          !number(flag, std::string_view(v).substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
-        error = "--size: expected WxH, got '" + v + "'";
-        return false;
-      }
-    } else if (flag == "--script") {
-      if (!value(o.scriptFile)) return false;
-    } else if (flag == "--screenshots") {
-      if (!value(o.screenshotsDir)) return false;
-    } else if (flag == "--content") {
-      if (!value(o.contentUrl)) return false;
-    } else if (flag == "--cache-dir") {
-      if (!value(o.cacheDir)) return false;
-    } else {
-      error = "unknown flag '" + std::string(flag) + "'";
-      return false;
-    }
-  }
-  return true;
+ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, std::string& error) {
+  OptionRegistry& registry = OptionRegistry::Get();
+  RegisterBootOptions(registry);  // the app's are added by the app before
+  ParseOutcome outcome = ParseOptions(argc, argv, registry, o.flags, error);
+  if (outcome != ParseOutcome::Ok) return outcome;
+  const Options& f = o.flags;
+  o.isHeadless = o.isHeadless || f.Has("--headless");
+  o.seconds = f.Number("--seconds", o.seconds);
+  o.dataDir = f.Text("--data-dir", o.dataDir);
+  o.logFile = f.Text("--log", o.logFile);
+  if (f.Has("--seed")) o.hasSeed = true, o.seed = f.Number<uint64_t>("--seed", 0);
+  o.assetsRoot = f.Text("--assets", o.assetsRoot);
+  o.startScene = f.Text("--scene", o.startScene);
+  return ParseOutcome::Ok;
 }
 
 EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
-  if (options.isHeadless) options.isSimulatedClock = true, options.isAudioSilent = true;
+  if (options.isHeadless) options.isSimulatedClock = true;
   if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
     Log::Error("Cannot open the log file '" + options.logFile + "'");
     isReady = false;
@@ -104,13 +73,24 @@ EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
   e.isSimulatedClock = options.isSimulatedClock;
   e.isHeadless = options.isHeadless;
   e.assetsRoot = options.assetsRoot;
+  e.flags = options.flags;
   engine = std::make_unique<Engine>(e);
-  // The generated demo media (videos, sounds) sit in the build folder, found like assets.
-  if (options.assetsRoot == DefaultAssetsRoot() && std::filesystem::is_directory(KP_DEMO_DIR))
-    engine->Assets().Mount(KP_DEMO_DIR);
+  // The generated demo media (videos, sounds) sit in the build folder, found after the assets folder
+  // whichever assets folder the run uses.
+  if (std::filesystem::is_directory(KP_DEMO_DIR)) engine->Assets().AddFallback(KP_DEMO_DIR);
+  RegisterBootOptions(OptionRegistry::Get());
   RegisterEngineTypes(Registry::Get());
-  InstallEngineModules(*this);
+  // A start scene that cannot be read fails the run before any window opens.
+  if (!options.startScene.empty()) {
+    std::string text, error;
+    nlohmann::json doc;
+    std::string path = engine->Assets().ResolvePath(options.startScene);
+    if (!ReadTextFile(path, text, error) || !ParseJson(text, path, doc, error)) Fail("--scene: " + error);
+  }
+  if (isReady) InstallEngineModules(*this);
 }
+
+const Options& EngineHost::GetOptions() const { return engine->Options().flags; }
 
 EngineHost::~EngineHost() {
   // Scene objects go first, while every module they use is still there; then modules, newest first.
@@ -133,8 +113,12 @@ int EngineHost::RunApp() {
   if (!isReady) return 1;
   auto& scenes = engine->Scenes();
   if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
-  if (!options.startScene.empty()) scenes.LoadScenePath(options.startScene);
-  else if (!scenes.LoadScene(0)) return 1;
+  if (!options.startScene.empty()) {
+    scenes.LoadScenePath(options.startScene);
+    if (!scenes.ApplyPending()) return 1;  // the errors are logged
+  } else if (!scenes.LoadScene(0)) {
+    return 1;
+  }
   engine->Run(options.seconds);
   return 0;
 }

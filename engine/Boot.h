@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
+
 namespace kp {
 
 class Engine;
 class EngineModule;
 class SettingsStore;
 
+// The host's own settings, and every module's flag values.
 struct BootOptions {
   bool isHeadless = false;
   bool isSimulatedClock = false;  // headless runs and tests
@@ -22,38 +26,34 @@ struct BootOptions {
   uint64_t seed = 0;
   std::string assetsRoot;         // empty: the built-in assets folder
   std::string startScene;         // a scene file to start from instead of build index 0
-  // Flags of the screen, input, media and content modules.
-  int width = 1366, height = 1024;
-  std::string scriptFile;
-  std::string screenshotsDir;
-  std::string contentUrl;
-  std::string cacheDir;
-  bool isAudioSilent = false;     // headless runs get a silent device
+  Options flags;                  // the modules' flags, e.g. flags.Set("--size", "320x200")
 };
 
-// Parses the command line. False with a message naming the flag when it is not understood.
-bool ParseBootArgs(int argc, const char* const* argv, BootOptions& options, std::string& error);
-std::string BootUsage();
+// Declares the host's flags and every engine module's (the app adds its own before parsing).
+void RegisterBootOptions(OptionRegistry& registry);
+// Parses the command line against OptionRegistry::Get() (which RegisterBootOptions fills; the app
+// adds its own flags before) into options.
+ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& options, std::string& error);
 // The assets folder compiled into the build (the source tree's assets/).
 std::string DefaultAssetsRoot();
 
-class EngineHost {
+class EngineHost : public ModuleContext {
  public:
   explicit EngineHost(const BootOptions& options);
-  ~EngineHost();
+  virtual ~EngineHost();
   EngineHost(const EngineHost&) = delete;
   EngineHost& operator=(const EngineHost&) = delete;
 
   // False when a module could not start (the reason is logged).
   bool IsReady() const { return isReady; }
-  Engine& GetEngine() { return *engine; }
-  const BootOptions& Options() const { return options; }
+  Engine& GetEngine() override { return *engine; }
+  const Options& GetOptions() const override;
+  const BootOptions& Boot() const { return options; }
   // Loads the build list and build index 0, then runs the frame loop until quit or options.seconds.
   int RunApp();
 
-  // For module installers: keep a module for the host's lifetime, or report that one cannot start.
-  void AddModule(std::unique_ptr<EngineModule> module);
-  void Fail(const std::string& reason);
+  void AddModule(std::unique_ptr<EngineModule> module) override;
+  void Fail(const std::string& reason) override;
 
  private:
   BootOptions options;

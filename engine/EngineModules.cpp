@@ -1,6 +1,5 @@
 #include "engine/EngineModules.h"
 
-#include "engine/Boot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/catalog/CatalogTypes.h"
@@ -35,7 +34,14 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterCatalogTypes(registry);
 }
 
-void InstallEngineModules(EngineHost& host) {
+void RegisterEngineOptions(OptionRegistry& registry) {
+  // One line per engine folder that reads flags.
+  RegisterRenderOptions(registry);
+  RegisterInputOptions(registry);
+  RegisterCatalogOptions(registry);
+}
+
+void InstallEngineModules(ModuleContext& host) {
   // One line per engine folder that runs in the frame, in dependency order.
   InstallTweens(host);
   InstallRender(host);

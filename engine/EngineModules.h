@@ -4,7 +4,10 @@
 
 namespace kp {
 class Registry;
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 void RegisterEngineTypes(Registry& registry);
-void InstallEngineModules(EngineHost& host);
+// Each module's command-line flags, declared by the module (see engine/core/Options.h).
+void RegisterEngineOptions(OptionRegistry& registry);
+void InstallEngineModules(ModuleContext& context);
 }  // namespace kp

@@ -1,6 +1,8 @@
 #include "app/animation/AnimationTypes.h"
 
 #include "app/animation/AnimationBase.h"
+#include "app/animation/AnimationSequencer.h"
+#include "app/animation/BounceAnimationController.h"
 #include "app/animation/FadeAnimation.h"
 #include "app/animation/MoveToPointAnimation.h"
 #include "app/animation/RotateAnimation.h"
@@ -20,6 +22,8 @@ void RegisterAnimationTypes(Registry& registry) {
   RotateToDirectionAnimation::Register(registry);
   ScaleAnimation::Register(registry);
   ShakeAnimation::Register(registry);
+  AnimationSequencer::Register(registry);
+  BounceAnimationController::Register(registry);
 }
 
 }  // namespace kp::app

@@ -5,7 +5,7 @@ namespace kp {
 class Registry;
 namespace app {
 // AnimationBase, FadeAnimation, MoveToPointAnimation, RotateAnimation, RotateToDirectionAnimation,
-// ScaleAnimation, ShakeAnimation.
+// ScaleAnimation, ShakeAnimation, AnimationSequencer, BounceAnimationController.
 void RegisterAnimationTypes(Registry& registry);
 }  // namespace app
 }  // namespace kp

@@ -3,6 +3,7 @@
 #include "app/game/InteractableObject.h"
 #include "app/game/LessonData.h"
 #include "app/game/PlayerInput.h"
+#include "app/game/PlaygroundElements.h"
 
 namespace kp::app {
 
@@ -10,6 +11,9 @@ void RegisterGameTypes(Registry& registry) {
   LessonData::Register(registry);
   InteractableObject::Register(registry);
   PlayerInput::Register(registry);
+  // The playground scene's touchable elements.
+  TappableElement::Register(registry);
+  DraggableElement::Register(registry);
 }
 
 }  // namespace kp::app

@@ -101,8 +101,8 @@ struct UpdateFigures {
 UpdateFigures RunUpdate(const std::string& url, const std::string& cacheDir, bool isPaced) {
   kp::BootOptions options;
   options.isHeadless = true;
-  options.contentUrl = url;
-  options.cacheDir = cacheDir;
+  options.flags.Set("--content", url);
+  options.flags.Set("--cache-dir", cacheDir);
   options.dataDir = cacheDir + "-data";
   kp::app::RegisterUiTypes(kp::Registry::Get());
   kp::app::RegisterContentTypes(kp::Registry::Get());

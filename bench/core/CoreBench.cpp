@@ -1,6 +1,9 @@
 // Costs of the core's hot paths: a component's frame call, raising SceneEvents, resuming routines,
-// and loading a scene of 1,000 objects.
+// loading a scene of 1,000 objects and unloading scenes of growing size.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "bench/support/BenchHost.h"
 
@@ -113,6 +116,50 @@ void LoadScene1000(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadScene1000)->Unit(benchmark::kMillisecond);
+
+// Unloading the active scene: the cost per top-level object must not grow with their number
+// (compare ns/object across the sizes of one run).
+void UnloadScene(benchmark::State& state) {
+  auto host = kp::bench::BootHeadless();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) kp::SceneObject::Create("r")->AddComponent<Target>();
+    state.ResumeTiming();
+    host->GetEngine().Scenes().UnloadActive();
+  }
+  state.counters["ns/object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(UnloadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Cold start: read the build list and load build index 0 (a small scene) while the list names
+// further scenes of 1,000 widgets each. Start-up must not grow with the scenes it does not load
+// (compare the times across the counts of one run).
+void StartWithBuildList(benchmark::State& state) {
+  auto host = kp::bench::BootHeadless();
+  kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
+  const std::string dir = "/tmp/kiteplay-bench-build-list";
+  std::filesystem::create_directories(dir);
+  nlohmann::json big = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
+  for (int i = 0; i < 1000; ++i)
+    big["objects"].push_back({{"name", "W" + std::to_string(i)}, {"components", {{{"type", "BenchTarget"}}}}});
+  nlohmann::json list = {{"scenes", {dir + "/start.json"}}};
+  std::ofstream(dir + "/start.json") << R"({"name": "Start", "objects": [{"name": "A"}]})";
+  for (int i = 0; i < state.range(0); ++i) {
+    std::string path = dir + "/big" + std::to_string(i) + ".json";
+    big["name"] = "Big" + std::to_string(i);
+    std::ofstream(path) << big.dump(1);
+    list["scenes"].push_back(path);
+  }
+  std::ofstream(dir + "/build.json") << list.dump();
+  kp::SceneManager& scenes = host->GetEngine().Scenes();
+  for (auto _ : state) {
+    if (!scenes.LoadBuildList(dir + "/build.json") || !scenes.LoadScene(0) || !scenes.ApplyPending())
+      state.SkipWithError("start failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(StartWithBuildList)->ArgName("unloaded scenes")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

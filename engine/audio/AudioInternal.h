@@ -44,7 +44,10 @@ struct AudioStream::State {
 
   // Consumer side (the mixer, under its own lock): adds up to `frames` stereo frames at the mixer
   // rate to out, resampling linearly from the stream's rate.
-  void MixInto(float* out, size_t frames);
+  // mixedAtNs: steady-clock time of a device callback (its buffer starts playing then), or 0 for the
+  // silent device, whose consumption is what is heard.
+  // latencyFrames (mixer frames): what the device holds before the buffer it takes now.
+  void MixInto(float* out, size_t frames, int64_t mixedAtNs, uint32_t latencyFrames);
 
   const int rate;
   const int channels;
@@ -56,6 +59,11 @@ struct AudioStream::State {
   size_t readIndex = 0;
   size_t queued = 0;
   uint64_t consumed = 0;  // frames played since creation or Clear
+  // The device's last callback: consumed before it, and when it ran (0: the silent device). The
+  // frames it took play out over the following buffer's time.
+  uint64_t mixedFrom = 0;
+  int64_t mixedAtNs = 0;
+  double latencyFrames = 0;  // stream frames the device plays before the buffer it took last
   double phase = 0;       // position between the frame at readIndex and the next
   float volume = 1;
   bool isPaused = false;
@@ -81,6 +89,10 @@ struct AudioMixer::Impl {
 
   // Main thread only.
   uint32_t device = 0;  // SDL device id, 0 for the silent device
+  // Mixer frames a device plays before the buffer its callback fills: the one it is playing (a
+  // sound card's driver double-buffers); 0 for SDL's file and dummy drivers, which put a buffer
+  // out the moment it is filled.
+  uint32_t outputLatencyFrames = 0;
   bool isSubsystemUp = false;
   Engine* engine = nullptr;
   int systemId = 0;
@@ -90,7 +102,8 @@ struct AudioMixer::Impl {
   std::vector<float> scratch;
   std::vector<Ref<AudioSource>> oneShots;
 
-  void MixLocked(float* out, size_t frames);
+  // mixedAtNs as for AudioStream::State::MixInto.
+  void MixLocked(float* out, size_t frames, int64_t mixedAtNs = 0);
   void FrameUpkeep();
   void CloseDevice();
 

@@ -1,12 +1,16 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioSource.h"
@@ -25,8 +29,10 @@ void DeviceCallback(void* user, Uint8* bytes, int length) {
   auto* impl = static_cast<AudioMixer::Impl*>(user);
   auto* out = reinterpret_cast<float*>(bytes);
   size_t frames = static_cast<size_t>(length) / (sizeof(float) * AudioMixer::kChannels);
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
   std::lock_guard lock(impl->mutex);
-  impl->MixLocked(out, frames);
+  impl->MixLocked(out, frames, nowNs);
 }
 
 }  // namespace
@@ -60,7 +66,7 @@ void MixVoice(Voice& voice, float* out, size_t frames) {
 
 }  // namespace audio
 
-void AudioMixer::Impl::MixLocked(float* out, size_t frames) {
+void AudioMixer::Impl::MixLocked(float* out, size_t frames, int64_t mixedAtNs) {
   std::memset(out, 0, frames * kChannels * sizeof(float));
   for (size_t i = 0; i < voices.size();) {
     audio::Voice& v = *voices[i];
@@ -76,7 +82,7 @@ void AudioMixer::Impl::MixLocked(float* out, size_t frames) {
   }
   for (auto& s : streams) {
     std::lock_guard streamLock(s->mutex);
-    if (!s->isClosed) s->MixInto(out, frames);
+    if (!s->isClosed) s->MixInto(out, frames, mixedAtNs, mixedAtNs ? outputLatencyFrames : 0);
   }
   const float gain = masterVolume;
   for (size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
@@ -168,8 +174,40 @@ AudioMixer::~AudioMixer() {
 AudioMixer& AudioMixer::Current() { return *currentMixer; }
 bool AudioMixer::HasCurrent() { return currentMixer != nullptr; }
 
+namespace {
+// ALSA writes every step of a failed probe (no sound card) to stderr before SDL reports the failure,
+// which the caller logs once. While the device is probed its messages go to a handler that drops
+// them; the library is the one SDL loads, so the handler is seen by SDL's calls.
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+#if defined(__linux__)
+    library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library) setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&Drop);
+#endif
+  }
+  ~QuietAlsa() {
+#if defined(__linux__)
+    if (setHandler) setHandler(nullptr);  // ALSA's own handler again
+    if (library) dlclose(library);
+#endif
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void Drop(const char*, int, const char*, int, const char*, ...) {}
+  void* library = nullptr;
+  SetHandler setHandler = nullptr;
+};
+}  // namespace
+
 bool AudioMixer::OpenDevice(std::string& error) {
   if (impl->device != 0) return true;
+  QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
@@ -189,6 +227,9 @@ bool AudioMixer::OpenDevice(std::string& error) {
     impl->CloseDevice();
     return false;
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  bool isFile = driver && (std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0);
+  impl->outputLatencyFrames = isFile ? 0 : static_cast<uint32_t>(have.samples);
   SDL_PauseAudioDevice(impl->device, 0);
   return true;
 }
@@ -246,10 +287,9 @@ size_t AudioMixer::ActiveVoiceCount() const {
   return impl->voices.size() + live;
 }
 
-void InstallAudio(EngineHost& host) {
+void InstallAudio(ModuleContext& host) {
   auto mixer = std::make_unique<AudioMixer>();
-  const BootOptions& options = host.Options();
-  if (!options.isAudioSilent && !options.isHeadless) {
+  if (!host.GetEngine().Options().isHeadless) {
     std::string error;
     if (!mixer->OpenDevice(error)) Log::Info("No audio device (" + error + "); using the silent audio device");
   }

@@ -21,7 +21,7 @@ namespace kp {
 
 class AudioStream;
 class Engine;
-class EngineHost;
+class ModuleContext;
 
 class AudioMixer : public EngineModule {
  public:
@@ -71,6 +71,6 @@ class AudioMixer : public EngineModule {
 // Installs the mixer module: a real device unless the run is headless or asked for silence,
 // falling back to the silent device (with an info log line) when no device opens. Registers the
 // loaders of .wav, .ogg and .mp3 clips.
-void InstallAudio(EngineHost& host);
+void InstallAudio(ModuleContext& host);
 
 }  // namespace kp

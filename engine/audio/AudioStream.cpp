@@ -1,6 +1,7 @@
 #include "engine/audio/AudioStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/audio/AudioInternal.h"
@@ -15,7 +16,10 @@ AudioStream::State::State(int sampleRate, int channelCount)
       ring(static_cast<size_t>(sampleRate) * static_cast<size_t>(channelCount)),
       capacity(static_cast<size_t>(sampleRate)) {}
 
-void AudioStream::State::MixInto(float* out, size_t frames) {
+void AudioStream::State::MixInto(float* out, size_t frames, int64_t mixedAt, uint32_t latency) {
+  mixedFrom = consumed;
+  mixedAtNs = mixedAt;
+  latencyFrames = latency * step;
   if (isPaused) return;
   const float gain = isMuted ? 0.0f : volume;
   const size_t ch = static_cast<size_t>(channels);
@@ -83,6 +87,17 @@ double AudioStream::PlayedSeconds() const {
   return static_cast<double>(state->consumed) / state->rate;
 }
 
+double AudioStream::HeardSeconds() const {
+  std::lock_guard lock(state->mutex);
+  const State& s = *state;
+  if (s.mixedAtNs == 0 || s.consumed < s.mixedFrom) return static_cast<double>(s.consumed) / s.rate;
+  // The device's last buffer started playing when it was taken and plays at the stream's rate.
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  double elapsed = std::max<double>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - s.mixedAtNs) * 1e-9;
+  double inFlight = static_cast<double>(s.consumed - s.mixedFrom);
+  return (static_cast<double>(s.mixedFrom) + std::min(elapsed * s.rate, inFlight) - s.latencyFrames) / s.rate;
+}
+
 bool AudioStream::IsStarved() const {
   std::lock_guard lock(state->mutex);
   return state->isStarved;
@@ -124,6 +139,7 @@ void AudioStream::Clear() {
   state->readIndex = 0;
   state->queued = 0;
   state->consumed = 0;
+  state->mixedFrom = 0;
   state->phase = 0;
   state->isStarved = false;
 }

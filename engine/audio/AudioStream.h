@@ -26,6 +26,12 @@ class AudioStream {
   // Clear(). With the silent device it advances with the engine clock, only while audio is queued
   // and the stream is not paused.
   double PlayedSeconds() const;
+  // Any thread: seconds of this stream's audio that have come out of the device by now. A device
+  // takes a buffer at a time, which plays over the buffer's length after what the device already
+  // holds: this is where in it the output is, so it moves smoothly and trails PlayedSeconds by one
+  // to two buffers (negative at the start). With the silent device (and Mix called directly) it
+  // equals PlayedSeconds.
+  double HeardSeconds() const;
   // Any thread: true when the device wanted audio but the queue ran dry (not paused) since the
   // last Write.
   bool IsStarved() const;

@@ -1,5 +1,6 @@
 #include "engine/catalog/BundleCache.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<int> unpackCounter{0};
+std::atomic<int> tempCounter{0};
 
 // "NAME.tmp-PID-N" or "NAME.part.PID.N": whether the process that made it is gone.
 bool IsOrphan(const std::string& name, const std::string& marker, char separator) {
@@ -48,6 +49,10 @@ bool BundleCache::Prepare(std::string& error) {
   for (const auto& entry : fs::directory_iterator(fs::path(root) / "unpacked", ec)) {
     std::string name = entry.path().filename().string();
     if (IsOrphan(name, ".tmp-", '-')) fs::remove_all(entry.path(), ec);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / "catalogs", ec)) {
+    std::string name = entry.path().filename().string();
+    if (IsOrphan(name, ".tmp-", '-')) fs::remove(entry.path(), ec);
   }
   for (const auto& entry : fs::directory_iterator(fs::path(root) / "partial", ec)) {
     std::string name = entry.path().filename().string();
@@ -82,27 +87,76 @@ bool BundleCache::IsUnpacked(const std::string& sha256) const {
   return ::stat(UnpackedPath(sha256).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool BundleCache::Unpack(const std::string& sha256, std::string& error) const {
+bool BundleCache::WriteCatalogCopy(const std::string& location, const std::string& text, std::string& error) const {
+  const std::string path = CatalogPath(location);
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
+  auto fail = [&](const std::string& what) {
+    error = temp + ": " + what + " (" + std::strerror(errno) + ")";
+    ::unlink(temp.c_str());
+    return false;
+  };
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot be made");
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("cannot be written");
+    }
+    done += static_cast<size_t>(n);
+  }
+  // On disk before it replaces the old copy: a rename of unwritten data could leave an empty file.
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("cannot be flushed to disk");
+  }
+  if (::close(fd) != 0) return fail("cannot be closed");
+  struct stat info {};
+  if (::stat(temp.c_str(), &info) != 0 || info.st_size != static_cast<off_t>(text.size())) {
+    errno = EIO;
+    return fail("was not written whole");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+  return true;
+}
+
+BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::string& error) const {
+  const std::string bundle = BundlePath(sha256);
   std::string target = UnpackedPath(sha256);
-  std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++unpackCounter);
+  std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
   std::error_code ec;
   fs::remove_all(temp, ec);
   if (!fs::create_directory(temp, ec)) {
     error = "cannot make " + temp + " (" + ec.message() + ")";
-    return false;
+    return UnpackResult::Failed;
   }
-  if (!ExtractTar(BundlePath(sha256), temp, error)) {
+  std::string hex, problem;
+  bool isUnpacked = ExtractTar(bundle, temp, problem, &hex);
+  // A file that does not unpack is hashed on its own: damage there is the cache's, not the bundle's.
+  if (!isUnpacked) {
+    std::string hashError;
+    if (!Sha256::OfFile(bundle, hex, hashError)) hex.clear();
+  }
+  if (!hex.empty() && hex != sha256) {
     fs::remove_all(temp, ec);
-    return false;
+    ::unlink(bundle.c_str());
+    error = "the cached " + bundle + " is damaged (its SHA-256 is " + hex + "); it was removed";
+    return UnpackResult::Damaged;
+  }
+  if (!isUnpacked) {
+    fs::remove_all(temp, ec);
+    error = problem;
+    return UnpackResult::Failed;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     int why = errno;
     fs::remove_all(temp, ec);
-    if (IsUnpacked(sha256)) return true;  // another process was first
+    if (IsUnpacked(sha256)) return UnpackResult::Ok;  // another process was first
     error = "cannot move " + temp + " to " + target + " (" + std::strerror(why) + ")";
-    return false;
+    return UnpackResult::Failed;
   }
-  return true;
+  return UnpackResult::Ok;
 }
 
 }  // namespace kp

@@ -25,11 +25,21 @@ class BundleCache {
 
   bool HasBundle(const std::string& sha256, int64_t size);
   void MarkCached(const std::string& sha256) { cached.insert(sha256); }
+  // Drops what is known of a bundle file that turned out damaged (it was removed).
+  void Forget(const std::string& sha256) { cached.erase(sha256); }
   // Bytes of an interrupted download that a resume keeps (0..size-1).
   int64_t PartialBytes(const std::string& sha256, int64_t size) const;
   bool IsUnpacked(const std::string& sha256) const;
-  // Unpacks a cached bundle (any thread): into a temporary folder, then renamed into place.
-  bool Unpack(const std::string& sha256, std::string& error) const;
+  // Replaces the offline copy of a location's catalogue (any thread): written to a temporary file,
+  // flushed to disk and checked, then renamed over the old copy. On any failure (a full disk) the
+  // old copy stays as it was. False with an error naming the file.
+  bool WriteCatalogCopy(const std::string& location, const std::string& text, std::string& error) const;
+
+  enum class UnpackResult { Ok, Failed, Damaged };
+  // Unpacks a cached bundle (any thread): into a temporary folder, then renamed into place. The file
+  // is hashed as it is read: one that no longer has its SHA-256 (damaged in place) is removed and
+  // reported Damaged, so that it is downloaded again.
+  UnpackResult Unpack(const std::string& sha256, std::string& error) const;
 
  private:
   std::string root;

@@ -47,21 +47,67 @@ struct Problems {
   void Add(const std::string& field, const std::string& what) { list.push_back(field + ": " + what); }
 };
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+constexpr size_t kQuoteLength = 60;
+
+// A value as it appears in a message: never more than a short prefix, however large it is.
+std::string Short(std::string text) {
+  if (text.size() > kQuoteLength) text = text.substr(0, kQuoteLength) + "...";
+  return text;
+}
+std::string Quote(const std::string& s) { return "\"" + Short(s) + "\""; }
+std::string Dump(const json& v) { return Short(v.dump()); }
+
+// Line and column of byte offset at in text.
+std::string Position(const std::string& text, size_t at) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < text.size() && i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The offset of the first bracket nested deeper than limit, or npos. Run before parsing, because
+// the JSON library builds, copies and prints values recursively.
+size_t FindTooDeep(const std::string& text, int limit) {
+  int depth = 0;
+  bool isInString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (isInString) {
+      if (c == '\\') ++i;
+      else if (c == '"') isInString = false;
+    } else if (c == '"') {
+      isInString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
 
 }  // namespace
 
 bool ParseCatalog(const std::string& text, const std::string& source, CatalogData& out, std::string& error) {
   json doc;
+  if (size_t deep = FindTooDeep(text, kMaxCatalogDepth); deep != std::string::npos) {
+    error = source + ":" + Position(text, deep) + ": nested more than " + std::to_string(kMaxCatalogDepth) + " levels deep";
+    return false;
+  }
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < text.size() && i + 1 < e.byte; ++i) {
-      if (text[i] == '\n') { ++line; column = 1; }
-      else ++column;
-    }
-    error = source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+    error = source + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
+    return false;
+  } catch (const json::exception& e) {
+    // The text is JSON but holds what cannot be read (a number beyond a double's range, 1e999).
+    error = source + ": not valid JSON: " + Short(e.what());
     return false;
   }
   Problems p;
@@ -72,7 +118,7 @@ bool ParseCatalog(const std::string& text, const std::string& source, CatalogDat
   }
   if (!doc.contains("format")) p.Add("format", "missing");
   else if (!doc["format"].is_number_integer() || doc["format"].get<int64_t>() != CatalogData::kFormat)
-    p.Add("format", "is " + doc["format"].dump() + ", this build reads format " + std::to_string(CatalogData::kFormat));
+    p.Add("format", "is " + Dump(doc["format"]) + ", this build reads format " + std::to_string(CatalogData::kFormat));
 
   if (!doc.contains("bundles")) p.Add("bundles", "missing");
   else if (!doc["bundles"].is_object()) p.Add("bundles", "is " + Kind(doc["bundles"]) + ", expected an object");
@@ -94,9 +140,14 @@ bool ParseCatalog(const std::string& text, const std::string& source, CatalogDat
         p.Add(at + ".file", Quote(b["file"].get<std::string>()) + " must be a plain relative path inside the content location" +
                                 (problem.empty() ? "" : " (it " + problem + ")"));
       if (!b.contains("size")) p.Add(at + ".size", "missing");
-      else if (!b["size"].is_number_integer() || b["size"].get<int64_t>() < 0)
-        p.Add(at + ".size", "is " + b["size"].dump() + ", expected a byte count (0 or more)");
-      else bundle.size = b["size"].get<int64_t>();
+      else {
+        const json& size = b["size"];
+        const auto limit = static_cast<int64_t>(kMaxBundleBytes);
+        bool isCount = size.is_number_unsigned() ? size.get<uint64_t>() <= kMaxBundleBytes
+                                                 : size.is_number_integer() && size.get<int64_t>() >= 0 && size.get<int64_t>() <= limit;
+        if (isCount) bundle.size = size.get<int64_t>();
+        else p.Add(at + ".size", "is " + Dump(size) + ", expected a byte count (0 to " + std::to_string(limit) + ")");
+      }
       if (!b.contains("sha256")) p.Add(at + ".sha256", "missing");
       else if (!b["sha256"].is_string()) p.Add(at + ".sha256", "is " + Kind(b["sha256"]) + ", expected a string");
       else {
@@ -112,7 +163,7 @@ bool ParseCatalog(const std::string& text, const std::string& source, CatalogDat
             const json& a = b["assets"][i];
             std::string path;
             if (!a.is_string() || !IsSafeRelativePath(a.get<std::string>(), &path, &problem))
-              p.Add(at + ".assets[" + std::to_string(i) + "]", a.dump() + " is not a relative path inside the bundle");
+              p.Add(at + ".assets[" + std::to_string(i) + "]", Dump(a) + " is not a relative path inside the bundle");
             else bundle.assets.push_back(path);
           }
       }
@@ -155,6 +206,7 @@ bool ParseCatalog(const std::string& text, const std::string& source, CatalogDat
     }
   }
 
+  if (catalog.bundles.size() > kMaxCatalogBundles) p.Add("bundles", "more than " + std::to_string(kMaxCatalogBundles) + " bundles");
   if (!p.list.empty()) {
     error = source + ": " + p.list.front();
     if (p.list.size() > 1) error += " (and " + std::to_string(p.list.size() - 1) + " more problems)";

@@ -11,6 +11,12 @@
 
 namespace kp {
 
+// Limits checked when a catalogue is read. Bundle sizes are bounded so that the sizes of every bundle
+// of a catalogue add up without overflow (kMaxCatalogBundles * kMaxBundleBytes < 2^63).
+inline constexpr uint64_t kMaxBundleBytes = uint64_t{1} << 40;  // 1 TiB
+inline constexpr size_t kMaxCatalogBundles = 1 << 20;
+inline constexpr int kMaxCatalogDepth = 64;  // lists and objects inside each other
+
 struct CatalogBundle {
   std::string name;
   std::string file;    // relative to the content location
@@ -35,7 +41,7 @@ struct CatalogData {
 };
 
 // Parses and checks catalog.json text. False with one error naming source and the field (the first
-// problem found, with a count of any others).
+// problem found, with a count of any others); never throws, whatever the text.
 bool ParseCatalog(const std::string& text, const std::string& source, CatalogData& out, std::string& error);
 // The JSON text of a catalogue (keys and bundles sorted by name).
 std::string WriteCatalog(const CatalogData& catalog);

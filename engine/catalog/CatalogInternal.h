@@ -59,7 +59,15 @@ struct BundleJob {
 
 struct UnpackJob {
   std::atomic<bool> isDone{false};
-  bool isOk = false;   // written before isDone
+  bool isOk = false;       // written before isDone
+  bool isDamaged = false;  // the cached file failed its hash and was removed
+  std::string error;
+};
+
+// A save of the catalogue's offline copy, on the background thread.
+struct CopyWrite {
+  std::atomic<bool> isDone{false};
+  bool isOk = false;  // written before isDone
   std::string error;
 };
 
@@ -85,9 +93,10 @@ struct Task {
 // Fetching and unpacking the bundles that a load needs.
 struct BundlePreparation {
   std::vector<std::shared_ptr<BundleJob>> jobs;
-  std::vector<std::shared_ptr<UnpackJob>> unpacks;
+  std::vector<std::pair<CatalogBundle, std::shared_ptr<UnpackJob>>> unpacks;
   bool isFetchStarted = false;
   bool isUnpackStarted = false;
+  bool isRefetched = false;  // damaged cached files were downloaded again (once)
   Readiness Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error);
 };
 
@@ -109,7 +118,8 @@ struct ContentCatalog::Impl {
   std::shared_ptr<AsyncOperation> catalogOperation;
   OperationException::Ptr catalogError;
   uint64_t catalogGeneration = 0;
-  bool isFetchDue = true;  // false once a fetch has ended, until RetryCatalogFetch
+  bool isFetchDue = true;
+  TransferLimits limits;  // false once a fetch has ended, until RetryCatalogFetch
   std::string lastCatalogProblem;
 
   std::map<std::string, std::shared_ptr<BundleJob>> jobs;     // by sha256, while running
@@ -118,7 +128,6 @@ struct ContentCatalog::Impl {
   struct Held {
     Ref<Asset> asset;
     int count = 0;
-    bool isOwned = false;  // loaded by the catalogue (not already loaded by a scene)
   };
   std::map<std::string, Held> held;  // by asset path
   struct Tracked {
@@ -128,6 +137,7 @@ struct ContentCatalog::Impl {
   std::vector<Tracked> instances;
   std::vector<std::unique_ptr<Task>> tasks;
   std::vector<std::shared_ptr<AsyncOperation>> callbackQueue;
+  std::vector<std::shared_ptr<CopyWrite>> copyWrites;
 
   // Last, so that their threads stop before anything they report into goes.
   std::unique_ptr<BackgroundTasks> background;

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "engine/catalog/CatalogInternal.h"
+#include "engine/catalog/ContentPath.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 
@@ -150,12 +153,14 @@ class AssetTask : public Task {
     if (!isResolved) {
       switch (impl.NeedCatalog(wait, false, error)) {
         case Readiness::Pending: return false;
-        case Readiness::Failed: impl.Fail(op, Wrap(What(), error), false); return true;
-        case Readiness::Ready: break;
-      }
-      if (!impl.Resolve(address, resolved, error)) {
-        impl.Fail(op, Wrap(What(), error), true);
-        return true;
+        case Readiness::Failed:
+          if (ResolveLocal(impl)) break;
+          impl.Fail(op, Wrap(What(), error), false);
+          return true;
+        case Readiness::Ready:
+          if (impl.Resolve(address, resolved, error) || ResolveLocal(impl)) break;
+          impl.Fail(op, Wrap(What(), error), true);
+          return true;
       }
       if (resolved.assetPath.empty()) {
         impl.Fail(op, Wrap(What(), std::make_shared<InvalidKeyException>("the key names no asset")), true);
@@ -169,7 +174,7 @@ class AssetTask : public Task {
       case Readiness::Ready: break;
     }
     for (const CatalogBundle& b : resolved.bundles) impl.MountBundle(b);
-    bool isThere = std::any_of(resolved.bundles.begin(), resolved.bundles.end(), [&](const CatalogBundle& b) {
+    bool isThere = isLocal || std::any_of(resolved.bundles.begin(), resolved.bundles.end(), [&](const CatalogBundle& b) {
       std::error_code ec;
       return std::filesystem::is_regular_file(std::filesystem::path(impl.cache.UnpackedPath(b.sha256)) / resolved.assetPath, ec);
     });
@@ -202,8 +207,23 @@ class AssetTask : public Task {
   Address resolved;
 
  private:
+  // An address the catalogue does not know (or cannot be read to know) that names a file of the
+  // assets folder loads from there, as the scenes that name that path do.
+  bool ResolveLocal(ContentCatalog::Impl& impl) {
+    std::string normalized;
+    if (!IsSafeRelativePath(address, &normalized)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(impl.engine.Assets().ResolvePath(normalized), ec)) return false;
+    resolved = Address{};
+    resolved.name = address;
+    resolved.assetPath = normalized;
+    isLocal = true;
+    return true;
+  }
+
   CatalogWait wait;
   bool isResolved = false;
+  bool isLocal = false;
   BundlePreparation preparation;
 };
 
@@ -274,14 +294,28 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
     }
   if (!isUnpackStarted) {
     for (const CatalogBundle& b : address.bundles)
-      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.push_back(impl.UnpackBundle(b));
+      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.emplace_back(b, impl.UnpackBundle(b));
     isUnpackStarted = true;
   }
-  for (const auto& unpack : unpacks)
+  for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
-  for (const auto& unpack : unpacks)
+  // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
+  if (!isRefetched && std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->isDamaged; })) {
+    isRefetched = true;
+    jobs.clear();
+    for (const auto& [bundle, unpack] : unpacks) {
+      if (!unpack->isDamaged) continue;
+      Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
+      impl.cache.Forget(bundle.sha256);
+      jobs.push_back(impl.FetchBundle(bundle));
+    }
+    unpacks.clear();
+    isUnpackStarted = false;
+    return Readiness::Pending;
+  }
+  for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isOk) {
-      error = std::make_shared<OperationException>("a bundle cannot be unpacked: " + unpack->error);
+      error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error);
       return Readiness::Failed;
     }
   return Readiness::Ready;

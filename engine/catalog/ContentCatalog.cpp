@@ -1,15 +1,11 @@
 #include "engine/catalog/ContentCatalog.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "engine/Boot.h"
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/catalog/ContentLocation.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -76,6 +72,7 @@ void ContentCatalog::Impl::StartCatalogLoad() {
   request.url = CatalogUrl();
   request.isToMemory = true;
   request.maxMemoryBytes = 32 << 20;
+  request.limits = limits;
   catalogTransfer = transfers->Start(std::move(request));
   catalogOperation = std::make_shared<AsyncOperation>("content catalogue " + CatalogUrl());
 }
@@ -107,12 +104,11 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     lastCatalogProblem.clear();
     if (isCacheReady) {
       // Kept for starts without network; written off the main thread.
-      background->Post([copyPath, text = r.body] {
-        std::string temp = copyPath + ".tmp-" + std::to_string(::getpid());
-        { std::ofstream(temp, std::ios::binary) << text; }
-        std::error_code ec;
-        std::filesystem::rename(temp, copyPath, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+      auto write = std::make_shared<CopyWrite>();
+      copyWrites.push_back(write);
+      background->Post([write, root = cache.Root(), location = options.location, text = r.body] {
+        write->isOk = BundleCache(root).WriteCatalogCopy(location, text, write->error);
+        write->isDone.store(true, std::memory_order_release);
       });
     }
     Succeed(*op);
@@ -178,6 +174,7 @@ std::shared_ptr<BundleJob> ContentCatalog::Impl::FetchBundle(const CatalogBundle
   request.finalPath = cache.BundlePath(bundle.sha256);
   request.expectedSize = bundle.size;
   request.expectedSha256 = bundle.sha256;
+  request.limits = limits;
   if (!isCacheReady) {
     job->isDone = true;
     job->error = std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
@@ -236,7 +233,9 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
   auto job = std::make_shared<UnpackJob>();
   unpacks[bundle.sha256] = job;
   background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    job->isOk = BundleCache(root).Unpack(hash, job->error);
+    BundleCache::UnpackResult result = BundleCache(root).Unpack(hash, job->error);
+    job->isOk = result == BundleCache::UnpackResult::Ok;
+    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
     job->isDone.store(true, std::memory_order_release);
   });
   return job;
@@ -257,9 +256,8 @@ Asset* ContentCatalog::Impl::Hold(const std::string& path, OperationException::P
     ++it->second.count;
     return it->second.asset.Get();
   }
-  bool wasLoaded = engine.Assets().IsLoaded(path);
   std::string problem;
-  Asset* asset = engine.Assets().Load(path, nullptr, problem);
+  Asset* asset = engine.Assets().LoadReleasable(path, nullptr, problem);
   if (!asset) {
     error = std::make_shared<OperationException>("Asset '" + path + "' cannot be loaded: " + problem);
     return nullptr;
@@ -267,7 +265,6 @@ Asset* ContentCatalog::Impl::Hold(const std::string& path, OperationException::P
   Held& h = held[path];
   h.asset = asset;
   h.count = 1;
-  h.isOwned = !wasLoaded;
   return asset;
 }
 
@@ -279,7 +276,8 @@ void ContentCatalog::Impl::Unhold(const std::string& path) {
     if (alive.expired()) return;
     auto found = held.find(path);
     if (found == held.end() || found->second.count > 0) return;
-    if (found->second.isOwned && found->second.asset) engine.Assets().Release(path);
+    // What a scene or asset file also loaded by its path stays, so that it stays one object.
+    if (found->second.asset) engine.Assets().ReleaseUnlessKept(path);
     held.erase(found);
   });
 }
@@ -346,6 +344,7 @@ const std::string& ContentCatalog::Location() const { return impl->options.locat
 const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
+void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }
 void ContentCatalog::RetryCatalogFetch() { impl->isFetchDue = true; }
 std::string ContentCatalog::LastCatalogError() const { return impl->catalogError ? impl->catalogError->Message() : std::string(); }
 size_t ContentCatalog::PendingCount() const { return impl->tasks.size(); }
@@ -418,6 +417,11 @@ void ContentCatalog::Step() {
   Impl& s = *impl;
   if (s.catalogTransfer && s.catalogTransfer->IsFinished()) s.FinishCatalogLoad();
   s.FinishJobs();
+  std::erase_if(s.copyWrites, [](const std::shared_ptr<CopyWrite>& w) {
+    if (!w->isDone.load(std::memory_order_acquire)) return false;
+    if (!w->isOk) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
+    return true;
+  });
   for (auto it = s.unpacks.begin(); it != s.unpacks.end();)
     it = it->second->isDone.load(std::memory_order_acquire) ? s.unpacks.erase(it) : std::next(it);
   for (size_t i = 0; i < s.tasks.size();) {
@@ -428,14 +432,22 @@ void ContentCatalog::Step() {
   s.RunCallbacks();
 }
 
-void InstallCatalog(EngineHost& host) {
-  const BootOptions& o = host.Options();
+void RegisterCatalogOptions(OptionRegistry& r) {
+  r.Add({"--content", "URL",
+         "the content location (http://, https:// or file://; default: the packed demo content)", nullptr});
+  r.Add({"--cache-dir", "DIR", "the downloaded-content cache (default $XDG_CACHE_HOME/kiteplay)", nullptr});
+}
+
+void InstallCatalog(ModuleContext& host) {
+  const Options& o = host.GetOptions();
   std::string location, error;
-  if (!NormalizeContentLocation(o.contentUrl.empty() ? DefaultContentLocation() : o.contentUrl, location, error)) {
+  std::string url = o.Text("--content");
+  if (!NormalizeContentLocation(url.empty() ? DefaultContentLocation() : url, location, error)) {
     host.Fail("--content: " + error);
     return;
   }
-  std::string cacheDir = o.cacheDir.empty() ? DefaultCacheDir() : o.cacheDir;
+  std::string cacheDir = o.Text("--cache-dir");
+  if (cacheDir.empty()) cacheDir = DefaultCacheDir();
   host.AddModule(std::make_unique<ContentCatalog>(host.GetEngine(), ContentCatalogOptions{location, cacheDir}));
 }
 

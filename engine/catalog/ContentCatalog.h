@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "engine/catalog/AsyncOperation.h"
+#include "engine/catalog/TransferLimits.h"
 #include "engine/core/EngineModule.h"
 
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 class Transform;
 struct CatalogData;
 
@@ -74,6 +76,9 @@ class ContentCatalog : public EngineModule {
   // last good one.
   std::string LastCatalogError() const;
   bool IsBundleCached(const std::string& bundleName);
+  // The limits of requests started from now on (by default a 15 s stall limit and a deadline of
+  // 60 s plus the bytes' time at 64 KB/s).
+  void SetTransferLimits(const TransferLimits& limits);
   // Operations still running.
   size_t PendingCount() const;
   // Transfers (catalog.json, bundles) the worker has not finished yet. Read between frames, it
@@ -91,6 +96,8 @@ class ContentCatalog : public EngineModule {
   std::unique_ptr<Impl> impl;
 };
 
-void InstallCatalog(EngineHost& host);
+// Declares --content and --cache-dir.
+void RegisterCatalogOptions(OptionRegistry& registry);
+void InstallCatalog(ModuleContext& host);
 
 }  // namespace kp

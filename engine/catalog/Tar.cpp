@@ -1,23 +1,32 @@
 #include "engine/catalog/Tar.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "engine/catalog/ContentPath.h"
+#include "engine/catalog/Sha256.h"
 
 namespace kp {
 
 namespace {
 
-constexpr size_t kBlock = 512;
 constexpr size_t kMaxEntries = 200000;
+constexpr size_t kChunk = 1 << 20;
 
+struct ReadDeleter {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+using ReadArchive = std::unique_ptr<archive, ReadDeleter>;
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -26,13 +35,14 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 class Fd {
  public:
   explicit Fd(int d = -1) : fd(d) {}
-  ~Fd() { if (fd >= 0) ::close(fd); }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int Get() const { return fd; }
   bool Close() {
-    int d = fd;
-    fd = -1;
+    int d = std::exchange(fd, -1);
     return d < 0 || ::close(d) == 0;
   }
 
@@ -40,150 +50,169 @@ class Fd {
   int fd;
 };
 
-std::string Field(const char* f, size_t length) {
-  size_t n = 0;
-  while (n < length && f[n] != '\0') ++n;
-  return std::string(f, n);
-}
+// Feeds libarchive the file in order (no seeking, so every byte passes here once) and hashes it.
+struct Source {
+  std::FILE* file = nullptr;
+  Sha256* sha = nullptr;
+  std::vector<char> buffer = std::vector<char>(kChunk);
+  bool hasReadError = false;
 
-// Sizes are octal text, or base-256 (first byte's top bit set) for very large entries.
-bool ParseNumber(const char* f, size_t length, int64_t& out) {
-  auto u = [&](size_t i) { return static_cast<unsigned char>(f[i]); };
-  if (u(0) & 0x80) {
-    if (u(0) != 0x80) return false;  // negative or absurdly large
-    uint64_t v = 0;
-    for (size_t i = 1; i < length; ++i) {
-      if (v >> 55) return false;
-      v = v << 8 | u(i);
+  static la_ssize_t Read(archive*, void* self, const void** data) {
+    auto* s = static_cast<Source*>(self);
+    size_t n = std::fread(s->buffer.data(), 1, s->buffer.size(), s->file);
+    if (n == 0 && std::ferror(s->file)) {
+      s->hasReadError = true;
+      return -1;
     }
-    out = static_cast<int64_t>(v);
-    return true;
+    if (s->sha) s->sha->Update(s->buffer.data(), n);
+    *data = s->buffer.data();
+    return static_cast<la_ssize_t>(n);
   }
-  size_t i = 0;
-  while (i < length && f[i] == ' ') ++i;
-  uint64_t v = 0;
-  bool hasDigit = false;
-  for (; i < length && f[i] >= '0' && f[i] <= '7'; ++i) {
-    v = v * 8 + static_cast<uint64_t>(f[i] - '0');
-    hasDigit = true;
+  // The rest of the file after the archive's end, so the hash covers all of it.
+  bool HashRest() {
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) sha->Update(buffer.data(), n);
+    return !std::ferror(file);
   }
-  for (; i < length; ++i)
-    if (f[i] != ' ' && f[i] != '\0') return false;
-  if (!hasDigit) return false;
-  out = static_cast<int64_t>(v);
-  return true;
+};
+
+// libarchive's words, with the two faults we name ourselves.
+std::string LibraryProblem(archive* a) {
+  const char* text = archive_error_string(a);
+  std::string what = text ? text : "unreadable archive";
+  if (what.find("Truncated") != std::string::npos) return "the archive is cut short (" + what + ")";
+  if (what.find("Damaged tar archive") != std::string::npos) return "a damaged header: its checksum does not match (" + what + ")";
+  if (what.find("size overflow") != std::string::npos) return "an entry announces an impossible size (" + what + ")";
+  if (what.find("Unrecognized archive format") != std::string::npos) return "not a tar archive (" + what + ")";
+  return what;
 }
 
-bool ChecksumMatches(const unsigned char* h) {
-  int64_t stored = 0;
-  if (!ParseNumber(reinterpret_cast<const char*>(h) + 148, 8, stored)) return false;
-  int64_t sum = 0;
-  for (size_t i = 0; i < kBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : h[i];
-  return sum == stored;
-}
-
-const char* TypeProblem(char type) {
-  switch (type) {
-    case '1': return "is a hard link (links are not allowed)";
-    case '2': return "is a symbolic link (links are not allowed)";
-    case '3': case '4': return "is a device (only files and folders are allowed)";
-    case '6': return "is a named pipe (only files and folders are allowed)";
-    case 'x': case 'g': return "is a pax extended header (not supported)";
-    case 'L': case 'K': return "is a GNU long-name header (not supported)";
+const char* TypeProblem(const archive_entry* e) {
+  if (archive_entry_hardlink(const_cast<archive_entry*>(e))) return "is a hard link (links are not allowed)";
+  switch (archive_entry_filetype(const_cast<archive_entry*>(e))) {
+    case AE_IFREG:
+    case AE_IFDIR: return nullptr;
+    case AE_IFLNK: return "is a symbolic link (links are not allowed)";
+    case AE_IFCHR:
+    case AE_IFBLK: return "is a device (only files and folders are allowed)";
+    case AE_IFIFO: return "is a named pipe (only files and folders are allowed)";
+    case AE_IFSOCK: return "is a socket (only files and folders are allowed)";
     default: return "has an unknown entry type";
   }
 }
 
-// Walks the archive's entries. onEntry may read up to entry.size bytes of data through read; the
-// rest and the padding are skipped.
-using DataRead = std::function<bool(void*, size_t)>;
-bool WalkTar(const std::string& archivePath, std::string& error,
-             const std::function<bool(const TarEntry&, const DataRead&, std::string&)>& onEntry) {
+// Reads one entry's data (up to its size) into the callback.
+using DataSink = std::function<bool(const char*, size_t, std::string&)>;
+
+// Walks the archive's entries, each checked before onEntry sees it. onEntry gets a reader of the
+// entry's data (bytes it does not read are skipped).
+bool WalkTar(const std::string& archivePath, std::string& error, Sha256* sha,
+             const std::function<bool(const TarEntry&, const std::function<bool(const DataSink&, std::string&)>&, std::string&)>& onEntry) {
   File file(std::fopen(archivePath.c_str(), "rb"));
   if (!file) {
     error = archivePath + ": cannot be opened (" + std::strerror(errno) + ")";
     return false;
   }
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0) {
+  if (::fstat(fileno(file.get()), &info) != 0) {
     error = archivePath + ": cannot be read";
     return false;
   }
   const int64_t archiveSize = info.st_size;
-  int64_t offset = 0;
+  ReadArchive a(archive_read_new());
+  if (!a) {
+    error = archivePath + ": cannot be read (out of memory)";
+    return false;
+  }
+  archive_read_support_format_tar(a.get());
+  Source source;
+  source.file = file.get();
+  source.sha = sha;
+  if (archive_read_open(a.get(), &source, nullptr, &Source::Read, nullptr) != ARCHIVE_OK) {
+    error = archivePath + ": " + (source.hasReadError ? std::string("cannot be read") : LibraryProblem(a.get()));
+    return false;
+  }
   std::set<std::string> seen;
-  unsigned char header[kBlock];
-  auto at = [&](int64_t where) { return archivePath + ": at byte " + std::to_string(where) + ": "; };
+  std::string previous;
   for (size_t count = 0;; ++count) {
-    if (offset == archiveSize) return true;  // no end blocks: accepted, every entry was whole
-    if (std::fread(header, 1, kBlock, file.get()) != kBlock) {
-      error = at(offset) + "the archive is cut short inside a header";
+    archive_entry* e = nullptr;
+    int status = archive_read_next_header(a.get(), &e);
+    if (status == ARCHIVE_EOF) break;
+    std::string where = previous.empty() ? "" : " (after entry '" + previous + "')";
+    if (status != ARCHIVE_OK) {
+      error = archivePath + where + ": " + (source.hasReadError ? std::string("cannot be read") : LibraryProblem(a.get()));
       return false;
     }
-    bool isZero = true;
-    for (unsigned char c : header) isZero = isZero && c == 0;
-    if (isZero) return true;  // end of archive
     if (count >= kMaxEntries) {
       error = archivePath + ": more than " + std::to_string(kMaxEntries) + " entries";
       return false;
     }
-    const char* h = reinterpret_cast<const char*>(header);
-    if (std::memcmp(h + 257, "ustar", 5) != 0) {
-      error = at(offset) + "not a ustar header";
-      return false;
-    }
-    if (!ChecksumMatches(header)) {
-      error = at(offset) + "header checksum does not match";
-      return false;
-    }
-    std::string name = Field(h, 100);
-    std::string prefix = Field(h + 345, 155);
-    if (!prefix.empty()) name = prefix + "/" + name;
-    char type = h[156];
+    const char* rawName = archive_entry_pathname(e);
+    std::string name = rawName ? rawName : "";
     TarEntry entry;
     std::string problem;
+    if (!rawName) {
+      error = archivePath + where + ": an entry has a name that cannot be read";
+      return false;
+    }
     if (!IsSafeRelativePath(name, &entry.name, &problem)) {
       error = archivePath + ": entry '" + name + "': the name " + problem;
       return false;
     }
-    if (type != '0' && type != '\0' && type != '5' && type != '7') {
-      error = archivePath + ": entry '" + name + "' " + TypeProblem(type);
+    if (const char* why = TypeProblem(e)) {
+      error = archivePath + ": entry '" + name + "' " + why;
       return false;
     }
-    entry.isDirectory = type == '5';
-    if (!ParseNumber(h + 124, 12, entry.size) || entry.size < 0) {
-      error = archivePath + ": entry '" + name + "': the size field is not a number";
+    entry.isDirectory = archive_entry_filetype(e) == AE_IFDIR;
+    // Checked before any arithmetic with it: a base-256 size can be anything up to 2^63 - 1.
+    const int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    if (size < 0 || size > archiveSize) {
+      error = archivePath + ": entry '" + name + "': the archive is cut short (" + std::to_string(size) + " bytes announced, the file has " +
+              std::to_string(archiveSize) + ")";
       return false;
     }
-    if (entry.isDirectory) entry.size = 0;
-    int64_t dataStart = offset + static_cast<int64_t>(kBlock);
-    int64_t padded = (entry.size + static_cast<int64_t>(kBlock) - 1) / static_cast<int64_t>(kBlock) * static_cast<int64_t>(kBlock);
-    if (entry.size > archiveSize - dataStart) {
-      error = archivePath + ": entry '" + name + "': the archive is cut short (" + std::to_string(entry.size) +
-              " bytes announced, " + std::to_string(archiveSize - dataStart) + " left)";
-      return false;
-    }
+    entry.size = entry.isDirectory ? 0 : size;
     if (!seen.insert(entry.name).second) {
       error = archivePath + ": entry '" + name + "' appears twice";
       return false;
     }
-    int64_t consumed = 0;
-    DataRead read = [&](void* into, size_t size) {
-      if (consumed + static_cast<int64_t>(size) > entry.size) return false;
-      if (std::fread(into, 1, size, file.get()) != size) return false;
-      consumed += static_cast<int64_t>(size);
+    auto readData = [&](const DataSink& sink, std::string& why) {
+      const void* block = nullptr;
+      size_t blockSize = 0;
+      la_int64_t offset = 0;
+      int64_t done = 0;
+      for (;;) {
+        int r = archive_read_data_block(a.get(), &block, &blockSize, &offset);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK) {
+          why = source.hasReadError ? std::string("the archive cannot be read") : LibraryProblem(a.get());
+          return false;
+        }
+        // Tar has no holes in regular entries; a block beyond what was announced is not ours.
+        if (offset != done || done + static_cast<int64_t>(blockSize) > entry.size) {
+          why = "the data does not match the announced size";
+          return false;
+        }
+        if (!sink(static_cast<const char*>(block), blockSize, why)) return false;
+        done += static_cast<int64_t>(blockSize);
+      }
+      if (done != entry.size) {
+        why = "the archive is cut short (" + std::to_string(done) + " of " + std::to_string(entry.size) + " bytes)";
+        return false;
+      }
       return true;
     };
-    if (!onEntry(entry, read, error)) {
+    if (!onEntry(entry, readData, error)) {
       if (error.empty()) error = archivePath + ": entry '" + name + "' could not be unpacked";
       return false;
     }
-    offset = dataStart + std::min(padded, archiveSize - dataStart);
-    if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-      error = at(offset) + "cannot seek";
-      return false;
-    }
+    previous = entry.name;
   }
+  if (sha && !source.HashRest()) {
+    error = archivePath + ": cannot be read";
+    return false;
+  }
+  return true;
 }
 
 // Makes the folders of relative (already checked) under root; refuses to pass through anything
@@ -208,16 +237,16 @@ bool MakeParents(const std::string& root, const std::string& relative, std::set<
 
 bool ListTar(const std::string& archivePath, std::vector<TarEntry>& entries, std::string& error) {
   entries.clear();
-  return WalkTar(archivePath, error, [&](const TarEntry& e, const DataRead&, std::string&) {
+  return WalkTar(archivePath, error, nullptr, [&](const TarEntry& e, const auto&, std::string&) {
     entries.push_back(e);
     return true;
   });
 }
 
-bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error) {
+bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error, std::string* archiveSha256) {
   std::set<std::string> made;
-  std::vector<char> chunk(1 << 20);
-  return WalkTar(archivePath, error, [&](const TarEntry& e, const DataRead& read, std::string& err) {
+  Sha256 sha;
+  bool isOk = WalkTar(archivePath, error, archiveSha256 ? &sha : nullptr, [&](const TarEntry& e, const auto& readData, std::string& err) {
     auto fail = [&](const std::string& why) {
       err = archivePath + ": entry '" + e.name + "': " + why;
       return false;
@@ -229,101 +258,101 @@ bool ExtractTar(const std::string& archivePath, const std::string& destinationDi
     // O_EXCL and O_NOFOLLOW: never write through something that is already there.
     Fd out(::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.Get() < 0) return fail(std::string("cannot be written (") + std::strerror(errno) + ")");
-    int64_t left = e.size;
-    while (left > 0) {
-      size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
-      if (!read(chunk.data(), n)) return fail("the archive cannot be read");
+    auto write = [&](const char* data, size_t n, std::string& problem) {
       for (size_t done = 0; done < n;) {
-        ssize_t w = ::write(out.Get(), chunk.data() + done, n - done);
+        ssize_t w = ::write(out.Get(), data + done, n - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return fail(std::string("cannot be written (") + std::strerror(errno) + ")");
+        if (w <= 0) {
+          problem = std::string("cannot be written (") + std::strerror(errno) + ")";
+          return false;
+        }
         done += static_cast<size_t>(w);
       }
-      left -= static_cast<int64_t>(n);
-    }
+      return true;
+    };
+    if (!readData(write, why)) return fail(why);
     if (!out.Close()) return fail("cannot be written (close failed)");
     return true;
   });
+  if (isOk && archiveSha256) *archiveSha256 = sha.FinishHex();
+  return isOk;
 }
 
 // ---- writer
+
+struct TarWriter::Writer {
+  struct Deleter {
+    void operator()(::archive* a) const { archive_write_free(a); }
+  };
+  std::unique_ptr<::archive, Deleter> handle;
+  struct EntryDeleter {
+    void operator()(archive_entry* e) const { archive_entry_free(e); }
+  };
+  std::unique_ptr<archive_entry, EntryDeleter> entry{archive_entry_new()};
+};
 
 TarWriter::TarWriter() = default;
 TarWriter::~TarWriter() = default;
 
 bool TarWriter::Open(const std::string& archivePath, std::string& error) {
   path = archivePath;
-  file.reset(std::fopen(archivePath.c_str(), "wb"));
-  if (!file) {
-    error = archivePath + ": cannot be written (" + std::strerror(errno) + ")";
+  writer = std::make_unique<Writer>();
+  writer->handle.reset(archive_write_new());
+  ::archive* a = writer->handle.get();
+  // pax_restricted: plain ustar headers, and a pax header only where ustar cannot hold the entry.
+  if (!a || !writer->entry || archive_write_set_format_pax_restricted(a) != ARCHIVE_OK ||
+      archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK || archive_write_open_filename(a, archivePath.c_str()) != ARCHIVE_OK) {
+    error = archivePath + ": cannot be written (" + (a && archive_error_string(a) ? archive_error_string(a) : "out of memory") + ")";
+    writer.reset();
     return false;
   }
   return true;
 }
 
-bool TarWriter::WriteRaw(const void* data, size_t size, std::string& error) {
-  if (!file || std::fwrite(data, 1, size, file.get()) != size) {
-    error = path + ": write failed";
-    return false;
-  }
-  return true;
-}
-
-bool TarWriter::Pad(int64_t size, std::string& error) {
-  static const char zeros[kBlock] = {};
-  size_t rest = static_cast<size_t>(size % static_cast<int64_t>(kBlock));
-  return rest == 0 || WriteRaw(zeros, kBlock - rest, error);
-}
-
-bool TarWriter::WriteHeader(const std::string& rawName, char type, int64_t size, std::string& error) {
+bool TarWriter::WriteHeader(const std::string& rawName, bool isDirectory, int64_t size, std::string& error) {
   std::string name, problem;
   if (!IsSafeRelativePath(rawName, &name, &problem)) {
     error = path + ": entry '" + rawName + "': the name " + problem;
     return false;
   }
-  if (type == '5') name += '/';
-  std::string prefix;
-  if (name.size() > 100) {
-    // Split at a slash so that the name fits 100 bytes and the prefix 155.
-    size_t split = name.rfind('/', name.size() - 2);
-    while (split != std::string::npos && name.size() - split - 1 > 100) split = std::string::npos;
-    if (split == std::string::npos || split > 155) {
-      error = path + ": entry '" + rawName + "': the name is too long for a ustar archive";
-      return false;
-    }
-    prefix = name.substr(0, split);
-    name = name.substr(split + 1);
+  if (!writer) {
+    error = path + ": the archive is not open";
+    return false;
   }
-  char h[kBlock] = {};
-  std::memcpy(h, name.data(), name.size());
-  std::snprintf(h + 100, 8, "%07o", type == '5' ? 0755 : 0644);
-  std::snprintf(h + 108, 8, "%07o", 0);
-  std::snprintf(h + 116, 8, "%07o", 0);
-  if (size > 077777777777LL) {
-    // base-256 for entries of 8 GiB or more
-    h[124] = static_cast<char>(0x80);
-    for (int i = 0; i < 8; ++i) h[135 - i] = static_cast<char>((size >> (8 * i)) & 0xff);
-  } else {
-    std::snprintf(h + 124, 12, "%011llo", static_cast<unsigned long long>(size));
+  archive_entry* e = writer->entry.get();
+  archive_entry_clear(e);
+  archive_entry_set_pathname(e, name.c_str());
+  archive_entry_set_filetype(e, isDirectory ? AE_IFDIR : AE_IFREG);
+  archive_entry_set_perm(e, isDirectory ? 0755 : 0644);
+  archive_entry_set_size(e, isDirectory ? 0 : size);
+  archive_entry_set_uid(e, 0);
+  archive_entry_set_gid(e, 0);
+  archive_entry_set_mtime(e, 0, 0);
+  if (archive_write_header(writer->handle.get(), e) != ARCHIVE_OK) {
+    error = path + ": entry '" + rawName + "': " + archive_error_string(writer->handle.get());
+    return false;
   }
-  std::snprintf(h + 136, 12, "%011o", 0);
-  h[156] = type;
-  std::memcpy(h + 257, "ustar", 6);
-  std::memcpy(h + 263, "00", 2);
-  std::memcpy(h + 345, prefix.data(), prefix.size());
-  std::memset(h + 148, ' ', 8);
-  unsigned sum = 0;
-  for (char c : h) sum += static_cast<unsigned char>(c);
-  std::snprintf(h + 148, 8, "%06o", sum);
-  h[155] = ' ';
-  return WriteRaw(h, kBlock, error);
+  return true;
 }
 
-bool TarWriter::AddDirectory(const std::string& name, std::string& error) { return WriteHeader(name, '5', 0, error); }
+bool TarWriter::WriteData(const char* data, size_t size, std::string& error) {
+  while (size > 0) {
+    la_ssize_t n = archive_write_data(writer->handle.get(), data, size);
+    if (n <= 0) {
+      const char* why = archive_error_string(writer->handle.get());
+      error = path + ": write failed" + (why ? std::string(" (") + why + ")" : "");
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool TarWriter::AddDirectory(const std::string& name, std::string& error) { return WriteHeader(name, true, 0, error); }
 
 bool TarWriter::AddBytes(const std::string& name, const std::string& bytes, std::string& error) {
-  return WriteHeader(name, '0', static_cast<int64_t>(bytes.size()), error) && WriteRaw(bytes.data(), bytes.size(), error) &&
-         Pad(static_cast<int64_t>(bytes.size()), error);
+  return WriteHeader(name, false, static_cast<int64_t>(bytes.size()), error) && WriteData(bytes.data(), bytes.size(), error);
 }
 
 bool TarWriter::AddFile(const std::string& name, const std::string& sourcePath, std::string& error) {
@@ -334,8 +363,8 @@ bool TarWriter::AddFile(const std::string& name, const std::string& sourcePath, 
     return false;
   }
   int64_t size = info.st_size;
-  if (!WriteHeader(name, '0', size, error)) return false;
-  std::vector<char> chunk(1 << 20);
+  if (!WriteHeader(name, false, size, error)) return false;
+  std::vector<char> chunk(kChunk);
   int64_t left = size;
   while (left > 0) {
     size_t n = std::fread(chunk.data(), 1, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size()))), in.get());
@@ -343,21 +372,24 @@ bool TarWriter::AddFile(const std::string& name, const std::string& sourcePath, 
       error = sourcePath + ": changed while it was packed";
       return false;
     }
-    if (!WriteRaw(chunk.data(), n, error)) return false;
+    if (!WriteData(chunk.data(), n, error)) return false;
     left -= static_cast<int64_t>(n);
   }
-  return Pad(size, error);
+  return true;
 }
 
 bool TarWriter::Finish(std::string& error) {
-  static const char zeros[2 * kBlock] = {};
-  if (!WriteRaw(zeros, sizeof zeros, error)) return false;
-  std::FILE* f = file.release();
-  if (std::fclose(f) != 0) {
-    error = path + ": write failed";
+  if (!writer) {
+    error = path + ": the archive is not open";
     return false;
   }
-  return true;
+  bool isOk = archive_write_close(writer->handle.get()) == ARCHIVE_OK;
+  if (!isOk) {
+    const char* why = archive_error_string(writer->handle.get());
+    error = path + ": write failed" + (why ? std::string(" (") + why + ")" : "");
+  }
+  writer.reset();
+  return isOk;
 }
 
 }  // namespace kp

@@ -1,8 +1,8 @@
-// Content bundles are tar archives (ustar). A minimal reader that unpacks into a fresh folder and
-// refuses anything that could land outside it, and a writer for the packer.
+// Content bundles are tar archives, read and written through libarchive (ustar, and pax or GNU
+// headers for long names, as common tools make them). Every entry passes our own check before
+// anything is written: unpacking never lands outside its folder.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +16,18 @@ struct TarEntry {
 };
 
 // Lists the archive's entries. False with an error naming the archive and the entry when an entry
-// is unsafe (absolute name, "..", links, devices) or the archive is malformed or cut short.
+// is unsafe (absolute name, "..", backslashes, control characters, links, devices, pipes, a name
+// given twice, a size beyond the file) or the archive is malformed or cut short.
 bool ListTar(const std::string& archivePath, std::vector<TarEntry>& entries, std::string& error);
 // Unpacks every entry into destinationDir, which must exist and be empty. Only regular files and
 // folders are written; nothing outside destinationDir is touched. On failure some entries may have
-// been written: unpack into a temporary folder and rename it when this succeeds.
-bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error);
+// been written: unpack into a temporary folder and rename it when this succeeds. When archiveSha256
+// is given it receives the SHA-256 of the whole file as it was read (set on success only).
+bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error,
+                std::string* archiveSha256 = nullptr);
 
-// Writes a ustar archive with fixed owners, modes and times, so that the same files always give the
-// same bytes (and hash).
+// Writes an archive with fixed owners, modes and times, so that the same files always give the
+// same bytes (and hash): ustar headers, with a pax header only for a name too long for ustar.
 class TarWriter {
  public:
   TarWriter();
@@ -40,13 +43,10 @@ class TarWriter {
   bool Finish(std::string& error);
 
  private:
-  bool WriteHeader(const std::string& name, char type, int64_t size, std::string& error);
-  bool WriteRaw(const void* data, size_t size, std::string& error);
-  bool Pad(int64_t size, std::string& error);
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file;
+  struct Writer;  // the library's writer
+  bool WriteHeader(const std::string& name, bool isDirectory, int64_t size, std::string& error);
+  bool WriteData(const char* data, size_t size, std::string& error);
+  std::unique_ptr<Writer> writer;
   std::string path;
 };
 

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -110,6 +113,8 @@ struct TransferRun {
   int64_t resumedFrom = 0;
   bool isRestarted = false;
   bool isOverflow = false;
+  std::chrono::steady_clock::time_point startedAt;
+  double deadlineSeconds = 0;
   std::string fileError;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -222,8 +227,7 @@ struct TransferRun {
       Set(TransferResult::Kind::File, "Cannot write to the cache", fileError);
     } else if (code != CURLE_OK) {
       bool isHttpError = code == CURLE_HTTP_RETURNED_ERROR;
-      Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http),
-          errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+      Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http), TimeoutWords(code));
       // A part that could not be resumed (even from zero) is started again next time.
       if (!q.isToMemory && (http == 416 || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)) DiscardPart();
     } else if (q.isToMemory) {
@@ -237,6 +241,21 @@ struct TransferRun {
     stream.reset();
     fd.Reset();
     Publish();
+  }
+
+  // What a failed request says, in our words when it hit one of our limits.
+  std::string TimeoutWords(CURLcode code) const {
+    std::string curlWords = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    if (code != CURLE_OPERATION_TIMEDOUT) return curlWords;
+    const TransferLimits& l = Request().limits;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    char deadline[32];
+    std::snprintf(deadline, sizeof deadline, "%.0f", deadlineSeconds);
+    if (elapsed >= deadlineSeconds * 0.99)
+      return "the transfer took longer than its deadline of " + std::string(deadline) + " s (" + curlWords + ")";
+    if (curlWords.find("too slow") != std::string::npos)
+      return "no data arrived for " + std::to_string(l.stallSeconds) + " s (" + curlWords + ")";
+    return curlWords;
   }
 
   // Opens (or resumes) the part file and prepares the request. False when the transfer ended
@@ -311,8 +330,14 @@ struct TransferRun {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 20L);
+    // A stalled server ends the request after the stall limit; one that trickles, at the deadline,
+    // which grows with the bytes still to come (a resume asks for fewer).
+    const TransferLimits& limits = q.limits;
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, limits.stallSeconds));
+    deadlineSeconds = TransferDeadlineSeconds(limits, q.expectedSize >= 0 ? q.expectedSize - resumedFrom : 0);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(deadlineSeconds * 1000.0, 1e12)));
+    startedAt = std::chrono::steady_clock::now();
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "kiteplay");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);

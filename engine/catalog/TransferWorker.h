@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/catalog/TransferLimits.h"
+
 namespace kp {
 
 struct TransferRequest {
@@ -24,6 +26,7 @@ struct TransferRequest {
   std::string finalPath;
   int64_t expectedSize = -1;
   std::string expectedSha256;
+  TransferLimits limits;
 };
 
 struct TransferResult {

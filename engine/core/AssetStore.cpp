@@ -41,7 +41,14 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }
-  return (std::filesystem::path(root) / p).string();
+  std::filesystem::path inRoot = std::filesystem::path(root) / p;
+  std::error_code ec;
+  if (fallbacks.empty() || std::filesystem::exists(inRoot, ec)) return inRoot.string();
+  for (const std::string& f : fallbacks) {
+    std::filesystem::path candidate = std::filesystem::path(f) / p;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return inRoot.string();
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {
@@ -50,6 +57,16 @@ void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Load
 }
 
 Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::string& error) {
+  Asset* asset = LoadEntry(path, typeKey, error);
+  if (asset) kept.insert(path);
+  return asset;
+}
+
+Asset* AssetStore::LoadReleasable(const std::string& path, const void* typeKey, std::string& error) {
+  return LoadEntry(path, typeKey, error);
+}
+
+Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::string& error) {
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (auto it = cache.find(path); it != cache.end()) {
     Asset* a = it->second.get();
@@ -136,7 +153,15 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   return asset;
 }
 
-void AssetStore::Release(const std::string& path) { cache.erase(path); }
+void AssetStore::Release(const std::string& path) {
+  cache.erase(path);
+  kept.erase(path);
+}
+
+bool AssetStore::ReleaseUnlessKept(const std::string& path) {
+  if (kept.count(path) > 0 || cache.erase(path) == 0) return false;
+  return true;
+}
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,14 +32,20 @@ class AssetStore {
   // Folders searched before the root (downloaded content), latest mounted first.
   void Mount(std::string folder);
   void Unmount(const std::string& folder);
+  // A folder searched after the root (the build's generated demo media), for any assets root.
+  void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
   // Loader for asset type T (by TypeKey<T>()); files of the given extension default to it.
   void RegisterLoader(const void* typeKey, std::string extension, Loader loader);
 
-  // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension).
+  // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension). What
+  // scene and asset files load this way is kept for the rest of the run.
   Asset* Load(const std::string& path, const void* typeKey, std::string& error);
+  // Loads as Load does, for a holder that gives the asset back with ReleaseUnlessKept: the asset
+  // then goes unless a plain Load has asked for it meanwhile (one object per path while anyone uses it).
+  Asset* LoadReleasable(const std::string& path, const void* typeKey, std::string& error);
   template <class T>
   T* Load(const std::string& path) {
     std::string error;
@@ -49,20 +56,28 @@ class AssetStore {
   bool IsLoaded(const std::string& path) const { return cache.count(path) > 0; }
   // Forgets the asset; the next load reads it afresh.
   void Release(const std::string& path);
-  void ReleaseAll() { cache.clear(); }
+  // Forgets the asset unless a plain Load asked for it; true when it was forgotten.
+  bool ReleaseUnlessKept(const std::string& path);
+  void ReleaseAll() {
+    cache.clear();
+    kept.clear();
+  }
 
  private:
   std::unique_ptr<Asset> LoadDataAsset(const std::string& path, const std::string& fullPath, const void* typeKey,
                                        std::string& error);
   std::string root;
   std::vector<std::string> mounts;
+  std::vector<std::string> fallbacks;
   struct LoaderEntry {
     const void* typeKey;
     std::string extension;
     Loader loader;
   };
   std::vector<LoaderEntry> loaders;
+  Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;
+  std::unordered_set<std::string> kept;  // paths a plain Load asked for
 };
 
 // Reads a whole file; false with a message naming the file when it cannot.

@@ -33,6 +33,9 @@ class Component : public Object {
   virtual void OnFrame() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // A problem worth one warning once a scene or prefab file has set this component's fields
+  // (empty: none). The scene loader logs it with the file and the object's path.
+  virtual std::string LoadWarning() const { return {}; }
 
   // Starts a routine owned by this component; it runs at once up to its first wait.
   RoutineId StartRoutine(Routine routine, std::string_view name = {});

@@ -218,8 +218,10 @@ void Engine::DestroyObjectNow(SceneObject* object) {
       }
   // Detach the top from its parent or scene, then free every object of the subtree.
   Transform& t = object->GetTransform();
+  // From the back: a scene unload takes its top objects last first, so each is found at once.
   auto& siblings = t.parent ? t.parent->children : object->scene->roots;
-  std::erase(siblings, &t);
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &t); it != siblings.rend())
+    siblings.erase(std::next(it).base());
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
     size_t index = o->storeIndex;

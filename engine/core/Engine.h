@@ -13,6 +13,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Object.h"
+#include "engine/core/Options.h"
 
 namespace kp {
 
@@ -30,6 +31,7 @@ struct EngineOptions {
   double fixedStep = 1.0 / 60.0;
   bool isHeadless = false;
   std::string assetsRoot = "assets";
+  Options flags;  // the command line's flags, for code that reads its own (see engine/core/Options.h)
 };
 
 class Engine {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -69,6 +70,22 @@ struct FieldCodec<std::string> {
   static bool Read(const nlohmann::json& v, std::string& out, LoadContext& c) {
     if (!v.is_string()) return c.Fail("expected string, got " + JsonKind(v));
     out = v.get<std::string>();
+    return true;
+  }
+};
+
+// A value that may be missing: null in scene data.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static constexpr const char* kName = FieldCodec<T>::kName;
+  static bool Read(const nlohmann::json& v, std::optional<T>& out, LoadContext& c) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    T value{};
+    if (!FieldCodec<T>::Read(v, value, c)) return false;
+    out = std::move(value);
     return true;
   }
 };

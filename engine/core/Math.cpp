@@ -62,9 +62,11 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
   if (d > 0.9995f) {
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.Normalized();
   }
+  // sin((1 - t)θ) = sin θ cos tθ - cos θ sin tθ, with cos θ = d: one sine and cosine per call.
   float theta = std::acos(d);
-  float s = std::sin(theta);
-  float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+  float tTheta = t * theta;
+  float wb = std::sin(tTheta) / std::sqrt(1 - d * d);
+  float wa = std::cos(tTheta) - d * wb;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

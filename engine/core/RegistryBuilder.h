@@ -1,6 +1,7 @@
 // Template bodies of the registry's builders (and the JSON library they need). Include it only in the
 // .cpp files that hold registration blocks; Registry.h alone keeps component headers light.
 #pragma once
+#include <memory>
 #include <tuple>
 
 #include "engine/core/FieldCodec.h"
@@ -56,11 +57,20 @@ struct OperationArg {
   static const P& Get(const Stored& s) { return s; }
   static constexpr const char* Name() { return FieldCodec<P>::kName; }
 };
+// A reference is resolved by a fix-up once every object of the scene exists, so it is read into a
+// slot of its own whose address stays put however the stored argument is moved; the last fix-up
+// holds the slot too, so the one that fills it never writes into freed memory.
 template <class T>
 struct OperationArg<T*> {
-  using Stored = Ref<T>;
-  static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) { return FieldCodec<Ref<T>>::Read(v, out, c); }
-  static T* Get(const Stored& s) { return s.Get(); }
+  using Stored = std::shared_ptr<Ref<T>>;
+  static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) {
+    auto slot = std::make_shared<Ref<T>>();
+    if (!FieldCodec<Ref<T>>::Read(v, *slot, c)) return false;
+    c.Defer([slot](LoadContext&) { return true; });
+    out = std::move(slot);
+    return true;
+  }
+  static T* Get(const Stored& s) { return s ? s->Get() : nullptr; }
   static constexpr const char* Name() { return "reference"; }
 };
 
@@ -83,14 +93,17 @@ void FillOperation(OperationInfo& op, Fn fn) {
     using Param = std::tuple_element_t<0, std::tuple<std::decay_t<P>...>>;
     using Arg = OperationArg<Param>;
     op.argTypeName = Arg::Name();
+    // The value lives in a box the target keeps: a reference resolves in a fix-up after decoding
+    // has returned, and must land where the target will read it.
+    using Box = std::shared_ptr<typename Arg::Stored>;
     op.decodeFixed = [](const nlohmann::json& v, LoadContext& c, std::any& stored) {
-      typename Arg::Stored value{};
-      if (!Arg::Decode(v, c, value)) return false;
-      stored = std::move(value);
+      Box box = std::make_shared<typename Arg::Stored>();
+      if (!Arg::Decode(v, c, *box)) return false;
+      stored = std::move(box);
       return true;
     };
     op.invokeFixed = [fn](void* instance, const std::any& stored) {
-      if (const auto* value = std::any_cast<typename Arg::Stored>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(*value));
+      if (const Box* box = std::any_cast<Box>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(**box));
     };
   }
 }

@@ -130,15 +130,26 @@ RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() {
   // Frames are destroyed with their runners; nothing runs any more.
   runners.clear();
+  spare.clear();
 }
 
 RoutineRunner* RoutineScheduler::Running() { return runningRunner; }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine, std::string_view name) {
   if (!routine.IsValid() || routine.IsDone()) return {};
-  auto runner = std::make_unique<RoutineRunner>();
+  std::unique_ptr<RoutineRunner> runner;
+  if (!spare.empty() && !isCompacting) {
+    runner = std::move(spare.back());
+    spare.pop_back();
+    // Its root is already empty; the name keeps its buffer.
+    runner->leaf = {};
+    runner->wait = {};
+    runner->isRunning = runner->isStopRequested = runner->isFinished = false;
+  } else {
+    runner = std::make_unique<RoutineRunner>();
+  }
   runner->owner = &owner;
-  runner->name = std::string(name);
+  runner->name.assign(name);
   runner->id = nextId++;
   runner->root = std::move(routine);
   runner->root.handle.promise().runner = runner.get();
@@ -208,16 +219,20 @@ void RoutineScheduler::StopAll(Component& owner) {
 
 void RoutineScheduler::Compact() {
   // Never while a routine is executing: its frame must not be destroyed under it.
-  if (!isDirty || resumeDepth > 0) return;
+  if (!isDirty || resumeDepth > 0 || isCompacting) return;
+  isCompacting = true;
   isDirty = false;
-  std::vector<std::unique_ptr<RoutineRunner>> dead;
+  const size_t firstDead = spare.size();
   size_t kept = 0;
   for (auto& r : runners) {
     if (r && !r->isStopRequested) runners[kept++] = std::move(r);
-    else if (r) dead.push_back(std::move(r));
+    else if (r) spare.push_back(std::move(r));
   }
   runners.resize(kept);
-  dead.clear();  // frame destructors may stop further routines; they are collected next time
+  // Frame destructors may stop further routines (collected next time) or start new ones (which
+  // take no spare runner meanwhile, so these indices hold).
+  for (size_t i = firstDead; i < spare.size(); ++i) spare[i]->root = Routine();
+  isCompacting = false;
 }
 
 void RoutineScheduler::Resume(uint64_t frame, double gameTime, double realTime) {

@@ -43,9 +43,13 @@ class RoutineScheduler {
   void Finish(size_t index);
   void Compact();
   std::vector<std::unique_ptr<RoutineRunner>> runners;
+  // Runners of ended routines, their frames destroyed, kept for the next starts: starting a
+  // routine in steady state allocates nothing.
+  std::vector<std::unique_ptr<RoutineRunner>> spare;
   uint64_t nextId = 1;
   int resumeDepth = 0;
   bool isDirty = false;
+  bool isCompacting = false;
 };
 
 }  // namespace kp

@@ -25,8 +25,16 @@ void SceneEventBase::InvokeSceneTargets(const void* const* args) const {
     if (!target) continue;  // destroyed since it was wired
     const OperationInfo& op = *t.operation;
     void* instance = op.declaredBy->fromObject(target);
-    if (t.hasFixedArgument) op.invokeFixed(instance, t.fixedArgument);
-    else op.invoke(instance, op.arity == 0 ? nullptr : args);
+    if (t.hasFixedArgument) {
+      op.invokeFixed(instance, t.fixedArgument);
+    } else if (t.isMissingAsEmpty) {
+      const auto& value = *static_cast<const std::optional<std::string>*>(args[0]);
+      static const std::string kEmpty;
+      const void* adapted[] = {value ? &*value : &kEmpty};
+      op.invoke(instance, adapted);
+    } else {
+      op.invoke(instance, op.arity == 0 ? nullptr : args);
+    }
   }
 }
 
@@ -51,7 +59,7 @@ void SceneEventBase::ClearSceneTargets() {
 }
 
 bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument,
-                          LoadContext* context, std::string& error) {
+                          LoadContext* context, std::string& error, size_t slot) {
   SceneTarget t;
   t.target = &target;
   t.operation = &op;
@@ -72,6 +80,12 @@ bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohman
   } else if (op.arity > 0) {
     bool isMatch = op.arity == Arity();
     for (int i = 0; isMatch && i < op.arity; ++i) isMatch = op.argKeys[i] == ArgKey(i);
+    // A string that may be missing also feeds operations that take a plain string.
+    if (!isMatch && op.arity == 1 && Arity() == 1 && op.argKeys[0] == TypeKey<std::string>() &&
+        ArgKey(0) == TypeKey<std::optional<std::string>>()) {
+      isMatch = true;
+      t.isMissingAsEmpty = true;
+    }
     if (!isMatch) {
       error = "operation " + op.name + " needs " +
               (op.arity == 1 ? "an argument of type " + op.argTypeName : std::to_string(op.arity) + " arguments") +
@@ -79,7 +93,9 @@ bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohman
       return false;
     }
   }
-  (targetDepth > 0 ? pendingTargets : sceneTargets).push_back(std::move(t));
+  auto& list = targetDepth > 0 ? pendingTargets : sceneTargets;
+  if (slot < list.size()) list[slot] = std::move(t);
+  else list.push_back(std::move(t));
   return true;
 }
 
@@ -95,6 +111,9 @@ bool SceneEventBase::AddSceneTarget(Object& target, std::string_view operationNa
 bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& context) {
   if (!value.is_array()) return context.Fail("expected a list of event targets, got " + JsonKind(value));
   ClearSceneTargets();
+  // One slot per entry, so that assets (bound now) and scene objects (bound once all exist) are
+  // called in the order the file lists them. A slot left empty is skipped (and fails the load).
+  (targetDepth > 0 ? pendingTargets : sceneTargets).assign(value.size(), SceneTarget{});
   bool isOk = true;
   for (size_t i = 0; i < value.size(); ++i) {
     LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
@@ -138,7 +157,7 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       const OperationInfo* op = asset && asset->Type() ? asset->Type()->FindOperation(operation) : nullptr;
       if (!asset) error = error.empty() ? "asset could not be loaded" : error;
       else if (!op) error = "asset of type " + (asset->Type() ? asset->Type()->name : "?") + " has no operation " + operation;
-      if (!op || !Bind(*asset, *op, argument ? &*argument : nullptr, &context, error)) {
+      if (!op || !Bind(*asset, *op, argument ? &*argument : nullptr, &context, error, i)) {
         context.Fail(error);
         isOk = false;
       }
@@ -150,7 +169,7 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       continue;
     }
     std::string path = entry["target"].get<std::string>();
-    context.Defer([this, path, operation, componentType, argument](LoadContext& ctx) {
+    context.Defer([this, i, path, operation, componentType, argument](LoadContext& ctx) {
       SceneObject* o = ctx.resolveObject ? ctx.resolveObject(path) : nullptr;
       if (!o) return ctx.Fail("event target '" + path + "' does not exist");
       Object* target = o;
@@ -165,7 +184,7 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
         return ctx.Fail("event target '" + path + "' (" + (target->Type() ? target->Type()->name : "?") +
                         ") has no operation " + operation);
       std::string error;
-      if (!Bind(*target, *op, argument ? &*argument : nullptr, &ctx, error)) return ctx.Fail(error);
+      if (!Bind(*target, *op, argument ? &*argument : nullptr, &ctx, error, i)) return ctx.Fail(error);
       return true;
     });
   }

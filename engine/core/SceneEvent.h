@@ -6,6 +6,7 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,6 +25,7 @@ struct SceneTarget {
   const OperationInfo* operation = nullptr;
   std::any fixedArgument;
   bool hasFixedArgument = false;
+  bool isMissingAsEmpty = false;  // a string operation fed by an event whose string may be missing
 };
 
 class SceneEventBase {
@@ -42,8 +44,9 @@ class SceneEventBase {
 
  protected:
   ~SceneEventBase() = default;
+  // Binds into the given slot of the target list (scene data keeps its listed order), or appends.
   bool Bind(Object& target, const OperationInfo& operation, const nlohmann::json* argument, LoadContext* context,
-            std::string& error);
+            std::string& error, size_t slot = static_cast<size_t>(-1));
   void InvokeSceneTargets(const void* const* args) const;
   void SettleSceneTargets() const;
   mutable std::vector<SceneTarget> sceneTargets;
@@ -99,7 +102,20 @@ class NoArgsEvent : public SceneEvent<> {};
 class BoolEvent : public SceneEvent<bool> {};
 class IntEvent : public SceneEvent<int> {};
 class FloatEvent : public SceneEvent<float> {};
-class StringEvent : public SceneEvent<std::string> {};
+// A string that may be missing: a missing one is passed on as missing. Operations and listeners
+// that take a plain string hear a missing one as the empty string.
+class StringEvent : public SceneEvent<std::optional<std::string>> {
+ public:
+  using SceneEvent::AddListener;
+  template <class F>
+    requires(std::is_invocable_v<F&, const std::string&> && !std::is_invocable_v<F&, const std::optional<std::string>&>)
+  int AddListener(F listener) {
+    return SceneEvent::AddListener([listener = std::move(listener)](const std::optional<std::string>& text) mutable {
+      static const std::string kEmpty;
+      listener(text ? *text : kEmpty);
+    });
+  }
+};
 class ComponentEvent : public SceneEvent<Component*> {};
 
 }  // namespace kp

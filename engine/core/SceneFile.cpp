@@ -194,6 +194,11 @@ class Builder {
       all.clear();
       return false;
     }
+    for (const PendingComponent& p : pending) {
+      if (!p.type || p.component == &p.component->GetObject().GetTransform()) continue;
+      std::string warning = p.component->LoadWarning();
+      if (!warning.empty()) Log::Info(context.file + ": object '" + p.objectPath + "': " + p.type->name + ": " + warning);
+    }
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
@@ -21,40 +23,109 @@ bool SceneManager::LoadBuildList(const std::string& buildListPath) {
     return false;
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    Log::Error(buildListPath + ": scenes: expected a list of scene file paths");
+    Log::Error(buildListPath + ": scenes: expected a list of scenes ({\"name\", \"path\"} or a file path)");
     return false;
   }
-  std::vector<std::string> paths;
-  for (const auto& p : doc["scenes"]) {
-    if (!p.is_string()) {
-      Log::Error(buildListPath + ": scenes: expected a list of scene file paths");
+  std::vector<BuildEntry> entries;
+  const nlohmann::json& scenes = doc["scenes"];
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const nlohmann::json& entry = scenes[i];
+    BuildEntry e;
+    if (entry.is_string()) {
+      e.path = entry.get<std::string>();
+    } else if (entry.is_object() && entry.contains("path") && entry["path"].is_string() && entry.contains("name") &&
+               entry["name"].is_string() && !entry["name"].get<std::string>().empty()) {
+      e.path = entry["path"].get<std::string>();
+      e.name = entry["name"].get<std::string>();
+    } else {
+      Log::Error(buildListPath + ": scenes[" + std::to_string(i) +
+                 "]: expected {\"name\": NAME, \"path\": FILE} or a scene file path");
       return false;
     }
-    paths.push_back(p.get<std::string>());
+    entries.push_back(std::move(e));
   }
-  SetBuildList(std::move(paths));
+  SetBuildList(std::move(entries));
   return true;
 }
 
-void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
-  buildList = std::move(scenePaths);
+void SceneManager::SetBuildList(std::vector<BuildEntry> entries) {
+  buildList.clear();
   buildNames.clear();
-  auto& assets = Engine::Current().Assets();
-  for (const auto& path : buildList) {
-    std::string text, error, name;
-    nlohmann::json doc;
-    if (ReadTextFile(assets.ResolvePath(path), text, error) && ParseJson(text, path, doc, error) && doc.is_object() &&
-        doc.contains("name") && doc["name"].is_string())
-      name = doc["name"].get<std::string>();
-    else
-      Log::Error("Build list: scene file '" + path + "' has no readable \"name\"" + (error.empty() ? "" : ": " + error));
-    buildNames.push_back(name);
+  isNameKnown.clear();
+  for (auto& e : entries) {
+    isNameKnown.push_back(!e.name.empty());
+    buildList.push_back(std::move(e.path));
+    buildNames.push_back(std::move(e.name));
   }
 }
 
+void SceneManager::SetBuildList(const std::vector<std::string>& scenePaths) {
+  std::vector<BuildEntry> entries;
+  for (const auto& p : scenePaths) entries.push_back({p, {}});
+  SetBuildList(std::move(entries));
+}
+
+namespace {
+// Reads a scene file only as far as its top-level "name" (a scene file's first key, as written).
+class NameReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::string name;
+  bool isFound = false;
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t& value) override {
+    if (depth == 1 && isNameKey) {
+      name = value;
+      isFound = true;
+      return false;  // stop reading
+    }
+    return Value();
+  }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& key) override {
+    isNameKey = depth == 1 && key == "name";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool Value() { return !(depth == 1 && isNameKey); }  // a "name" that is not a string: stop
+  bool Open() {
+    if (depth == 1 && isNameKey) return false;
+    isNameKey = false;
+    return ++depth < 256;
+  }
+  bool Close() {
+    --depth;
+    return true;
+  }
+  int depth = 0;
+  bool isNameKey = false;
+};
+}  // namespace
+
+const std::string& SceneManager::BuildName(size_t index) {
+  if (!isNameKnown[index]) {
+    isNameKnown[index] = true;
+    std::ifstream file(Engine::Current().Assets().ResolvePath(buildList[index]), std::ios::binary);
+    NameReader reader;
+    if (file) nlohmann::json::sax_parse(file, &reader, nlohmann::json::input_format_t::json, false);
+    if (reader.isFound) buildNames[index] = reader.name;
+    else Log::Error("Build list: scene file '" + buildList[index] + "' has no readable \"name\"");
+  }
+  return buildNames[index];
+}
+
 bool SceneManager::LoadScene(std::string_view name) {
-  for (size_t i = 0; i < buildNames.size(); ++i)
-    if (buildNames[i] == name) return LoadScene(static_cast<int>(i));
+  for (size_t i = 0; i < buildList.size(); ++i)  // names not given are read in order, as far as needed
+    if (BuildName(i) == name) return LoadScene(static_cast<int>(i));
   Log::Error("Scene '" + std::string(name) + "' is not in the build list");
   return false;
 }
@@ -76,11 +147,11 @@ bool SceneManager::LoadScenePath(const std::string& path) {
   return true;
 }
 
-void SceneManager::ApplyPending() {
-  if (pendingPath.empty()) return;
+bool SceneManager::ApplyPending() {
+  if (pendingPath.empty()) return true;
   std::string path = std::move(pendingPath);
   pendingPath.clear();
-  Switch(path, pendingIndex);
+  return Switch(path, pendingIndex);
 }
 
 bool SceneManager::Switch(const std::string& path, int buildIndex) {
@@ -103,6 +174,11 @@ bool SceneManager::Switch(const std::string& path, int buildIndex) {
     Log::Error("Scene '" + next->name + "' not loaded; the current scene stays");
     return false;
   }
+  if (buildIndex >= 0 && static_cast<size_t>(buildIndex) < buildList.size() &&
+      isNameKnown[static_cast<size_t>(buildIndex)] && buildNames[static_cast<size_t>(buildIndex)] != next->name)
+    Log::Error("Build list: scene " + std::to_string(buildIndex) + " is named \"" +
+               buildNames[static_cast<size_t>(buildIndex)] + "\" there, but its file '" + path + "' says \"" +
+               next->name + "\"");
   UnloadActive();
   active = std::move(next);
   Log::Info("Loaded scene \"" + active->name + "\"");

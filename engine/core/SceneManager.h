@@ -15,9 +15,17 @@ class SceneManager {
   SceneManager();
   ~SceneManager();
 
-  // Reads the build list: {"scenes": ["scenes/Preloader.json", ...]}; a scene's name is its file's "name".
+  // Reads the build list: {"scenes": [{"name": "Preloader", "path": "scenes/Preloader.json"}, ...]},
+  // where an entry may also be a plain path ("scenes/Preloader.json"). A scene's name is its file's
+  // "name"; a named entry says it so that no scene file is read until it is loaded, and a plain
+  // path's name is read (only up to it) the first time a scene is asked for by name.
   bool LoadBuildList(const std::string& buildListPath);
-  void SetBuildList(std::vector<std::string> scenePaths);
+  struct BuildEntry {
+    std::string path;
+    std::string name;  // empty: read from the file when a name is first looked up
+  };
+  void SetBuildList(std::vector<BuildEntry> entries);
+  void SetBuildList(const std::vector<std::string>& scenePaths);
   const std::vector<std::string>& BuildList() const { return buildList; }
 
   // Requests a scene change at the end of this frame. False (with an error logged) when the
@@ -29,15 +37,18 @@ class SceneManager {
   bool HasPendingLoad() const { return !pendingPath.empty(); }
 
   Scene& ActiveScene() { return *active; }
-  // Applies a requested change now (the engine calls this at the end of the frame).
-  void ApplyPending();
+  // Applies a requested change now (the engine calls this at the end of the frame). False when the
+  // requested scene could not be loaded (the errors are logged; the current scene stays).
+  bool ApplyPending();
   // Tears down every object of the active scene.
   void UnloadActive();
 
  private:
   bool Switch(const std::string& path, int buildIndex);
+  const std::string& BuildName(size_t index);
   std::vector<std::string> buildList;
   std::vector<std::string> buildNames;
+  std::vector<bool> isNameKnown;
   std::unique_ptr<Scene> active;
   std::string pendingPath;
   int pendingIndex = -1;

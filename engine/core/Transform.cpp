@@ -7,10 +7,18 @@
 
 namespace kp {
 
-void Transform::Changed() {
-  ++version;
-  OnTransformChanged();
-  for (Transform* c : children) c->Changed();
+namespace {
+// Every change takes the next stamp; a transform's version is the newest stamp on its way to the root,
+// so a change reaches the whole subtree without visiting it.
+uint64_t lastStamp = 0;
+}  // namespace
+
+void Transform::Changed() { stamp = ++lastStamp; }
+
+uint64_t Transform::Version() const {
+  uint64_t newest = stamp;
+  for (const Transform* t = parent; t; t = t->parent) newest = std::max(newest, t->stamp);
+  return newest;
 }
 
 Vec3 Transform::Position() const {

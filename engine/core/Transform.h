@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object, relative to its parent; the hierarchy itself.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -44,11 +45,9 @@ class Transform : public Component {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform* ancestor) const;
 
-  // Bumped on every change of this transform or an ancestor; lets renderers cache.
-  uint64_t Version() const { return version; }
-
- protected:
-  virtual void OnTransformChanged() {}
+  // Changes with every change of this transform or an ancestor (and re-parenting); lets renderers
+  // cache. Costs a walk to the root; setting a transform costs the same whatever its subtree.
+  uint64_t Version() const;
 
  private:
   friend class SceneObject;
@@ -63,7 +62,7 @@ class Transform : public Component {
   Vec3 localScale{1, 1, 1};
   Transform* parent = nullptr;
   std::vector<Transform*> children;
-  uint64_t version = 0;
+  uint64_t stamp = 0;
 };
 
 }  // namespace kp

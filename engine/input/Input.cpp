@@ -65,6 +65,8 @@ bool Input::GetMouseButton(int button) { return State().GetButton(button); }
 bool Input::GetMouseButtonDown(int button) { return State().GetButtonDown(button); }
 bool Input::GetMouseButtonUp(int button) { return State().GetButtonUp(button); }
 Vec2 Input::MousePosition() { return State().PointerPosition(); }
+Vec2 Input::MouseScrollDelta() { return State().WheelDelta(); }
+void Input::SimulateScroll(Vec2 delta) { Queue(InputState::EventKind::Wheel, 0, delta); }
 
 bool Input::GetKey(Key key) { return State().GetKey(key); }
 bool Input::GetKeyDown(Key key) { return State().GetKeyDown(key); }

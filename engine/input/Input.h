@@ -47,6 +47,8 @@ class Input {
   static bool GetMouseButtonDown(int button);  // went down this frame
   static bool GetMouseButtonUp(int button);    // went up this frame
   static Vec2 MousePosition();
+  // Mouse wheel steps turned this frame: y > 0 away from the user (scroll towards the top), x > 0 right.
+  static Vec2 MouseScrollDelta();
 
   static bool GetKey(Key key);      // held
   static bool GetKeyDown(Key key);  // went down this frame
@@ -62,6 +64,8 @@ class Input {
   // Goes down in the next frame and up in the one after.
   static void SimulateKey(Key key);
   static void SimulateClick2(Vec2 position);
+  // The wheel turns by delta in the next frame.
+  static void SimulateScroll(Vec2 delta);
 };
 
 }  // namespace kp

@@ -1,7 +1,9 @@
 #include "engine/input/InputModule.h"
 
-#include "engine/Boot.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/input/PlatformEvents.h"
 #include "engine/render/Screen.h"
 
@@ -43,13 +45,22 @@ void InputModule::Frame() {
   events.Process(state.Touches());
 }
 
-void InstallInput(EngineHost& host) {
-  const BootOptions& o = host.Options();
-  auto module = std::make_unique<InputModule>(host.GetEngine(), !o.isHeadless);
-  if (!o.scriptFile.empty()) {
+void RegisterInputOptions(OptionRegistry& r) {
+  r.Add({"--script", "FILE",
+         "scripted input, one command a line: T tap X Y, T press X Y, T move X Y, T release X Y, T key space, "
+         "T click2 X Y, T screenshot FILE.png, T quit (T in seconds since start, X Y in screen pixels from the top "
+         "left); a malformed line stops the app with its line number; at most 4 MiB, lines of at most 1024 "
+         "characters",
+         nullptr});
+}
+
+void InstallInput(ModuleContext& host) {
+  const Options& o = host.GetOptions();
+  auto module = std::make_unique<InputModule>(host.GetEngine(), !host.GetEngine().Options().isHeadless);
+  if (std::string scriptFile = o.Text("--script"); !scriptFile.empty()) {
     InputScript script;
     std::string error;
-    if (!InputScript::Load(o.scriptFile, script, error)) {
+    if (!InputScript::Load(scriptFile, script, error)) {
       host.Fail(error);
     } else {
       module->PlayScript(std::move(script));

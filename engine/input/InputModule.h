@@ -14,7 +14,8 @@
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 class PlatformEvents;
 
 class InputModule : public EngineModule {
@@ -49,6 +50,8 @@ class InputModule : public EngineModule {
 };
 
 // Creates the module; a script that cannot be read or parsed fails the host with its message.
-void InstallInput(EngineHost& host);
+void InstallInput(ModuleContext& host);
+// Declares --script.
+void RegisterInputOptions(OptionRegistry& registry);
 
 }  // namespace kp

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "engine/input/InputState.h"
 
@@ -106,6 +105,8 @@ bool InputScript::Parse(std::string_view text, std::string_view fileName, InputS
       out.commands.clear();
       return false;
     };
+    if (line.size() > kMaxLineBytes)
+      return fail("line is longer than " + std::to_string(kMaxLineBytes) + " characters");
     auto words = Split(line);
     if (words.empty() || words[0].front() == '#') {
       if (end == text.size()) break;
@@ -141,9 +142,19 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
     error = path + ": cannot read the input script";
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), path, out, error);
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= InputScript::kMaxBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(file.gcount()));
+  if (file.bad()) {
+    error = path + ": cannot read the input script";
+    return false;
+  }
+  if (text.size() > InputScript::kMaxBytes) {
+    error = path + ": the input script is larger than " + std::to_string(InputScript::kMaxBytes >> 20) + " MiB";
+    return false;
+  }
+  return Parse(text, path, out, error);
 }
 
 void ScriptPlayer::Start(InputScript s) {

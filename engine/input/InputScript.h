@@ -29,9 +29,13 @@ struct ScriptCommand {
 struct InputScript {
   std::vector<ScriptCommand> commands;
 
+  // Scripts are small hand-written files: anything larger, or with a longer line, is refused.
+  static constexpr size_t kMaxBytes = 4 << 20;
+  static constexpr size_t kMaxLineBytes = 1024;
   // False with error set to "FILE:LINE: what was wrong" at the first bad line.
   static bool Parse(std::string_view text, std::string_view fileName, InputScript& out, std::string& error);
-  // Reads and parses a file; "FILE: cannot read the input script" when it cannot be read.
+  // Reads and parses a file; "FILE: cannot read the input script" when it cannot be read, and a
+  // refusal naming the limit for a file above kMaxBytes (reading stops there: /dev/zero ends).
   static bool Load(const std::string& path, InputScript& out, std::string& error);
 };
 

@@ -27,6 +27,7 @@ void InputState::BeginFrame() {
   }
   for (Switch& b : buttons) b.BeginFrame();
   for (Switch& k : keys) k.BeginFrame();
+  wheel = {};
 
   waiting.clear();
   blocked.clear();
@@ -53,6 +54,7 @@ bool InputState::IsFingerInUse(int fingerId) const {
 
 bool InputState::BeginFinger(int id, Vec2 position, bool isMouse) {
   if (Finger* f = FindActive(id)) {  // a repeated down reads as a move
+    if (f->isNew) return false;
     f->position = position;
     return true;
   }
@@ -93,9 +95,13 @@ bool InputState::Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::FingerDown:
       return BeginFinger(e.id, e.position, false);
-    case EventKind::FingerMove:
-      if (Finger* f = FindActive(e.id)) f->position = e.position;
+    case EventKind::FingerMove: {
+      // A finger that began this frame is reported where it went down; it moves next frame.
+      Finger* f = FindActive(e.id);
+      if (f && f->isNew) return false;
+      if (f) f->position = e.position;
       return true;
+    }
     case EventKind::FingerUp:
     case EventKind::FingerCancel: {
       Finger* f = FindActive(e.id);
@@ -128,11 +134,19 @@ bool InputState::Apply(const Event& e) {
       }
       return true;
     }
-    case EventKind::PointerMove:
-      pointer = e.position;
-      if (e.isMouse)
-        if (Finger* f = FindActive(kMouseFinger); f && f->isMouse) f->position = e.position;
+    case EventKind::Wheel:
+      wheel = wheel + e.position;
       return true;
+    case EventKind::PointerMove: {
+      // As for fingers: a press stays where it went down in its own frame.
+      Finger* f = e.isMouse ? FindActive(kMouseFinger) : nullptr;
+      if (f && !f->isMouse) f = nullptr;
+      bool isPressedThisFrame = std::any_of(buttons.begin(), buttons.end(), [](const Switch& b) { return b.isDownThisFrame; });
+      if ((f && f->isNew) || isPressedThisFrame) return false;
+      pointer = e.position;
+      if (f) f->position = e.position;
+      return true;
+    }
     case EventKind::KeyDown:
     case EventKind::KeyUp: {
       if (e.id < 0 || e.id >= static_cast<int>(kKeyCount)) return true;

@@ -16,7 +16,8 @@ class InputState {
     ButtonDown, ButtonUp,                            // pointer buttons (id = button), at position
     PointerMove,                                     // the pointer moved to position
     MouseCancel,                                     // the mouse's press was taken away
-    KeyDown, KeyUp                                   // id = Key
+    KeyDown, KeyUp,                                  // id = Key
+    Wheel                                            // the mouse wheel turned by position (x, y; y > 0 away from the user)
   };
   struct Event {
     EventKind kind = EventKind::PointerMove;
@@ -32,7 +33,8 @@ class InputState {
   void Queue(const Event& event) { pending.push_back(event); }
   // Starts a frame: drops fingers that ended last frame, clears the per-frame flags and applies
   // queued events. A switch (finger, button, key) changes at most once per frame; an event that
-  // would change it again waits for the next frame, with every later event of its source.
+  // would change it again waits for the next frame, with every later event of its source. So does
+  // a move of a finger (or of the pointer) pressed this frame: a press is reported where it began.
   void BeginFrame();
   size_t PendingCount() const { return pending.size(); }
 
@@ -46,6 +48,8 @@ class InputState {
   bool GetButtonDown(int button) const { return ButtonState(button).isDownThisFrame; }
   bool GetButtonUp(int button) const { return ButtonState(button).isUpThisFrame; }
   Vec2 PointerPosition() const { return pointer; }
+  // Wheel steps turned this frame (y > 0: away from the user, towards the top of a page).
+  Vec2 WheelDelta() const { return wheel; }
 
   bool GetKey(Key key) const { return keys[Index(key)].isHeld; }
   bool GetKeyDown(Key key) const { return keys[Index(key)].isDownThisFrame; }
@@ -91,6 +95,7 @@ class InputState {
   std::array<Switch, kButtonCount> buttons;
   std::array<Switch, kKeyCount> keys;
   Vec2 pointer;
+  Vec2 wheel;
   bool isMultiTouch = false;
 };
 

@@ -115,6 +115,12 @@ bool PlatformEvents::Pump(InputState& state) {
               {e.button.x * s.x, e.button.y * s.y}, e.button.which != SDL_TOUCH_MOUSEID);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        queue(Kind::Wheel, 0, {static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

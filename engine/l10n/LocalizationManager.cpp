@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -62,7 +62,7 @@ void LocalizationManager::SetCurrentLanguage(std::string_view language) {
   onLanguageChanged.Invoke(announced);
 }
 
-void InstallL10n(EngineHost& host) {
+void InstallL10n(ModuleContext& host) {
   auto manager = std::make_unique<LocalizationManager>();
   manager->isStoring = true;
   host.AddModule(std::make_unique<L10nModule>(std::move(manager)));

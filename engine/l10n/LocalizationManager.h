@@ -8,7 +8,7 @@
 
 namespace kp {
 
-class EngineHost;
+class ModuleContext;
 
 // LocalizationManager (one per engine host; Get() reaches it)
 //   CurrentLanguage(): the stored language (settings key kSettingsKey, "language"); on a first run,
@@ -35,7 +35,7 @@ class LocalizationManager {
   StringEvent onLanguageChanged;
 
  private:
-  friend void InstallL10n(EngineHost& host);
+  friend void InstallL10n(ModuleContext& host);
   bool isStoring = false;
   bool isLoaded = false;
   std::string current;
@@ -43,6 +43,6 @@ class LocalizationManager {
 
 // Registers the l10n folder's types; installs the host's manager.
 void RegisterL10nTypes(class Registry& registry);
-void InstallL10n(EngineHost& host);
+void InstallL10n(ModuleContext& host);
 
 }  // namespace kp

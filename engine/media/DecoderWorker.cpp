@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -71,6 +73,15 @@ constexpr double kCutSlackShare = 0.02;
 
 }  // namespace
 
+int DecoderThreadsFor(int width, int height) {
+  // One thread per quarter of a 1080p picture (4 at 1080p, 2 at 720p, 1 below), at least 2 so
+  // decoding never waits on a single slow picture, at most the cores.
+  double pixels = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+  int wanted = std::clamp(static_cast<int>(std::ceil(pixels / (1920.0 * 1080.0 / 4))), 2, 16);
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return cores > 0 ? std::min(wanted, cores) : wanted;
+}
+
 void DecoderWorker::Run() {
   if (!Open()) return;
   Loop();
@@ -91,9 +102,12 @@ bool DecoderWorker::OpenCodec(StreamState& st, int index) {
   if (!decoder) return false;
   CodecPtr ctx(avcodec_alloc_context3(decoder));
   if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return false;
-  // Audio decodes in a fraction of real time on one thread; video takes every core offered.
+  // Audio decodes in a fraction of real time on one thread; video gets threads by picture size.
   bool isVideo = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-  ctx->thread_count = isVideo ? shared.options.threadCount : 1;
+  int videoThreads = shared.options.threadCount > 0
+                         ? shared.options.threadCount
+                         : DecoderThreadsFor(stream->codecpar->width, stream->codecpar->height);
+  ctx->thread_count = isVideo ? videoThreads : 1;
   ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   ctx->pkt_timebase = stream->time_base;
   if (avcodec_open2(ctx.get(), decoder, nullptr) < 0) return false;

@@ -1,5 +1,9 @@
 #include "engine/media/MediaDecoder.h"
 
+#include <malloc.h>
+
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -9,6 +13,8 @@
 namespace kp {
 
 namespace {
+
+std::atomic<bool> isMemoryTrimmed{true};
 
 // Workers of closed decoders. A worker can sit in a host lookup that nothing interrupts, so a
 // closed decoder's thread is parked here and joined once it has ended.
@@ -23,6 +29,13 @@ class WorkerReaper {
     parked.push_back({std::move(thread), std::move(shared)});
   }
   void Reap() {
+    if (!ReapDone()) return;
+    // The decoder's threads freed their pictures and packets into allocator arenas of their own,
+    // which keep the pages (tens of MB at 1080p) unless asked to give them back.
+    if (isMemoryTrimmed) malloc_trim(0);
+  }
+  // True when a worker was joined (and everything it shared is freed).
+  bool ReapDone() {
     std::vector<Parked> done;
     {
       std::lock_guard lock(mutex);
@@ -37,11 +50,12 @@ class WorkerReaper {
       }
     }
     for (Parked& p : done) p.thread.join();
+    return !done.empty();
   }
   void JoinAll(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
-      Reap();
+      ReapDone();
       {
         std::lock_guard lock(mutex);
         if (parked.empty()) return;
@@ -71,8 +85,29 @@ std::chrono::steady_clock::duration Seconds(double s) {
 
 }  // namespace
 
+namespace {
+
+// Decoder threads free their pictures and packets into allocator arenas of their own, which keep
+// the pages after the player closes (46 MB at 1080p): glibc raises its trim threshold to twice the
+// largest block it unmapped, so arena tops of a few MB stay, and malloc_trim never shrinks the
+// top of a thread's arena. So: two arenas at most (decoding allocates little per picture; its
+// buffers come from pools), pictures above 1 MB mapped and unmapped on their own, and tops above
+// 1 MB trimmed; ReapMediaWorkers then trims what is left in the bins.
+void FixAllocatorThresholds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!isMemoryTrimmed) return;
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+  });
+}
+
+}  // namespace
+
 MediaDecoder::MediaDecoder(std::string location, DecoderOptions options) : shared(std::make_shared<Shared>()) {
   WorkerReaper::Get();  // constructed before any decoder, so it outlives them all
+  FixAllocatorThresholds();
   CaptureFfmpegLog();
   shared->location = std::move(location);
   if (options.pictureQueueSize < 2) options.pictureQueueSize = 2;
@@ -195,6 +230,7 @@ bool MediaDecoder::AudioStartTime(double& time) const {
 bool MediaDecoder::IsAudioComplete() const { return shared->isAudioComplete.load(); }
 
 void ReapMediaWorkers() { WorkerReaper::Get().Reap(); }
+void SetMediaMemoryTrim(bool isOn) { isMemoryTrimmed = isOn; }
 void JoinMediaWorkers(double seconds) { WorkerReaper::Get().JoinAll(seconds); }
 
 }  // namespace kp

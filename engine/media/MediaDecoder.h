@@ -29,7 +29,7 @@ struct DecoderOptions {
   // about 10 the decoder waits on the queue (1080p throughput halves at 6).
   size_t pictureQueueSize = 12;
   PictureFormat format = PictureFormat::I420;
-  int threadCount = 0;  // decoder threads; 0 picks one per core
+  int threadCount = 0;  // video decoder threads; 0 picks by picture size (DecoderThreadsFor)
   bool isAudioWanted = true;
 };
 
@@ -87,8 +87,15 @@ class MediaDecoder {
   std::shared_ptr<Shared> shared;
 };
 
-// Joins finished workers of closed decoders; the media module calls it each frame.
+// The video decoder threads for a picture size. Frame threads each hold a picture back before the
+// first one comes out, so small pictures get few threads; large ones more, up to the cores.
+int DecoderThreadsFor(int width, int height);
+
+// Joins finished workers of closed decoders and gives the memory their threads freed back to the
+// system (malloc_trim); the media module calls it each frame.
 void ReapMediaWorkers();
+// Whether ReapMediaWorkers trims the allocator (on; a benchmark turns it off to measure it).
+void SetMediaMemoryTrim(bool isOn);
 // Waits up to `seconds` for every worker of a closed decoder to end (process teardown).
 void JoinMediaWorkers(double seconds);
 

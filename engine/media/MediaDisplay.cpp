@@ -2,6 +2,7 @@
 #include "engine/media/MediaDisplay.h"
 
 #include "engine/core/Registry.h"
+#include "engine/media/PictureConverter.h"
 #include "engine/media/VideoSource.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -42,8 +43,18 @@ bool MediaDisplay::Upload() {
     if (!texture) return false;
   }
   if (format == PixelFormat::Iyuv) {
-    texture->UpdateYuv(picture.planes[0], picture.pitches[0], picture.planes[1], picture.pitches[1],
-                       picture.planes[2], picture.pitches[2]);
+    // Where the texture keeps packed pixels (the headless screen), the picture is converted into
+    // them directly; a GPU texture takes the planes and converts them itself.
+    int pitch = 0;
+    if (uint8_t* pixels = texture->LockBgra(pitch)) {
+      if (!converter) converter = std::make_unique<PictureConverter>();
+      bool isConverted = converter->ToBgra(picture, pixels, pitch);
+      texture->UnlockBgra();
+      if (!isConverted) return false;
+    } else {
+      texture->UpdateYuv(picture.planes[0], picture.pitches[0], picture.planes[1], picture.pitches[1],
+                         picture.planes[2], picture.pitches[2]);
+    }
   } else {
     texture->UpdateRgba(picture.planes[0], picture.pitches[0]);
   }

@@ -9,6 +9,7 @@
 
 namespace kp {
 
+class PictureConverter;
 class Texture;
 class VideoSource;
 
@@ -37,6 +38,7 @@ class MediaDisplay : public Graphic {
  private:
   bool Upload();
   std::unique_ptr<Texture> texture;
+  std::unique_ptr<PictureConverter> converter;  // I420 straight into the texture's memory
   uint64_t uploadedSerial = 0;
 };
 

@@ -1,8 +1,9 @@
 #include "engine/media/MediaModule.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
 #include "engine/media/MediaDecoder.h"
 #include "engine/media/MediaPlayback.h"
@@ -11,15 +12,38 @@ namespace kp {
 
 namespace {
 MediaModule* current = nullptr;
+constexpr double kMaxLead = 0.1;  // a stalled frame is not the usual way to the screen
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// A running average that a single stalled frame barely moves.
+void Average(double& average, double sample) {
+  sample = std::clamp(sample, 0.0, kMaxLead);
+  average = average == 0 ? sample : average + (sample - average) * 0.1;
+}
+}  // namespace
 
 MediaModule::MediaModule(Engine& e, bool isLockstepOn) : engine(e), isLockstep(isLockstepOn) {
   current = this;
-  systemId = engine.AddSystem(FramePhase::Async, [this] { Step(engine.unscaledDeltaTime); });
+  systemId = engine.AddSystem(FramePhase::Async, [this] {
+    stepTime = SteadySeconds();
+    if (lastStepTime >= 0) Average(frameInterval, stepTime - lastStepTime);
+    lastStepTime = stepTime;
+    Step(engine.unscaledDeltaTime);
+  });
+  // The render phase presents the frame (waiting for the display's refresh where it syncs to it).
+  presentedSystemId = engine.AddSystem(FramePhase::EndOfFrame, [this] {
+    if (stepTime < 0) return;
+    Average(presentationDelay, SteadySeconds() - stepTime);
+    stepTime = -1;
+  });
 }
 
 MediaModule::~MediaModule() {
   engine.RemoveSystem(systemId);
+  engine.RemoveSystem(presentedSystemId);
   if (current == this) current = nullptr;
   // Playbacks still alive (owned by code outside any scene) keep working, just without updates.
   playbacks.clear();
@@ -44,8 +68,8 @@ void MediaModule::Step(double dt) {
 
 // Pictures stay I420 by default: the renderer converts them only when drawn (on the GPU, or in
 // the software renderer's copy), which measured cheaper headless than converting every picture.
-void InstallMedia(EngineHost& host) {
-  host.AddModule(std::make_unique<MediaModule>(host.GetEngine(), host.Options().isSimulatedClock));
+void InstallMedia(ModuleContext& host) {
+  host.AddModule(std::make_unique<MediaModule>(host.GetEngine(), host.GetEngine().Options().isSimulatedClock));
 }
 
 }  // namespace kp

@@ -8,7 +8,7 @@
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
 class MediaPlayback;
 
 class MediaModule : public EngineModule {
@@ -26,6 +26,12 @@ class MediaModule : public EngineModule {
   double WaitSeconds() const { return waitSeconds; }
   void SetWaitSeconds(double seconds) { waitSeconds = seconds; }
 
+  // Seconds from choosing a picture (this module's step) to the middle of the time its frame is on
+  // screen: from the step to the frame's presentation, plus half a frame interval, averaged over
+  // recent frames; 0 in lockstep. A playback following its sound picks the picture for the sound
+  // that will be heard then.
+  double PresentationLead() const { return isLockstep ? 0.0 : presentationDelay + frameInterval / 2; }
+
   void Add(MediaPlayback* playback);
   void Remove(MediaPlayback* playback);
   // One frame of every playback; the module's Async system.
@@ -33,13 +39,16 @@ class MediaModule : public EngineModule {
 
  private:
   Engine& engine;
-  int systemId = 0;
+  int systemId = 0, presentedSystemId = 0;
   bool isLockstep;
+  double stepTime = -1;  // steady seconds of this frame's step, -1 once presented
+  double lastStepTime = -1;
+  double presentationDelay = 0, frameInterval = 0;  // running averages, seconds
   double waitSeconds = 10;
   std::vector<MediaPlayback*> playbacks;
   std::vector<MediaPlayback*> stepping;
 };
 
-void InstallMedia(EngineHost& host);
+void InstallMedia(ModuleContext& host);
 
 }  // namespace kp

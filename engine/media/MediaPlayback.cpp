@@ -253,7 +253,12 @@ void MediaPlayback::AdvanceClock(double dt, bool isLockstep) {
   bool isAudioClock = audio && !isLockstep && decoder->Info().hasAudio && decoder->AudioStartTime(audioStart) &&
                       !(decoder->IsAudioComplete() && audio->QueuedFrames() == 0);
   if (isAudioClock) {
-    clock = std::max(clock, audioStart + audio->PlayedSeconds());
+    // The picture chosen now is seen when this frame is presented: pick the one for the sound
+    // that will be coming out of the device then.
+    MediaModule* module = MediaModule::Current();
+    double lead = module ? module->PresentationLead() : 0.0;
+    double heard = isFollowingOutput ? audio->HeardSeconds() + lead : audio->PlayedSeconds();
+    clock = std::max(clock, audioStart + heard);
   } else if (isLockstep || !isBuffering) {
     // Without audio the clock waits while the picture it needs is missing.
     clock += dt;

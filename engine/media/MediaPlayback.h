@@ -62,6 +62,9 @@ class MediaPlayback {
   void SetVolume(float volume);
   void SetMuted(bool isMuted);
   void SetLooping(bool isLoopingOn) { isLooping = isLoopingOn; }
+  // Real clock with sound: the picture follows the sound coming out of the device when the frame
+  // is presented (on), or the sound the device has taken (off: a benchmark's comparison).
+  void SetFollowsOutput(bool isOn) { isFollowingOutput = isOn; }
   bool IsLooping() const { return isLooping; }
 
   // The media module's per-frame step. With lockstep (the simulated clock) the media time moves
@@ -97,6 +100,7 @@ class MediaPlayback {
   bool isPlaying = false, wantsPlay = false, isJustStarted = false;
   bool isFinished = false, isAtEnd = false, isBroken = false;
   bool isLooping = false;
+  bool isFollowingOutput = true;
   bool isSeekPending = false, isSeekReported = false, isPictureStale = false;
   bool hasFirstPicture = false;
   bool isBuffering = false, isStalled = false;

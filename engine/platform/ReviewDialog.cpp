@@ -1,13 +1,147 @@
 #include "engine/platform/ReviewDialog.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 namespace kp {
+
+namespace {
+
+constexpr Color kSurface{1, 1, 1, 1};
+constexpr Color kInk{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 1};
+constexpr Color kSun{0xFF / 255.0f, 0xC9 / 255.0f, 0x3C / 255.0f, 1};
+constexpr Color kCoral{0xFF / 255.0f, 0x6B / 255.0f, 0x6B / 255.0f, 1};
+
+struct DialogTexts {
+  const char* title;
+  const char* prompt;
+  const char* notNow;
+};
+
+DialogTexts TextsFor(const std::string& language) {
+  if (language == LocalizationManager::kRussian)
+    return {"Вам нравится приложение?", "Коснитесь звезды, чтобы поставить оценку", "Не сейчас"};
+  return {"Do you like the app?", "Tap a star to rate it", "Not now"};
+}
+
+// A white rounded square with soft edges, drawn sliced: corners of the given radius.
+std::unique_ptr<Texture> RoundedPicture(int radius) {
+  int size = radius * 2 + 2;
+  std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+  float r = static_cast<float>(radius);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      // Distance outside the rounded shape, from the pixel centre.
+      float cx = std::clamp(static_cast<float>(x) + 0.5f, r, static_cast<float>(size) - r);
+      float cy = std::clamp(static_cast<float>(y) + 0.5f, r, static_cast<float>(size) - r);
+      float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+      float coverage = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      uint32_t a = static_cast<uint32_t>(std::lround(coverage * 255));
+      pixels[static_cast<size_t>(y) * size + x] = (a << 24) | 0x00ffffffu;
+    }
+  return Texture::CreateFromPixels(size, size, PixelFormat::Bgra32, pixels.data(), size * 4);
+}
+
+RectTransform& RectOf(SceneObject* o) { return static_cast<RectTransform&>(o->GetTransform()); }
+
+SceneObject* Place(const char* name, SceneObject* parent, Vec2 anchor, Vec2 size, Vec2 position) {
+  SceneObject* o = RectTransform::CreateObject(name, &parent->GetTransform());
+  RectTransform& rt = RectOf(o);
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.pivot = {0.5f, 0.5f};
+  rt.sizeDelta = size;
+  rt.anchoredPosition = position;
+  return o;
+}
+
+Text* Label(SceneObject* parent, const std::string& text, int fontSize, Color color) {
+  SceneObject* o = Place("Label", parent, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectOf(o).anchorMin = {0, 0};
+  RectOf(o).anchorMax = {1, 1};
+  auto* label = o->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = color;
+  label->isRaycastTarget = false;
+  return label;
+}
+
+// Holds the dialog's pictures and its closing callback; the dialog is this object's subtree.
+class ReviewDialogView : public Component {
+ public:
+  std::function<void()> closed;
+  std::unique_ptr<Texture> rounded;
+
+  void Close() {
+    if (isClosed) return;
+    isClosed = true;
+    SceneObject::Destroy(&GetObject());
+    if (auto done = std::move(closed)) done();
+  }
+
+ private:
+  bool isClosed = false;
+};
+
+}  // namespace
 
 bool ReviewDialog::CanShow() { return Screen::IsAvailable() && !Screen::IsHeadless(); }
 
 void ReviewDialog::Show(std::function<void()> closed) {
-  if (closed) closed();
+  DialogTexts texts = TextsFor(LocalizationManager::Get().CurrentLanguage());
+  SceneObject* root = RectTransform::CreateObject("ReviewDialog");
+  auto* view = root->AddComponent<ReviewDialogView>();
+  view->closed = std::move(closed);
+  view->rounded = RoundedPicture(64);
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = 30000;  // above every scene canvas, the screen fader included
+  canvas->matchWidthOrHeight = 0.5f;
+  root->AddComponent<UIRaycaster>();
+  Ref<ReviewDialogView> self(view);
+  auto close = [self] {
+    if (self) self->Close();
+  };
+
+  // A dimmed screen that takes every tap, so nothing below reacts while the dialog is open.
+  SceneObject* backdrop = Place("Backdrop", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectOf(backdrop).anchorMin = {0, 0};
+  RectOf(backdrop).anchorMax = {1, 1};
+  backdrop->AddComponent<Image>()->color = {0, 0, 0, 0.6f};
+
+  SceneObject* window = Place("Window", root, {0.5f, 0.5f}, {1600, 900}, {0, 0});
+  auto* surface = window->AddComponent<Image>();
+  surface->sprite = view->rounded.get();
+  surface->sliceBorder = {64, 64, 64, 64};
+  surface->color = kSurface;
+  Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 84, kInk);
+  Label(Place("Prompt", window, {0.5f, 1}, {1400, 90}, {0, -280}), texts.prompt, 56, kInk);
+
+  for (int i = 0; i < 5; ++i) {
+    SceneObject* star = Place("Star", window, {0.5f, 0.5f}, {200, 200}, {static_cast<float>(i - 2) * 248, 10});
+    star->name = "Star" + std::to_string(i + 1);
+    star->AddComponent<Image>()->color = {1, 1, 1, 0};  // the tap target
+    star->AddComponent<Button>()->onClick.AddListener(close);
+    Label(star, "★", 190, kSun);
+  }
+
+  SceneObject* notNow = Place("NotNow", window, {0.5f, 0}, {520, 180}, {0, 170});
+  auto* pill = notNow->AddComponent<Image>();
+  pill->sprite = view->rounded.get();
+  pill->sliceBorder = {64, 64, 64, 64};
+  pill->sliceScale = 90.0f / 64.0f;  // radius = half the height
+  pill->color = kCoral;
+  notNow->AddComponent<Button>()->onClick.AddListener(close);
+  Label(notNow, texts.notNow, 64, {1, 1, 1, 1});
 }
 
 }  // namespace kp

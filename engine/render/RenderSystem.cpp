@@ -161,7 +161,7 @@ class SdlPainter : public Painter {
       SoftFill(target, dest, tint);
       return;
     }
-    SDL_Surface* p = texture->GetImpl().pixels;
+    SDL_Surface* p = texture->GetImpl().pixels.get();
     SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
     if (isSmooth && !isFlippedX && !isFlippedY) SoftCopySmooth(target, dest, from, source, tint);
     else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
@@ -236,7 +236,7 @@ void RenderDevice::DrawFrame() {
   painter.Reset();
   hasDrawn = true;
   if (!captures.empty()) GrabCaptures();
-  SDL_RenderPresent(renderer);
+  SDL_RenderPresent(renderer.get());
 }
 
 }  // namespace kp

@@ -1,14 +1,16 @@
 #include "engine/render/Screen.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
 #include <SDL_image.h>
 
-#include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderInternal.h"
 
@@ -29,34 +31,31 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     bool hasDisplay = (display && *display) || (wayland && *wayland) || (driver && *driver);
     if (!hasDisplay) {
       Log::Info("No display found; drawing on the headless screen");
-    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    } else if (!d->video.Start()) {
       Log::Info(std::string("Cannot open the display (") + SDL_GetError() + "); drawing on the headless screen");
     } else {
-      d->isVideoInit = true;
-      d->window = SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE);
-      if (d->window) d->renderer = SDL_CreateRenderer(d->window, -1, 0);
+      d->window.reset(SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_RESIZABLE));
+      if (d->window) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));
       if (!d->renderer) {
         Log::Info(std::string("Cannot open a window (") + SDL_GetError() + "); drawing on the headless screen");
-        if (d->window) SDL_DestroyWindow(d->window);
-        d->window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        d->isVideoInit = false;
+        d->window.reset();
+        d->video.Stop();
       }
     }
   }
   if (!d->renderer) {
-    d->target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
+    d->target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
     if (!d->target) return nullptr;
-    d->renderer = SDL_CreateSoftwareRenderer(d->target);
+    d->renderer.reset(SDL_CreateSoftwareRenderer(d->target.get()));
     if (!d->renderer) return nullptr;
   }
-  SDL_SetRenderDrawBlendMode(d->renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(d->renderer.get(), SDL_BLENDMODE_BLEND);
   Uint32 whitePixel = 0xffffffffu;
-  d->white = SDL_CreateTexture(d->renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  d->white.reset(SDL_CreateTexture(d->renderer.get(), SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
   if (d->white) {
-    SDL_UpdateTexture(d->white, nullptr, &whitePixel, 4);
-    SDL_SetTextureBlendMode(d->white, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(d->white.get(), nullptr, &whitePixel, 4);
+    SDL_SetTextureBlendMode(d->white.get(), SDL_BLENDMODE_BLEND);
   }
   d->RefreshSize();
   current = d.get();
@@ -64,27 +63,16 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
 }
 
 RenderDevice::~RenderDevice() {
-  for (auto& c : captures)
-    if (c.pixels) SDL_FreeSurface(c.pixels);
   // Free the SDL side of every texture while the renderer is here; pixels they still have stay.
-  for (Texture::Impl* t : LiveTextures()) {
-    if (t->texture) SDL_DestroyTexture(t->texture);
-    t->texture = nullptr;
-  }
-  if (white) SDL_DestroyTexture(white);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (target) SDL_FreeSurface(target);
-  if (window) {
-    SDL_EnableScreenSaver();
-    SDL_DestroyWindow(window);
-  }
-  if (isVideoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The device's own handles then go in the reverse order of their making (see the fields).
+  for (Texture::Impl* t : LiveTextures()) t->texture.reset();
+  if (window) SDL_EnableScreenSaver();
   if (current == this) current = nullptr;
 }
 
 void RenderDevice::RefreshSize() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+  if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 && w > 0 && h > 0) {
     width = w;
     height = h;
   } else if (target) {
@@ -96,20 +84,17 @@ void RenderDevice::RefreshSize() {
 SDL_Texture* RenderDevice::Upload(const Texture& texture) {
   Texture::Impl& t = texture.GetImpl();
   if (!t.texture && t.pixels) {
-    t.texture = SDL_CreateTextureFromSurface(renderer, t.pixels);
+    t.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), t.pixels.get()));
     if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, t.blend);
+    SDL_SetTextureBlendMode(t.texture.get(), t.blend);
     t.r = t.g = t.b = t.a = 255;
     t.isTextureStale = false;
-    if (!IsSoft()) {
-      SDL_FreeSurface(t.pixels);
-      t.pixels = nullptr;
-    }
+    if (!IsSoft()) t.pixels.reset();
   } else if (t.texture && t.isTextureStale && t.pixels) {
-    SDL_UpdateTexture(t.texture, nullptr, t.pixels->pixels, t.pixels->pitch);
+    SDL_UpdateTexture(t.texture.get(), nullptr, t.pixels->pixels, t.pixels->pitch);
     t.isTextureStale = false;
   }
-  return t.texture;
+  return t.texture.get();
 }
 
 void RenderDevice::RequestCapture(std::string path) {
@@ -122,12 +107,11 @@ void RenderDevice::RequestCapture(std::string path) {
 void RenderDevice::GrabCaptures() {
   for (auto& c : captures) {
     if (c.pixels) continue;
-    c.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    c.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
     if (!c.pixels) continue;
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, c.pixels->pixels, c.pixels->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, c.pixels->pixels, c.pixels->pitch) != 0) {
       Log::Error("Cannot read the screen for '" + c.path + "': " + SDL_GetError());
-      SDL_FreeSurface(c.pixels);
-      c.pixels = nullptr;
+      c.pixels.reset();
     }
   }
 }
@@ -137,15 +121,15 @@ void RenderDevice::WriteCaptures() {
   std::vector<CaptureRequest> waiting;
   for (auto& c : captures) {
     if (!c.pixels) {  // requested after this frame was drawn: the next frame is captured
-      waiting.push_back(c);
+      waiting.push_back(std::move(c));
       continue;
     }
     std::error_code ec;
     fs::path parent = fs::path(c.path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (IMG_SavePNG(c.pixels, c.path.c_str()) != 0)
+    if (IMG_SavePNG(c.pixels.get(), c.path.c_str()) != 0)
       Log::Error("Cannot write the screenshot '" + c.path + "': " + IMG_GetError());
-    SDL_FreeSurface(c.pixels);
+    c.pixels.reset();
   }
   captures = std::move(waiting);
 }
@@ -154,14 +138,14 @@ Color RenderDevice::ReadPixel(int x, int y) {
   if (!hasDrawn || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
   Uint8 rgba[4] = {0, 0, 0, 0};
   if (target) {
-    SDL_RenderFlush(renderer);
+    SDL_RenderFlush(renderer.get());
     const Uint8* p = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
     Uint32 value;
     SDL_memcpy(&value, p, 4);
     SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   } else {
     SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
   }
   return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
 }
@@ -220,22 +204,29 @@ int Screen::SleepTimeout() {
 
 namespace {
 
+// SDL_image's PNG and JPEG loaders, from construction to destruction.
+class ImageLibrary {
+ public:
+  ImageLibrary() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+  ~ImageLibrary() { IMG_Quit(); }
+  ImageLibrary(const ImageLibrary&) = delete;
+  ImageLibrary& operator=(const ImageLibrary&) = delete;
+};
+
 class RenderModule : public EngineModule {
  public:
   RenderModule(Engine& e, std::unique_ptr<RenderDevice> d) : engine(e), device(std::move(d)) {
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     renderSystem = engine.AddSystem(FramePhase::Render, [this] { device->DrawFrame(); });
     captureSystem = engine.AddSystem(FramePhase::EndOfFrame, [this] { device->WriteCaptures(); });
   }
   ~RenderModule() override {
     engine.RemoveSystem(renderSystem);
     engine.RemoveSystem(captureSystem);
-    device.reset();
-    IMG_Quit();
   }
 
  private:
   Engine& engine;
+  ImageLibrary images;  // outlives the device
   std::unique_ptr<RenderDevice> device;
   int renderSystem = 0, captureSystem = 0;
 };
@@ -246,9 +237,38 @@ std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& err
 
 }  // namespace
 
-void InstallRender(EngineHost& host) {
-  const BootOptions& o = host.Options();
-  auto device = RenderDevice::Open(o.isHeadless, o.width, o.height, o.screenshotsDir);
+bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error) {
+  auto side = [](std::string_view part, int& out) {
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && out >= 1 && out <= kMaxScreenSide;
+  };
+  size_t x = text.find('x');
+  if (x == std::string_view::npos || !side(text.substr(0, x), width) || !side(text.substr(x + 1), height)) {
+    error = "expected WxH with each side from 1 to " + std::to_string(kMaxScreenSide) + " pixels, got '" +
+            std::string(text) + "'";
+    return false;
+  }
+  return true;
+}
+
+void RegisterRenderOptions(OptionRegistry& r) {
+  r.Add({"--size", "WxH", "screen size in pixels (default 1366x1024, the 2732x2048 design size halved)",
+         [](std::string_view v, std::string& error) {
+           int w = 0, h = 0;
+           return ParseScreenSize(v, w, h, error);
+         }});
+  r.Add({"--screenshots", "DIR", "where relative screenshot names go", nullptr});
+}
+
+void InstallRender(ModuleContext& host) {
+  const Options& o = host.GetOptions();
+  int width = 1366, height = 1024;
+  std::string error;
+  if (o.Has("--size") && !ParseScreenSize(o.Text("--size"), width, height, error)) {
+    host.Fail("--size: " + error);
+    return;
+  }
+  auto device = RenderDevice::Open(host.GetEngine().Options().isHeadless, width, height, o.Text("--screenshots"));
   if (!device) {
     host.Fail(std::string("Cannot make the screen: ") + SDL_GetError());
     return;

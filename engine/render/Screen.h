@@ -2,12 +2,14 @@
 // the software renderer (no display, no GPU). Sizes are in pixels; positions from the top left.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 
 namespace kp {
 
-class EngineHost;
+class ModuleContext;
+class OptionRegistry;
 
 class Screen {
  public:
@@ -19,7 +21,7 @@ class Screen {
   static bool IsAvailable();
 
   // Writes the screen into a PNG file after the current frame has been drawn, at the screen's own
-  // resolution. A relative path goes under BootOptions.screenshotsDir (the working folder when
+  // resolution. A relative path goes under the --screenshots folder (the working folder when
   // that is empty); missing folders are made. A later request for the same file replaces it.
   static void RequestCapture(std::string path);
   // The colour of one pixel of the last drawn frame (a = 1), for tests; transparent black outside
@@ -34,9 +36,14 @@ class Screen {
   static int SleepTimeout();
 };
 
-// Installs the screen: a window (BootOptions width x height, resizable) or, with isHeadless or when
-// no display can be opened, the headless screen of that size. Registers the picture loaders and
-// the render system (FramePhase::Render) and the capture writer (FramePhase::EndOfFrame).
-void InstallRender(EngineHost& host);
+// Declares --size and --screenshots.
+void RegisterRenderOptions(OptionRegistry& registry);
+// Reads "WxH" (each side 1 to kMaxScreenSide pixels). False with the reason.
+constexpr int kMaxScreenSide = 8192;
+bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error);
+// Installs the screen: a window (--size, resizable) or, when the run is headless or no display can
+// be opened, the headless screen of that size. Registers the picture loaders and the render system
+// (FramePhase::Render) and the capture writer (FramePhase::EndOfFrame).
+void InstallRender(ModuleContext& host);
 
 }  // namespace kp

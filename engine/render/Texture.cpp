@@ -40,8 +40,8 @@ Texture::Impl::Impl() { RenderDevice::LiveTextures().insert(this); }
 
 Texture::Impl::~Impl() {
   RenderDevice::LiveTextures().erase(this);
-  if (texture && RenderDevice::Current()) SDL_DestroyTexture(texture);
-  if (pixels) SDL_FreeSurface(pixels);
+  // Without a device the SDL side is already gone with the renderer (see ~RenderDevice).
+  if (!RenderDevice::Current()) (void)texture.release();
 }
 
 Texture::Texture() : impl(std::make_unique<Impl>()) {}
@@ -65,7 +65,7 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::str
   t->height = converted->h;
   t->format = PixelFormat::Bgra32;
   t->isOpaque = !hasAlpha || IsFullyOpaque(converted);
-  t->impl->pixels = converted;
+  t->impl->pixels.reset(converted);
   t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (RenderDevice* d = RenderDevice::Current(); d && !d->IsSoft()) d->Upload(*t);
   return t;
@@ -85,7 +85,7 @@ std::unique_ptr<Texture> Texture::CreateFromPixels(int width, int height, PixelF
   t->height = height;
   t->format = PixelFormat::Bgra32;
   t->isOpaque = IsFullyOpaque(s);
-  t->impl->pixels = s;
+  t->impl->pixels.reset(s);
   t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (RenderDevice* d = RenderDevice::Current(); d && !d->IsSoft()) d->Upload(*t);
   return t;
@@ -103,42 +103,42 @@ std::unique_ptr<Texture> Texture::CreateStreaming(int width, int height, PixelFo
   if (!d || width <= 0 || height <= 0) return t;
   if (d->IsSoft()) {
     // The headless screen draws frames from memory; the SDL texture is made only if ever needed.
-    t->impl->pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32);
-    if (t->impl->pixels) SDL_FillRect(t->impl->pixels, nullptr, 0xff000000u);
+    t->impl->pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
+    if (t->impl->pixels) SDL_FillRect(t->impl->pixels.get(), nullptr, 0xff000000u);
     return t;
   }
-  t->impl->texture = SDL_CreateTexture(d->GetRenderer(), SdlFormat(format), SDL_TEXTUREACCESS_STREAMING, width, height);
+  t->impl->texture.reset(SDL_CreateTexture(d->GetRenderer(), SdlFormat(format), SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!t->impl->texture) {
     Log::Error("Cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " streaming texture: " +
                SDL_GetError());
     return t;
   }
-  SDL_SetTextureBlendMode(t->impl->texture, t->impl->blend);
+  SDL_SetTextureBlendMode(t->impl->texture.get(), t->impl->blend);
   // Start black rather than with whatever the memory held.
   if (format == PixelFormat::Iyuv) {
     std::vector<Uint8> y(static_cast<size_t>(width) * height, 16), uv(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
-    SDL_UpdateYUVTexture(t->impl->texture, nullptr, y.data(), width, uv.data(), (width + 1) / 2, uv.data(), (width + 1) / 2);
+    SDL_UpdateYUVTexture(t->impl->texture.get(), nullptr, y.data(), width, uv.data(), (width + 1) / 2, uv.data(), (width + 1) / 2);
   } else {
     std::vector<Uint8> black(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
-    SDL_UpdateTexture(t->impl->texture, nullptr, black.data(), width * 4);
+    SDL_UpdateTexture(t->impl->texture.get(), nullptr, black.data(), width * 4);
   }
   return t;
 }
 
 void Texture::UpdateRgba(const uint8_t* pixels, int pitch) {
   if (!isStreaming || format == PixelFormat::Iyuv || !pixels) return;
-  if (SDL_Surface* s = impl->pixels) {
+  if (SDL_Surface* s = impl->pixels.get()) {
     SDL_ConvertPixels(width, height, SdlFormat(format), pixels, pitch, SDL_PIXELFORMAT_BGRA32, s->pixels, s->pitch);
     impl->isTextureStale = true;
   } else if (impl->texture) {
-    SDL_UpdateTexture(impl->texture, nullptr, pixels, pitch);
+    SDL_UpdateTexture(impl->texture.get(), nullptr, pixels, pitch);
   }
 }
 
 void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPitch, const uint8_t* v, int vPitch) {
   if (!isStreaming || format != PixelFormat::Iyuv || !y || !u || !v) return;
-  if (SDL_Surface* s = impl->pixels) {
+  if (SDL_Surface* s = impl->pixels.get()) {
     // The converter wants the three planes packed one after another.
     int cw = (width + 1) / 2, ch = (height + 1) / 2;
     auto& packed = impl->scratch;
@@ -151,7 +151,29 @@ void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPit
                       s->pitch);
     impl->isTextureStale = true;
   } else if (impl->texture) {
-    SDL_UpdateYUVTexture(impl->texture, nullptr, y, yPitch, u, uPitch, v, vPitch);
+    SDL_UpdateYUVTexture(impl->texture.get(), nullptr, y, yPitch, u, uPitch, v, vPitch);
+  }
+}
+
+uint8_t* Texture::LockBgra(int& pitch) {
+  if (!isStreaming) return nullptr;
+  if (SDL_Surface* s = impl->pixels.get()) {  // the headless screen's memory, Bgra32 whatever the format
+    pitch = s->pitch;
+    return static_cast<uint8_t*>(s->pixels);
+  }
+  if (!impl->texture || format != PixelFormat::Bgra32) return nullptr;
+  void* pixels = nullptr;
+  if (SDL_LockTexture(impl->texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  impl->isLocked = true;
+  return static_cast<uint8_t*>(pixels);
+}
+
+void Texture::UnlockBgra() {
+  if (impl->pixels) {
+    impl->isTextureStale = true;
+  } else if (impl->isLocked) {
+    SDL_UnlockTexture(impl->texture.get());
+    impl->isLocked = false;
   }
 }
 

@@ -36,6 +36,11 @@ class Texture : public Asset {
   // Bgra32); UpdateYuv takes the three planes of an Iyuv texture.
   void UpdateRgba(const uint8_t* pixels, int pitch);
   void UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPitch, const uint8_t* v, int vPitch);
+  // Streaming textures only: the texture's own memory as Bgra32 rows (pitch in bytes), for a
+  // converter to write a picture straight into; UnlockBgra ends the write. Null when the texture
+  // keeps another layout (a planar or Rgba32 texture on the GPU): update it as above instead.
+  uint8_t* LockBgra(int& pitch);
+  void UnlockBgra();
 
   // Renderer side (engine/render and engine/ui only).
   struct Impl;

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
+#include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scroll/ScrollMotion.h"
 #include "engine/ui/RectTransform.h"
@@ -198,17 +200,12 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
     active.insert(active.begin(), first);
   }
   int lo = 0, hi = -1;
-  if (itemsCount > 0) {
-    double stride = static_cast<double>(itemSize) + parameters.spacing;
-    if (stride <= 0) stride = 1;
-    double from = position - PaddingStart();
-    int first = static_cast<int>(std::floor((from - itemSize) / stride)) + 1;
-    int last = static_cast<int>(std::ceil((from + viewportSize) / stride)) - 1;
-    first = std::clamp(first, 0, itemsCount - 1);
-    last = std::clamp(last, 0, itemsCount - 1);
-    lo = std::max(0, std::min(first, last + 1) - 1);
-    hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
-  }
+  ViewRange(lo, hi);
+  // Nothing to do when the same items keep the same views at the same place (an item added
+  // beyond the views, as when a long list is built one item at a time).
+  if (rebindFrom > hi && position == placedPosition && static_cast<int>(active.size()) == hi - lo + 1 &&
+      (active.empty() || (active.front()->itemIndex == lo && active.back()->itemIndex == hi)))
+    return;
   size_t slots = hi >= lo ? static_cast<size_t>(hi - lo + 1) : 0;
   std::vector<Ref<BaseItemViewsHolder>> placed(slots);
   std::vector<BaseItemViewsHolder*> free;
@@ -247,6 +244,21 @@ void ScrollListAdapter::UpdateViewsOnce(int rebindFrom) {
       active.push_back(h);
       Place(*h);
     }
+  placedPosition = position;
+}
+
+void ScrollListAdapter::ViewRange(int& lo, int& hi) const {
+  lo = 0;
+  hi = -1;
+  if (itemsCount <= 0 || itemSize <= 0) return;
+  double stride = static_cast<double>(itemSize) + parameters.spacing;
+  if (stride <= 0) stride = 1;
+  double from = position - PaddingStart();
+  int first = static_cast<int>(std::clamp(std::floor((from - itemSize) / stride) + 1, 0.0, itemsCount - 1.0));
+  int last = static_cast<int>(std::clamp(std::ceil((from + viewportSize) / stride) - 1, 0.0, itemsCount - 1.0));
+  // Items in view, and one on each side (also when the viewport shows only a gap).
+  lo = std::max(0, std::min(first, last + 1) - 1);
+  hi = std::min(itemsCount - 1, std::max(last, first - 1) + 1);
 }
 
 void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {
@@ -255,6 +267,7 @@ void ScrollListAdapter::Retire(BaseItemViewsHolder& holder) {
     holder.GetObject().SetActive(false);
     spare.push_back(&holder);
   } else {
+    holder.GetObject().SetActive(false);  // gone from the screen now, destroyed at the end of the frame
     SceneObject::Destroy(&holder.GetObject());
   }
 }
@@ -268,8 +281,19 @@ int ScrollListAdapter::FocusIndex() const {
 }
 
 void ScrollListAdapter::ReportFocus() {
-  if (isReporting || !isInitialized) return;
-  isReporting = true;
+  if (!isInitialized || isFocusReportQueued) return;
+  // Reported once at the end of the frame, so a list filled item by item, or scrolled several
+  // times in one frame, reports only where the focus ends up.
+  isFocusReportQueued = true;
+  Ref<ScrollListAdapter> self(this);
+  Engine::Current().AtEndOfFrame([self] {
+    if (ScrollListAdapter* list = self.Get()) list->FlushFocus();
+  });
+}
+
+void ScrollListAdapter::FlushFocus() {
+  isFocusReportQueued = false;
+  if (!IsActiveAndEnabled()) return;
   // A handler may scroll the list; the focus it leaves is reported in turn (a few rounds at most).
   for (int round = 0; round < 4; ++round) {
     int index = FocusIndex();
@@ -284,7 +308,6 @@ void ScrollListAdapter::ReportFocus() {
     focusedIndex = bestIndex;
     onFocusChanged.Invoke(best);
   }
-  isReporting = false;
 }
 
 int ScrollListAdapter::VisibleItemsCount() const {
@@ -392,7 +415,23 @@ void ScrollListAdapter::StopOnPress() {
   }
 }
 
-void ScrollListAdapter::ApplyWheel() {}
+void ScrollListAdapter::ApplyWheel() {
+  Vec2 wheel = Input::MouseScrollDelta();
+  if (wheel.x == 0 && wheel.y == 0) return;
+  // Only when this list is what the pointer is over (a popup above it takes the wheel away).
+  std::vector<RaycastHit> hits;
+  EventSystem::RaycastAll(Input::MousePosition(), hits);
+  if (hits.empty() || !hits.front().object->GetTransform().IsChildOf(&GetTransform())) return;
+  // Turning away from the user goes towards the start; a sideways wheel counts on horizontal lists.
+  double steps = IsVertical() ? (std::fabs(wheel.y) >= std::fabs(wheel.x) ? -wheel.y : wheel.x)
+                              : (std::fabs(wheel.x) > std::fabs(wheel.y) ? wheel.x : -wheel.y);
+  double target = position + steps * parameters.scrollSensitivity;
+  if (isDragging) return;
+  position = ClampPosition(target);
+  velocity = 0;
+  previousPosition = position;
+  UpdateViews(INT_MAX);
+}
 
 void ScrollListAdapter::Animate(float dt) {
   if (dt <= 0) return;

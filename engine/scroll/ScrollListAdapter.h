@@ -54,8 +54,8 @@ struct ScrollListParams {
 // RectMask there too, so drags between items land and items outside are clipped)
 //   Fields: parameters (ScrollListParams), onInitialized (raised once, on the first frame after
 //   OnStart, when the list has measured its viewport and made its first views), onFocusChanged
-//   (raised with the holder nearest the viewport's centre whenever that holder or its item
-//   changes, once after the first fill, and with none when the list becomes empty).
+//   (raised at the end of a frame in which the holder nearest the viewport's centre, or its item,
+//   changed: once after the first fill, as the list scrolls, and with none when it becomes empty).
 //   Hooks: OnStart (the first-frame set-up; subclasses run theirs, then the base's),
 //   CreateViewsHolder(itemIndex) (make a holder for that item), UpdateViewsHolder(holder) (bind a
 //   new or recycled holder to holder.ItemIndex()).
@@ -93,6 +93,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   // Item views that exist now (each shows an item in view or next to the view).
   int VisibleItemsCount() const;
   BaseItemViewsHolder* GetItemViewsHolderIfVisible(int itemIndex) const;
+  // The holder last reported through onFocusChanged.
   BaseItemViewsHolder* GetFocusedItemViewsHolder() const { return focused.Get(); }
   double ScrollPosition() const { return position; }
   // Moves the viewport (clamped to the list's ends) and stops a running scroll.
@@ -144,12 +145,14 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   void ApplyCountChange(int newCount, double lengthBefore, int rebindFrom, bool freezeEndEdge, bool keepVelocity);
   void UpdateViews(int rebindFrom);
   void UpdateViewsOnce(int rebindFrom);
+  void ViewRange(int& lo, int& hi) const;
   BaseItemViewsHolder* MakeHolder(int itemIndex);
   void Bind(BaseItemViewsHolder& holder, int itemIndex);
   void Place(BaseItemViewsHolder& holder);
   void Retire(BaseItemViewsHolder& holder);
   int FocusIndex() const;
   void ReportFocus();
+  void FlushFocus();
   void StopOnPress();
   void ApplyWheel();
   void Animate(float dt);
@@ -163,6 +166,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   double position = 0;
   double velocity = 0;
   double previousPosition = 0;
+  double placedPosition = -1;  // where the views were last placed for
   bool isDragging = false;
   int dragPointer = -1;
   double dragRaw = 0;  // where the pointer would put the viewport, edges not applied
@@ -173,7 +177,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   std::vector<Ref<BaseItemViewsHolder>> spare;   // put aside, inactive
   Ref<BaseItemViewsHolder> focused;
   int focusedIndex = -1;
-  bool isReporting = false;
+  bool isFocusReportQueued = false;
   int updateDepth = 0;
   bool isUpdatePending = false;
   int pendingRebindFrom = INT_MAX;

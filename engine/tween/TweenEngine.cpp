@@ -184,10 +184,10 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
     active[kept++] = slot;
     if (!(flags & kPlaying) || h.skipFrame == thisFrame) continue;
     const float dt = (flags & kUnscaled) ? unscaledDelta : gameDelta;
-    // The common case: a started float tween inside one loop, going forwards.
-    if (h.kind == Kind::Float && (flags & (kBackwards | kStarted)) == kStarted && h.delayLeft <= 0) {
+    // The common case: a started value tween inside one loop, going forwards.
+    if (h.kind <= Kind::Quat && (flags & (kBackwards | kStarted)) == kStarted && h.delayLeft <= 0) {
       const double position = h.position + dt;
-      if (position < h.duration) {
+      if (position < h.duration && (h.kind != Kind::Quat || h.loopType != LoopType::Incremental)) {
         h.position = position;
         float t = static_cast<float>(position) * h.inverseDuration;
         if (h.loopType == LoopType::Yoyo && (h.loop & 1)) t = 1 - t;
@@ -196,8 +196,7 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
                   : h.ease == Ease::Linear                         ? t
                                                                    : ease_math::Evaluate(h.ease, t);
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
-        float v = h.value[0] + (h.value[4] - h.value[0]) * e;
-        if (!h.setter.callFloat(h.setter.storage, v)) KillSlot(slot);
+        if (!SetValue(h, e)) KillSlot(slot);
         continue;
       }
     }

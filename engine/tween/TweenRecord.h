@@ -49,6 +49,31 @@ struct alignas(64) Hot {
   float value[8] = {};   // start value in [0..3], end value in [4..7]
 };
 
+// Writes the value at eased progress e (loops of an incremental tween added in) through the setter.
+// False when the target is gone. Rotations turn the shortest way; incremental ones go elsewhere.
+inline bool SetValue(Hot& h, float e) {
+  const float* a = h.value;
+  const float* b = h.value + 4;
+  switch (h.kind) {
+    case Kind::Float:
+      return h.setter.callFloat(h.setter.storage, a[0] + (b[0] - a[0]) * e);
+    case Kind::Vec2: {
+      Vec2 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e};
+      return h.setter.call(h.setter.storage, &v);
+    }
+    case Kind::Vec3: {
+      Vec3 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+      return h.setter.call(h.setter.storage, &v);
+    }
+    case Kind::Quat: {
+      Quat q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
+      return h.setter.call(h.setter.storage, &q);
+    }
+    default:
+      return true;
+  }
+}
+
 struct Cold {
   TweenCallback onComplete;
   TweenCallback onStepComplete;

@@ -287,39 +287,17 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
   if (h.loopType == LoopType::Yoyo && (loop & 1)) t = 1 - t;
   float e = ease_math::Evaluate(h.ease, t);
   float increments = h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
-  const float* a = h.value;
-  const float* b = h.value + 4;
-  switch (h.kind) {
-    case Kind::Float: {
-      return h.setter.callFloat(h.setter.storage, a[0] + (b[0] - a[0]) * (e + increments));
-    }
-    case Kind::Vec2: {
-      Vec2 v{a[0] + (b[0] - a[0]) * (e + increments), a[1] + (b[1] - a[1]) * (e + increments)};
-      return h.setter.call(h.setter.storage, &v);
-    }
-    case Kind::Vec3: {
-      Vec3 v{a[0] + (b[0] - a[0]) * (e + increments), a[1] + (b[1] - a[1]) * (e + increments),
-             a[2] + (b[2] - a[2]) * (e + increments)};
-      return h.setter.call(h.setter.storage, &v);
-    }
-    case Kind::Quat: {
-      Quat from{a[0], a[1], a[2], a[3]}, to{b[0], b[1], b[2], b[3]};
-      Quat q;
-      if (increments == 0) {
-        q = Quat::Slerp(from, to, e);
-      } else {
-        // Each loop turns once more by the whole change: rotate by (loop + e) times that turn.
-        Quat delta = to * from.Inverse();
-        if (delta.w < 0) delta = {-delta.x, -delta.y, -delta.z, -delta.w};
-        float w = delta.w > 1 ? 1 : delta.w;
-        float angle = 2 * std::acos(w) * kRadToDeg;
-        q = Quat::AxisAngle({delta.x, delta.y, delta.z}, angle * (increments + e)) * from;
-      }
-      return h.setter.call(h.setter.storage, &q);
-    }
-    default:
-      return true;
+  if (h.kind == Kind::Quat && increments != 0) {
+    // Each loop turns once more by the whole change: rotate by (loop + e) times that turn.
+    Quat from{h.value[0], h.value[1], h.value[2], h.value[3]}, to{h.value[4], h.value[5], h.value[6], h.value[7]};
+    Quat delta = to * from.Inverse();
+    if (delta.w < 0) delta = {-delta.x, -delta.y, -delta.z, -delta.w};
+    float w = delta.w > 1 ? 1 : delta.w;
+    float angle = 2 * std::acos(w) * kRadToDeg;
+    Quat q = Quat::AxisAngle({delta.x, delta.y, delta.z}, angle * (increments + e)) * from;
+    return h.setter.call(h.setter.storage, &q);
   }
+  return SetValue(h, e + increments);
 }
 
 bool TweenEngine::ApplyShake(uint32_t slot, double position) {

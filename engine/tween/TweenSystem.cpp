@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenEngine.h"
 
@@ -19,6 +19,6 @@ TweenEngine& InstallTweens(Engine& engine) {
   return *tweens;
 }
 
-void InstallTweens(EngineHost& host) { InstallTweens(host.GetEngine()); }
+void InstallTweens(ModuleContext& host) { InstallTweens(host.GetEngine()); }
 
 }  // namespace kp

@@ -7,12 +7,12 @@
 namespace kp {
 
 class Engine;
-class EngineHost;
+class ModuleContext;
 class TweenEngine;
 
 // Returns the tween engine of this kp::Engine (made on the first call).
 TweenEngine& InstallTweens(Engine& engine);
 // The module installer's form, for InstallEngineModules.
-void InstallTweens(EngineHost& host);
+void InstallTweens(ModuleContext& host);
 
 }  // namespace kp

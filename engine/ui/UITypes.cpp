@@ -1,6 +1,6 @@
 #include "engine/ui/UITypes.h"
 
-#include "engine/Boot.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Registry.h"
@@ -41,6 +41,6 @@ class UIModule : public EngineModule {
 
 }  // namespace
 
-void InstallUI(EngineHost& host) { host.AddModule(std::make_unique<UIModule>()); }
+void InstallUI(ModuleContext& host) { host.AddModule(std::make_unique<UIModule>()); }
 
 }  // namespace kp

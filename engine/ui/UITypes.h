@@ -3,7 +3,7 @@
 
 namespace kp {
 class Registry;
-class EngineHost;
+class ModuleContext;
 void RegisterUITypes(Registry& registry);
-void InstallUI(EngineHost& host);
+void InstallUI(ModuleContext& host);
 }  // namespace kp

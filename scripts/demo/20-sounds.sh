@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/media/common.sh"
 build="${1:?usage: 20-sounds.sh BUILD_DIR}"
 out="$build/demo/sounds"
-stamp="$out/.made-by-20-sounds-$(media_stamp "$0")"
+stamp="$out/.made-by-20-sounds-$(media_stamp "$0" kpsound.py make_sounds.py)"
 need_python 20-sounds
 need_ffmpeg 20-sounds
 [[ -f "$stamp" ]] && exit 0

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/media/common.sh"
 build="${1:?usage: 30-videos.sh BUILD_DIR}"
 out="$build/demo/videos"
-stamp="$out/.made-by-30-videos-$(media_stamp "$0")"
+stamp="$out/.made-by-30-videos-$(media_stamp "$0" kpdraw.py kpart.py kpscene.py kpsound.py make_videos.py catalogue.json)"
 need_python 30-videos
 need_ffmpeg 30-videos
 [[ -f "$stamp" ]] && exit 0

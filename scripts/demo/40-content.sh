@@ -19,7 +19,7 @@ need_python 40-content
 
 url_of() { printf 'file://%s' "$(printf '%s' "$1" | sed 's/%/%25/g; s/ /%20/g')"; }
 videos_url="$(url_of "$build/demo/videos/")"
-stamp="$src/.made-by-40-content-$( (media_stamp "$0"; echo "$videos_url") | sha256sum | cut -c1-16)"
+stamp="$src/.made-by-40-content-$( (media_stamp "$0" kpdraw.py kpart.py kpscene.py make_previews.py catalogue.json; echo "$videos_url") | sha256sum | cut -c1-16)"
 
 if [[ ! -f "$stamp" ]]; then
   rm -rf "$src"

@@ -21,7 +21,6 @@ namespace kp::test {
 class MenuTest : public ::testing::Test {
  protected:
   MenuTest() : tweens(InstallTweens(h.GetEngine())) {
-    RegisterUITypes(Registry::Get());
     app::RegisterUiTypes(Registry::Get());
   }
 

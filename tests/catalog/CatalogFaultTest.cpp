@@ -269,3 +269,92 @@ TEST_F(CatalogFaultTest, ABundleWithUnsafeEntriesUnpacksNothing) {
 
 }  // namespace
 }  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+// A cached bundle damaged in place (same size) was trusted by its size: a changed byte inside a
+// file was loaded, a broken header failed every start. The unpack hashes the file as it reads it.
+TEST_F(CatalogFaultTest, ACachedBundleDamagedInPlaceIsDownloadedAgainWhenUnpacked) {
+  struct Case {
+    const char* label;
+    size_t offset;  // of the byte changed
+  };
+  const size_t middle = static_cast<size_t>(content->catalog.FindBundle("b")->size / 2);  // inside blob.bin
+  for (const Case& c : std::vector<Case>{{"a byte inside a file", middle}, {"a header", 0}}) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    Boot(content->FileUrl());
+    auto first = Catalog().InstantiateAsync("Thing");
+    ASSERT_TRUE(StepUntil(*h, [&] { return first->IsDone(); }));
+    ASSERT_EQ(first->Status(), AsyncOperationStatus::Succeeded);
+    h.reset();
+
+    const std::string cached = cache.File("bundles/" + Hash("b") + ".tar");
+    std::string bytes = ReadFile(cached);
+    bytes[c.offset] = static_cast<char>(bytes[c.offset] ^ 0x5a);
+    WriteFile(cached, bytes);
+    fs::remove_all(cache.File("unpacked/" + Hash("b")));
+
+    Boot(content->FileUrl());
+    auto again = Catalog().InstantiateAsync("Thing");
+    ASSERT_TRUE(StepUntil(*h, [&] { return again->IsDone(); }));
+    EXPECT_EQ(again->Status(), AsyncOperationStatus::Succeeded);
+    bool isReported = false;
+    for (const auto& line : h->Log().Lines())
+      isReported |= line.level == LogLevel::Error && line.text.find("is damaged") != std::string::npos &&
+                    line.text.find("downloading it again") != std::string::npos;
+    EXPECT_TRUE(isReported) << testing::PrintToString(h->Log().Texts());
+    std::string hex, error;
+    ASSERT_TRUE(Sha256::OfFile(cached, hex, error)) << error;
+    EXPECT_EQ(hex, Hash("b")) << "the cache holds the good file again";
+    EXPECT_EQ(ReadFile(cache.File("unpacked/" + Hash("b") + "/beta/blob.bin")), ReadFile(content->SourceDir() + "/beta/blob.bin"));
+    h.reset();
+  }
+}
+
+}  // namespace
+}  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+TEST(TransferLimits, TheDeadlineGrowsWithTheBytes) {
+  TransferLimits limits;
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 0), 60);
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 64 * 1024 * 10), 70);
+  EXPECT_DOUBLE_EQ(TransferDeadlineSeconds(limits, 200LL * 1000 * 1000), 60 + 200e6 / 65536);
+}
+
+// A server that holds a bundle half sent, or trickles it, no longer holds the launch for ever: the
+// stall limit or the deadline ends the request with words naming the limit.
+TEST_F(CatalogFaultTest, AStalledOrEndlessTransferEndsAtItsLimit) {
+  struct Case {
+    const char* label;
+    TransferLimits limits;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {"stall", {.stallSeconds = 1, .deadlineSeconds = 600}, "no data arrived for 1 s"},
+      {"deadline", {.stallSeconds = 600, .deadlineSeconds = 1, .deadlineBytesPerSecond = 1e12}, "longer than its deadline of 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    ScriptedHttpServer server(content->OutDir());
+    server.Set("/" + content->catalog.FindBundle("b")->file, ScriptedHttpServer::FileHeldAfter(0));
+    Boot(server.BaseUrl());
+    Catalog().SetTransferLimits(c.limits);
+    auto download = Download({"Thing"});
+    EXPECT_EQ(download->Status(), AsyncOperationStatus::Failed);
+    const auto* remote = download->Exception()->Find<RemoteProviderException>();
+    ASSERT_TRUE(remote && remote->WebRequest());
+    EXPECT_EQ(remote->WebRequest()->error, "Request timeout");
+    EXPECT_NE(remote->Message().find(c.words), std::string::npos) << remote->Message();
+    server.Release();
+    h.reset();
+  }
+}
+
+}  // namespace
+}  // namespace kp::test

@@ -62,6 +62,14 @@ TEST(CatalogFile, MalformedFilesGiveOneErrorNamingTheField) {
       {Catalog(kBundle, R"({"bundles": ["b"], "asset": "../../x.json"})"), "keys.K.asset"},
       {Catalog(kBundle, R"({"bundles": ["b"], "asset": "/x.json"})"), "keys.K.asset"},
       {Catalog(kBundle, R"({"bundles": ["b"], "asset": 3})"), "keys.K.asset"},
+      // Numbers a double cannot hold, and sizes whose sum could overflow, are refused, not thrown.
+      {R"({"format": 1e999, "bundles": {}, "keys": {}})", "not valid JSON"},
+      {Catalog(R"({"file": "a.tar", "size": 1e999, "sha256": ")" + kHash + R"("})", kKey), "not valid JSON"},
+      {Catalog(R"({"file": "a.tar", "size": 9223372036854775807, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
+      {Catalog(R"({"file": "a.tar", "size": 18446744073709551615, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
+      {Catalog(R"({"file": "a.tar", "size": 1099511627777, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
+      {R"({"format": )" + std::string(60000, '[') + std::string(60000, ']') + R"(, "bundles": {}, "keys": {}})",
+       "nested more than 64 levels deep"},
   };
   for (const Case& c : cases) {
     CatalogData out;
@@ -70,6 +78,25 @@ TEST(CatalogFile, MalformedFilesGiveOneErrorNamingTheField) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     EXPECT_EQ(error.rfind("catalog.json", 0), 0u) << "names the file: " << error;
   }
+}
+
+TEST(CatalogFile, MessagesQuoteOnlyAShortPrefixOfAValue) {
+  std::string huge = "[\"" + std::string(100000, '7') + "\"";
+  for (int i = 0; i < 60; ++i) huge += ", [1, [2, [3]]]";
+  huge += "]";
+  CatalogData out;
+  std::string error;
+  EXPECT_FALSE(ParseCatalog(R"({"format": )" + huge + R"(, "bundles": {}, "keys": {}})", "catalog.json", out, error));
+  EXPECT_NE(error.find("format: is [\"77777"), std::string::npos) << error.substr(0, 200);
+  EXPECT_LT(error.size(), 300u);
+}
+
+TEST(CatalogFile, ALargestBundleSizeIsRead) {
+  CatalogData out;
+  std::string error;
+  ASSERT_TRUE(ParseCatalog(Catalog(R"({"file": "a.tar", "size": 1099511627776, "sha256": ")" + kHash + R"("})", kKey), "c.json", out, error))
+      << error;
+  EXPECT_EQ(out.FindBundle("b")->size, int64_t{1} << 40);
 }
 
 TEST(CatalogFile, CountsFurtherProblems) {

@@ -35,18 +35,9 @@ std::string ContentFixture::FileUrl() const { return FileUrlForPath(out.Path());
 
 BootOptions ContentOptions(const std::string& url, const std::string& cacheDir) {
   BootOptions options;
-  options.contentUrl = url;
-  options.cacheDir = cacheDir;
+  options.flags.Set("--content", url);
+  if (!cacheDir.empty()) options.flags.Set("--cache-dir", cacheDir);
   return options;
-}
-
-bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    h.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return done();
 }
 
 std::string ReadFile(const std::string& path) {

@@ -51,9 +51,6 @@ class ContentFixture {
 
 // Boot options for a harness on a content location and cache folder (empty: the harness's own).
 BootOptions ContentOptions(const std::string& url, const std::string& cacheDir = "");
-// Steps frames, sleeping a little between them so that the catalogue's threads run, until done()
-// holds or maxFrames have passed. Whether done() held.
-bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames = 20000);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);

@@ -1,5 +1,4 @@
-// SHA-256 against the published test vectors, on both block functions, and the two against each
-// other on data split in awkward places.
+// SHA-256 against the published test vectors, whole and split in awkward places, and moved.
 #include <random>
 
 #include <gtest/gtest.h>
@@ -28,44 +27,42 @@ const std::vector<Vector>& Vectors() {
   return vectors;
 }
 
-class Sha256Vectors : public ::testing::TestWithParam<Sha256::Implementation> {};
-
-TEST_P(Sha256Vectors, MatchThePublishedDigests) {
+TEST(Sha256, MatchesThePublishedDigests) {
   for (const Vector& v : Vectors()) {
-    Sha256 whole(GetParam());
+    Sha256 whole;
     whole.Update(v.input);
     EXPECT_EQ(whole.FinishHex(), v.digest) << "input of " << v.input.size() << " bytes";
     // Byte by byte crosses every block boundary with a partly filled buffer.
     if (v.input.size() > 200) continue;
-    Sha256 pieces(GetParam());
+    Sha256 pieces;
     for (char c : v.input) pieces.Update(&c, 1);
     EXPECT_EQ(pieces.FinishHex(), v.digest);
   }
 }
 
-TEST_P(Sha256Vectors, StartsAfreshAfterFinish) {
-  Sha256 sha(GetParam());
+TEST(Sha256, StartsAfreshAfterFinishAndWhenReplaced) {
+  Sha256 sha;
   sha.Update("garbage");
   sha.Finish();
   sha.Update("abc");
   EXPECT_EQ(sha.FinishHex(), Vectors()[1].digest);
+  sha.Update("more garbage");
+  sha = Sha256();
+  sha.Update("abc");
+  EXPECT_EQ(sha.FinishHex(), Vectors()[1].digest);
+  EXPECT_EQ(Sha256::Of("abc"), Vectors()[1].digest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Implementations, Sha256Vectors,
-                         ::testing::Values(Sha256::Implementation::Best, Sha256::Implementation::Portable));
-
-TEST(Sha256, AcceleratedAndPortableAgreeOnEveryLengthAndSplit) {
-  if (!Sha256::IsAccelerated()) GTEST_SKIP() << "no SHA instructions on this processor";
+TEST(Sha256, EveryLengthAndSplitAgreesWithTheWholeText) {
   std::mt19937 random(12345);
   std::string data(4096 + 77, '\0');
   for (char& c : data) c = static_cast<char>(random());
   for (size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u, 4096u + 77u}) {
     size_t split = length / 3;
-    Sha256 fast(Sha256::Implementation::Best), slow(Sha256::Implementation::Portable);
-    fast.Update(data.data(), split);
-    fast.Update(data.data() + split, length - split);
-    slow.Update(data.data(), length);
-    EXPECT_EQ(fast.FinishHex(), slow.FinishHex()) << "length " << length;
+    Sha256 pieces;
+    pieces.Update(data.data(), split);
+    pieces.Update(data.data() + split, length - split);
+    EXPECT_EQ(pieces.FinishHex(), Sha256::Of(std::string_view(data.data(), length))) << "length " << length;
   }
 }
 

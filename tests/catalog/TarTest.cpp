@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalog/ContentPath.h"
+#include "engine/catalog/Sha256.h"
 #include "engine/catalog/Tar.h"
 #include "tests/catalog/CatalogTestSupport.h"
 
@@ -21,6 +22,7 @@ std::string Entry(const std::string& name, char type, const std::string& data, c
   std::snprintf(h + 100, 8, "%07o", 0644);
   std::snprintf(h + 124, 12, "%011o", static_cast<unsigned>(data.size()));
   h[156] = type;
+  if (type == '1' || type == '2') std::memcpy(h + 157, "target", 6);
   std::memcpy(h + 257, "ustar", 6);
   std::memcpy(h + 263, "00", 2);
   std::memcpy(h + 345, prefix.data(), std::min<size_t>(prefix.size(), 155));
@@ -105,13 +107,25 @@ TEST_F(TarTest, RefusesEntriesThatCouldLeaveTheFolderAndMalformedArchives) {
       {"hard link", Entry("link", '1', "") + End(), "hard link"},
       {"device", Entry("dev", '3', "") + End(), "device"},
       {"named pipe", Entry("fifo", '6', "") + End(), "named pipe"},
-      {"pax header", Entry("pax", 'x', "30 path=../../evil.txt\n") + End(), "pax"},
-      {"long name header", Entry("././@LongLink", 'L', "../evil.txt") + End(), "long-name"},
+      // Long names are read (below); what they name is checked like any other name.
+      {"pax name", Entry("pax", 'x', "23 path=../../evil.txt\n") + Entry("short.txt", '0', "x") + End(), "\"..\""},
+      {"long name header", Entry("././@LongLink", 'L', std::string("../evil.txt") + '\0') + Entry("short.txt", '0', "x") + End(),
+       "\"..\""},
+      {"control character", Entry("a\x01b.txt", '0', "x") + End(), "control character"},
+      {"base-256 size near 2^63", [] {
+         std::string e = Entry("huge.bin", '0', "");
+         e[124] = static_cast<char>(0x80);
+         for (int i = 125; i < 136; ++i) e[i] = static_cast<char>(i == 128 ? 0x7f : 0xff);
+         unsigned sum = 0;
+         for (int i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(e[i]);
+         std::snprintf(e.data() + 148, 8, "%06o", sum);
+         return e + End();
+       }(), "impossible size"},
       {"backslash", Entry("a\\..\\evil.txt", '0', "x") + End(), "backslash"},
       {"checksum", good + badChecksum + End(), "checksum"},
       {"cut short", good + cut, "cut short"},
       {"twice", good + Entry("ok.txt", '0', "again") + End(), "twice"},
-      {"not tar", std::string(512, 'z') + End(), "not a ustar header"},
+      {"not tar", std::string(512, 'z') + End(), "not a tar archive"},
   };
   for (const UnsafeCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -127,6 +141,55 @@ TEST_F(TarTest, RefusesEntriesThatCouldLeaveTheFolderAndMalformedArchives) {
     EXPECT_FALSE(Exists(box.File("dest/evil.txt")));
     EXPECT_FALSE(Exists("/tmp/evil.txt") && c.label == std::string("absolute"));
   }
+}
+
+// Archives made by common tools: pax and GNU headers carry names too long for ustar.
+TEST_F(TarTest, PaxAndGnuLongNamesFromTheSystemTarUnpack) {
+  if (std::system("command -v tar >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tar command";
+  const std::string longName = std::string(150, 'n') + ".json";  // one part: ustar cannot split it
+  WriteFile(temp.File("src/deep/" + longName), "long");
+  WriteFile(temp.File("src/deep/short.txt"), "short");
+  for (const char* format : {"pax", "gnu"}) {
+    SCOPED_TRACE(format);
+    std::string archive = temp.File(std::string(format) + ".tar");
+    ASSERT_EQ(std::system(("tar --format=" + std::string(format) + " -cf " + archive + " -C " + temp.File("src") + " deep").c_str()), 0);
+    std::string out = temp.File(std::string("out-") + format);
+    fs::create_directory(out);
+    std::string error;
+    ASSERT_TRUE(ExtractTar(archive, out, error)) << error;
+    EXPECT_EQ(ReadFile(out + "/deep/" + longName), "long");
+    EXPECT_EQ(ReadFile(out + "/deep/short.txt"), "short");
+  }
+}
+
+TEST_F(TarTest, TheWriterHoldsLongNamesAndGivesTheSameBytesEachTime) {
+  const std::string longName = "a/" + std::string(150, 'n') + ".json";
+  std::string error;
+  for (const char* file : {"one.tar", "two.tar"}) {
+    TarWriter writer;
+    ASSERT_TRUE(writer.Open(temp.File(file), error)) << error;
+    ASSERT_TRUE(writer.AddDirectory("a", error)) << error;
+    ASSERT_TRUE(writer.AddBytes(longName, "long", error)) << error;
+    ASSERT_TRUE(writer.Finish(error)) << error;
+  }
+  EXPECT_EQ(ReadFile(temp.File("one.tar")), ReadFile(temp.File("two.tar")));
+  fs::create_directory(temp.File("x"));
+  ASSERT_TRUE(ExtractTar(temp.File("one.tar"), temp.File("x"), error)) << error;
+  EXPECT_EQ(ReadFile(temp.File("x/" + longName)), "long");
+}
+
+TEST_F(TarTest, ExtractReportsTheHashOfTheWholeFile) {
+  std::string error;
+  TarWriter writer;
+  ASSERT_TRUE(writer.Open(temp.File("h.tar"), error));
+  ASSERT_TRUE(writer.AddBytes("a.txt", std::string(3000, 'a'), error));
+  ASSERT_TRUE(writer.Finish(error));
+  std::string bytes = ReadFile(temp.File("h.tar")) + std::string(700, '\0');  // trailing bytes count too
+  WriteFile(temp.File("h.tar"), bytes);
+  fs::create_directory(temp.File("x"));
+  std::string hex;
+  ASSERT_TRUE(ExtractTar(temp.File("h.tar"), temp.File("x"), error, &hex)) << error;
+  EXPECT_EQ(hex, Sha256::Of(bytes));
 }
 
 TEST_F(TarTest, WriterRefusesUnsafeNames) {

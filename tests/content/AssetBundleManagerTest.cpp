@@ -201,6 +201,7 @@ TEST_F(ManagerTest, NoCatalogueAtAllFailsTheUpdateAfterOneFetch) {
        "bundles.p.file"},
       {"closed early", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = std::string(200, ' '), .cutAfter = 20}); },
        "Connection closed"},
+      {"silent", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = "{}", .holdAfter = 0}); }, "no data arrived for 1 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -209,10 +210,11 @@ TEST_F(ManagerTest, NoCatalogueAtAllFailsTheUpdateAfterOneFetch) {
     ScriptedHttpServer server(location.Path());
     c.arrange(server);
     Boot(server.BaseUrl());
+    ContentCatalog::Current()->SetTransferLimits({.stallSeconds = 1});
     AddManager();
     Update();
     EXPECT_EQ(events, Strings{"failed"});
-    EXPECT_EQ(server.Requests("/catalog.json"), 1);
+    EXPECT_EQ(server.Requests("/catalog.json"), 1) << "one timeout for a silent server, not one per key";
     Strings errors = Lines("DOWNLOAD ERROR: ");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];

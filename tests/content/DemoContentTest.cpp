@@ -1,6 +1,6 @@
 // The demo content that setup packs (scripts/demo/40-content.sh): its "Settings" key loads the
 // episode catalogue as the home folder's ContentPrefs, with every preview picture, and its episode
-// URLs name the demo videos of this build.
+// URLs name the demo videos of this build, one for every episode that has a video.
 #include <filesystem>
 
 #include "app/home/ContentPrefs.h"
@@ -39,6 +39,38 @@ TEST_F(ManagerTest, TheDemoContentUpdatesAndItsSettingsKeyIsTheEpisodeCatalogue)
   std::string first = prefs->EpisodeUrl(*english, 0);
   EXPECT_EQ(first.rfind("file://", 0), 0u) << first;
   EXPECT_NE(first.find("/demo/videos/English/1.mp4"), std::string::npos) << first;
+
+  // What the home screen is built for: English lists 10 and plays 6, Russian lists and plays 8; the
+  // cards' pictures are 880 x 660 and the language pictures 180 round, and every episode that can be
+  // chosen has its video file.
+  struct Expected {
+    const char* language;
+    size_t listed;
+    int videos;
+  };
+  for (Expected expected : {Expected{"English", 10, 6}, Expected{"Russian", 8, 8}}) {
+    SCOPED_TRACE(expected.language);
+    const app::LocalizedContentData* record = prefs->FindLanguage(expected.language);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->previewImageList.size(), expected.listed);
+    EXPECT_EQ(record->videosCount, expected.videos);
+    for (const auto& picture : record->previewImageList) {
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), 880);
+      EXPECT_EQ(picture->Height(), 660);
+    }
+    for (const auto& picture : record->selectionButtonSprites) {
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->Width(), 180);
+      EXPECT_EQ(picture->Height(), 180);
+    }
+    for (int i = 0; i < record->videosCount; ++i) {
+      std::string video = std::string("/demo/videos/") + expected.language + "/" + std::to_string(i + 1) + ".mp4";
+      std::string url = prefs->EpisodeUrl(*record, i);
+      EXPECT_TRUE(url.size() > video.size() && url.compare(url.size() - video.size(), video.size(), video) == 0) << url;
+      EXPECT_TRUE(std::filesystem::exists(std::string(KP_BINARY_DIR) + video)) << "no video for " << url;
+    }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class DownloadLevelPopupTest : public ManagerTest {
  protected:
   void SetUp() override {
     Boot(SizedLocation(300, 100).FileUrl());
-    RegisterUITypes(Registry::Get());
   }
 };
 

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -12,37 +13,13 @@
 
 namespace kp::test {
 
-TempDir::TempDir() {
-  std::random_device rd;
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto candidate = base / ("kiteplay-test-" + std::to_string(rd()));
-    std::error_code ec;
-    if (std::filesystem::create_directory(candidate, ec)) {
-      path = candidate.string();
-      break;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-}
-
-void TempDir::Write(const std::string& name, const std::string& text) const {
-  auto full = std::filesystem::path(path) / name;
-  std::filesystem::create_directories(full.parent_path());
-  std::ofstream(full, std::ios::binary) << text;
-}
-
 Harness::Harness(BootOptions options) {
   kp::Log::SetEcho(std::getenv("KP_TEST_LOG") != nullptr);
   capture = std::make_unique<LogCapture>();
   options.isHeadless = true;
   options.isSimulatedClock = true;
   if (options.dataDir.empty()) options.dataDir = temp.File("data");
-  if (options.cacheDir.empty()) options.cacheDir = temp.File("cache");
+  if (!options.flags.Has("--cache-dir")) options.flags.Set("--cache-dir", temp.File("cache"));
   host = std::make_unique<EngineHost>(options);
 }
 
@@ -76,6 +53,15 @@ void Harness::LoadSceneText(const std::string& json, const std::string& fileName
 }
 
 SceneObject* Harness::Find(const std::string& path) { return GetEngine().Scenes().ActiveScene().Find(path); }
+
+bool Harness::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return done();
+}
 
 void Harness::Step(int frames) {
   for (int i = 0; i < frames; ++i) GetEngine().Step();

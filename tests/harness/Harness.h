@@ -1,6 +1,7 @@
 // Headless test harness: boots the engine with the simulated clock (1/60 s per frame), a fresh data
 // folder and a log capture; builds objects in code or loads scenes from JSON text; steps frames.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,23 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "tests/harness/TempDir.h"
 
 namespace kp::test {
-
-// A temporary folder removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path; }
-  std::string File(const std::string& name) const { return path + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path;
-};
 
 class Harness {
  public:
@@ -53,6 +40,10 @@ class Harness {
   void Step(int frames = 1);
   // Steps until at least this much more simulated time has passed.
   void StepSeconds(double seconds);
+  // Steps frames until done() holds, at most maxFrames; true when it held. Downloads, decoding and
+  // audio run on worker threads, so each frame yields a little to them; the outcome never depends
+  // on how long a frame takes.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 20000);
   double Now() { return GetEngine().realTime; }
 
  private:
@@ -60,5 +51,10 @@ class Harness {
   std::unique_ptr<LogCapture> capture;
   std::unique_ptr<EngineHost> host;
 };
+
+// The same, for helpers that hold the harness.
+inline bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames = 20000) {
+  return h.StepUntil(done, maxFrames);
+}
 
 }  // namespace kp::test

@@ -129,7 +129,7 @@ struct PressWatcher : Component {
 BootOptions WithScript(const TempDir& dir, const std::string& text) {
   dir.Write("in.txt", text);
   BootOptions o;
-  o.scriptFile = dir.File("in.txt");
+  o.flags.Set("--script", dir.File("in.txt"));
   return o;
 }
 
@@ -193,7 +193,7 @@ TEST(InputScriptRun, MalformedScriptKeepsTheAppFromStarting) {
 
 TEST(InputScriptRun, UnreadableScriptKeepsTheAppFromStarting) {
   BootOptions o;
-  o.scriptFile = "/nonexistent/in.txt";
+  o.flags.Set("--script", "/nonexistent/in.txt");
   Harness h(o);
   EXPECT_FALSE(h.Host().IsReady());
   EXPECT_TRUE(h.Log().Contains("/nonexistent/in.txt: cannot read the input script"));

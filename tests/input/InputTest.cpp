@@ -78,6 +78,33 @@ TEST_F(InputTest, PressAndReleaseQueuedTogetherLandInSuccessiveFrames) {
   EXPECT_TRUE(Input::GetKeyUp(Key::Space));
 }
 
+TEST_F(InputTest, APressIsReportedWhereItWentDownAndItsMovesInTheNextFrame) {
+  // A quick swipe whose press, moves and release all arrive in one frame: the press must not land
+  // where the swipe ended (it would press whatever is there).
+  Input::SetMultiTouchEnabled(true);
+  for (int finger : {0, 1}) {  // the mouse, a touch-screen finger
+    SCOPED_TRACE(finger);
+    Input::SimulatePress(finger, {10, 10});
+    Input::SimulateMove(finger, {200, 10});
+    Input::SimulateMove(finger, {300, 40});
+    Input::SimulateRelease(finger, {300, 40});
+    h.Step();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, P::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vec2{10, 10}));
+    if (finger == 0) {
+      EXPECT_EQ(Input::MousePosition(), (Vec2{10, 10}));
+    }
+    h.Step();  // the movement, and the release that followed it
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, P::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vec2{300, 40}));
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{290, 30}));
+    h.Step();
+    EXPECT_EQ(Input::TouchCount(), 0);
+  }
+}
+
 TEST_F(InputTest, SecondaryClickIsDownOneFrameAndUpTheNext) {
   Input::SimulateClick2({30, 40});
   h.Step();

@@ -110,6 +110,28 @@ TEST_F(LaunchFlowTest, TheLaunchSceneLoadedAgainArrivesHomeAgain) {
   EXPECT_EQ(LoadedScenes(h.Log()).size(), 4u);
 }
 
+// Everything cached: the update completes at once, and its completion (wired to the download popup's
+// Hide) must not flash the popup that never opened.
+TEST_F(LaunchFlowTest, AStartThatDownloadsNothingNeverShowsTheDownloadPopup) {
+  ASSERT_TRUE(StartApp());
+  h.Step();
+  auto* screen = h.Find("Launch")->GetComponent<PreloaderScreen>();
+  ASSERT_TRUE(StepUntil(h, [screen] { return screen->bundlesUpdated; })) << "the first start fills the cache";
+  h.Log().Clear();
+  ASSERT_TRUE(h.GetEngine().Scenes().LoadScene("Preloader"));
+  h.Step();
+  screen = h.Find("Launch")->GetComponent<PreloaderScreen>();
+  auto* group = h.Find("Canvas/DownloadPopup")->GetComponent<UIGroup>();
+  Transform& window = h.Find("Canvas/DownloadPopup/Window")->GetTransform();
+  for (int frame = 0; frame < 30 || !screen->bundlesUpdated; ++frame) {
+    ASSERT_LT(frame, 5000);
+    ASSERT_FLOAT_EQ(group->alpha, 0) << "frame " << frame;
+    ASSERT_EQ(window.LocalScale(), (Vec3{0, 0, 0})) << "frame " << frame;
+    h.Step();
+  }
+  EXPECT_FALSE(h.Log().Contains("DOWNLOAD STARTED"));
+}
+
 // A logo that cannot be opened counts as played: the launch must not wait on it for ever.
 TEST_F(LaunchFlowTest, ALogoThatCannotBeOpenedStillArrivesHome) {
   app::RunLaunchStartupHooks();

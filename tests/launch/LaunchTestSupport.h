@@ -25,37 +25,26 @@ namespace kp::test {
 class LaunchTest : public ::testing::Test {
  protected:
   LaunchTest() : tweens(InstallTweens(h.GetEngine())) {
-    RegisterUITypes(Registry::Get());
     app::RegisterUiTypes(Registry::Get());
     app::RegisterLaunchTypes(Registry::Get());
   }
 
-  // Writes scene files {"name": N, "objects": ...} and makes them the build list, in order.
+  // Writes scene files {"name": N, "objects": ...} and makes them the build list, in order, each
+  // entry named as build.json names them.
   void SetBuildList(const std::vector<std::pair<std::string, std::string>>& nameAndObjects) {
-    std::vector<std::string> paths;
+    std::vector<SceneManager::BuildEntry> entries;
     for (const auto& [name, objects] : nameAndObjects) {
       std::string file = name + ".json";
       h.Temp().Write(file, R"({"name": ")" + name + R"(", "objects": )" + objects + "}");
-      paths.push_back(h.Temp().File(file));
+      entries.push_back({h.Temp().File(file), name});
     }
-    h.GetEngine().Scenes().SetBuildList(paths);
+    h.GetEngine().Scenes().SetBuildList(std::move(entries));
   }
   std::string ActiveSceneName() { return h.GetEngine().Scenes().ActiveScene().name; }
 
   Harness h;
   TweenEngine& tweens;
 };
-
-// Steps frames until done() holds, at most maxFrames. Content transfers and video decoding run on
-// worker threads, so each frame yields a little to them; the outcome never depends on how long.
-inline bool StepUntil(Harness& h, const std::function<bool()>& done, int maxFrames = 20000) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    h.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return done();
-}
 
 // The eased fraction of a fade that started `elapsed` seconds ago and lasts `duration`.
 inline float EasedAt(double elapsed, double duration) {

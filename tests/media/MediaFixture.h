@@ -46,15 +46,8 @@ class MediaTest : public ::testing::Test {
     log.Attach(*p);
     return p;
   }
-  // Steps until the condition holds, at most maxFrames frames; true when it held.
-  template <class F>
-  bool StepUntil(F condition, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (condition()) return true;
-      h.Step();
-    }
-    return condition();
-  }
+  // Steps until the condition holds, at most maxFrames frames (the harness's StepUntil).
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) { return h.StepUntil(condition, maxFrames); }
 
   Harness h;
   MediaEventLog log;

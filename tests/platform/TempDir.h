@@ -1,34 +1,23 @@
-// A fresh directory per test, removed with everything in it when the test ends.
+// The settings tests' view of the tests' temporary folder (tests/harness/TempDir.h): its path as a
+// std::filesystem::path, and whole-file reads and writes.
 #pragma once
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/harness/TempDir.h"
+
 namespace kp::testing {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kp_settings_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
   const std::filesystem::path& Path() const { return path; }
-  std::string Str() const { return path.string(); }
+  std::string Str() const { return folder.Path(); }
 
  private:
-  std::filesystem::path path;
+  kp::test::TempDir folder;
+  std::filesystem::path path{folder.Path()};
 };
 
 inline std::string ReadFile(const std::filesystem::path& file) {

@@ -24,9 +24,8 @@ class CaptureOnFrame : public Component {
 TEST(CaptureTest, WritesTheDrawnFrameAtTheScreensSize) {
   TempDir shots;
   BootOptions o;
-  o.screenshotsDir = shots.File("shots");
-  o.width = 320;
-  o.height = 200;
+  o.flags.Set("--screenshots", shots.File("shots"));
+  o.flags.Set("--size", "320x200");
   Harness h(o);
   EXPECT_EQ(Screen::Width(), 320);
   EXPECT_EQ(Screen::Height(), 200);

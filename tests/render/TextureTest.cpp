@@ -97,5 +97,28 @@ TEST_F(TextureTest, StreamingFramesShowTheirLatestPixels) {
   EXPECT_TRUE(Near(Pixel(683 + 205, 512), kWhite, 0.05f)) << Pixel(683 + 205, 512);
 }
 
+TEST_F(TextureTest, PicturesOutlivingTheScreenKeepTheirPixelsAndTheNextScreenDrawsThem) {
+  // The screen frees the SDL side of every picture before its renderer goes; a picture kept past
+  // it keeps its pixels (the sanitizers check that nothing is freed twice or left over).
+  ASSERT_TRUE(WritePicture(assets.File("a.png"), 4, 4, kGreen));
+  std::unique_ptr<Texture> kept;
+  for (int screen = 0; screen < 2; ++screen) {
+    h = std::make_unique<Harness>(Options());
+    h->Add<Camera>("Main Camera")->backgroundColor = kBlack;
+    std::string error;
+    if (!kept) kept = Texture::LoadFile(assets.File("a.png"), error);
+    ASSERT_TRUE(kept) << error;
+    auto* sprite = h->Add<SpriteRenderer>("A");
+    sprite->sprite = kept.get();
+    sprite->pixelsPerUnit = 4;
+    Screen::RequestCapture(assets.File("shot.png"));
+    h->Step();
+    EXPECT_TRUE(Near(Pixel(683, 512), kGreen)) << "screen " << screen;
+    Screen::RequestCapture(assets.File("never.png"));  // still waiting when the screen goes
+    h.reset();
+  }
+  kept.reset();
+}
+
 }  // namespace
 }  // namespace kp::test

@@ -3,6 +3,8 @@
 // elastic edges), count changes included.
 #include "tests/scroll/ScrollTestSupport.h"
 
+#include "engine/core/RegistryBuilder.h"
+
 #include <set>
 
 namespace kp::test {
@@ -130,26 +132,57 @@ TEST_F(ScrollTest, FocusGoesToTheHolderNearestTheViewportCentreWhenItChanges) {
   MakeList();
   std::vector<BaseItemViewsHolder*> focus;
   list->onFocusChanged.AddListener([&](BaseItemViewsHolder* const& holder) { focus.push_back(holder); });
-  list->data->InsertItemsAtEnd(Numbered(50));
-  // First fill: the centre (1000) lies in item 1's span plus half the spacing on each side.
+  // Filled one item at a time: one report, at the end of the frame, for where the focus ends up.
+  for (const std::string& s : Numbered(50)) list->data->InsertOneAtEnd(s);
+  EXPECT_TRUE(focus.empty());
+  h.Step();
   ASSERT_EQ(focus.size(), 1u);
   ASSERT_NE(focus[0], nullptr);
-  EXPECT_EQ(focus[0]->ItemIndex(), 2);  // 1000 is in [1000, 1500): item 2 spans 1050..1450 with its half gaps
+  // The centre (1000) lies in [1000, 1500): item 2's span 1050..1450 widened by half the spacing.
+  EXPECT_EQ(focus[0]->ItemIndex(), 2);
   EXPECT_EQ(list->GetFocusedItemViewsHolder(), focus[0]);
   list->SetScrollPosition(100);  // centre 1100: still item 2
   h.Step();
   EXPECT_EQ(focus.size(), 1u);
+  list->SetScrollPosition(5000);  // away and back within one frame: nothing to report
+  list->SetScrollPosition(0);
+  h.Step();
+  EXPECT_EQ(focus.size(), 1u);
   list->SetScrollPosition(600);  // centre 1600: item 3
+  h.Step();
   ASSERT_EQ(focus.size(), 2u);
   EXPECT_EQ(focus[1]->ItemIndex(), 3);
-  // The same item rebuilt (emptied and filled again): none, then the holder that shows it now.
+  // Emptied: none; filled again: the holder that shows the centre item now.
   list->data->ResetItems({});
+  h.Step();
   ASSERT_EQ(focus.size(), 3u);
   EXPECT_EQ(focus[2], nullptr);
   list->data->InsertItemsAtEnd(Numbered(50));
+  h.Step();
   ASSERT_EQ(focus.size(), 4u);
   ASSERT_NE(focus[3], nullptr);
   EXPECT_EQ(focus[3]->ItemIndex(), 2);
+  h.Step(3);
+  EXPECT_EQ(focus.size(), 4u);
+}
+
+TEST_F(ScrollTest, FocusReachesAnOperationWiredInTheSceneFile) {
+  MakeList();
+  list->data->InsertItemsAtEnd(Numbered(10));
+  h.Step();
+  // Wired as scene data does: the event's holder passed to an operation taking one.
+  struct Sink : Component {
+    std::vector<int> indexes;
+    void OnFocus(BaseItemViewsHolder* holder) { indexes.push_back(holder ? holder->ItemIndex() : -1); }
+  };
+  Registry::Get().Add<Sink, Component>("ScrollTestFocusSink").Operation("OnFocus", &Sink::OnFocus);
+  auto* sink = h.Create("Sink")->AddComponent<Sink>();
+  sink->SetType(Registry::Get().Of<Sink>());
+  std::string error;
+  ASSERT_TRUE(list->onFocusChanged.AddSceneTarget(*sink, "OnFocus", &error)) << error;
+  list->ScrollTo(6, 0.5f, 0.5f);
+  h.Step();
+  EXPECT_EQ(sink->indexes, std::vector<int>{6});
 }
 
 TEST_F(ScrollTest, DataListUpdatesTheViewsOnEveryChange) {
@@ -316,6 +349,27 @@ TEST_F(ScrollTest, CountChangesDuringADragKeepTheListSound) {
   EXPECT_EQ(list->VisibleItemsCount(), 5);
 }
 
+TEST_F(ScrollTest, MouseWheelScrollsTheListUnderThePointer) {
+  MakeList();
+  list->data->InsertItemsAtEnd(Numbered(20));  // positions 0 .. 8000
+  Input::SimulateMove(0, Middle());
+  Input::SimulateScroll({0, -2});  // two steps towards the user: on towards the end
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 2 * 120);
+  Input::SimulateScroll({1, 0});  // sideways, on a horizontal list
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 3 * 120);
+  Input::SimulateScroll({0, 10});  // back past the start: clamped
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 0);
+  // Elsewhere on the screen the wheel leaves the list alone.
+  Input::SimulateMove(0, {20, 20});
+  Input::SimulateScroll({0, -3});
+  h.Step();
+  EXPECT_EQ(list->ScrollPosition(), 0);
+  EXPECT_EQ(list->WrongViews(), 0);
+}
+
 TEST_F(ScrollTest, MissingParametersAreReportedOnce) {
   SceneObject* v = Widget("Bare", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 500});
   auto* bare = v->AddComponent<StringListAdapter>();
@@ -326,6 +380,52 @@ TEST_F(ScrollTest, MissingParametersAreReportedOnce) {
   EXPECT_EQ(h.Log().Count("ScrollListAdapter on 'Canvas/Bare': parameters.itemTemplate is not set"), 1);
   EXPECT_EQ(bare->VisibleItemsCount(), 0);
   EXPECT_EQ(bare->GetItemsCount(), 20);
+}
+
+// A list written in a scene file: the parameters record with its content path and prefab.
+class SceneFileListTest : public UITest {
+ protected:
+  static BootOptions WithAssets() {
+    BootOptions o;
+    o.assetsRoot = assets.Path();
+    return o;
+  }
+  SceneFileListTest() : UITest(WithAssets()) {}
+  static inline TempDir assets;
+};
+
+TEST_F(SceneFileListTest, ParametersComeFromTheSceneFile) {
+  if (!Registry::Get().Find("TestStringList")) Registry::Get().Add<StringListAdapter, ScrollListAdapter>("TestStringList");
+  assets.Write("prefabs/Row.prefab.json", R"({"name": "Row", "active": false,
+      "transform": {"type": "RectTransform", "sizeDelta": [600, 150]},
+      "components": [{"type": "Image"}, {"type": "Button"}],
+      "children": [{"name": "Label", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]})");
+  ASSERT_TRUE(h.BuildScene(R"({"name": "S", "objects": [{"name": "Root", "transform": {"type": "RectTransform",
+      "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, "children": [
+      {"name": "List", "transform": {"type": "RectTransform", "sizeDelta": [700, 1000]},
+       "components": [{"type": "Image"}, {"type": "RectMask"},
+         {"type": "TestStringList", "parameters": {"content": "Root/List/Content", "itemTemplate": "prefabs/Row.prefab.json",
+            "orientation": "Vertical", "spacing": 20, "padding": {"top": 30, "bottom": 30}, "itemSize": 170}}],
+       "children": [{"name": "Content", "transform": {"type": "RectTransform"}}]}]}]})"));
+  auto* list = h.Find("Root/List")->GetComponent<StringListAdapter>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->parameters.orientation, ScrollOrientation::Vertical);
+  EXPECT_EQ(list->parameters.content.Get(), &h.Find("Root/List/Content")->GetTransform());
+  h.Step();
+  list->data->InsertItemsAtEnd(Numbered(100));
+  EXPECT_EQ(list->ItemSize(), 170);  // the parameter, not the template's 150
+  EXPECT_EQ(list->VisibleItemsCount(), 7);  // stride 190 from 30: items 0..5 start inside 1000, and one more
+  EXPECT_EQ(list->WrongViews(), 0);
+  auto* first = list->GetItemViewsHolderIfVisible(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->GetObject().IsActiveSelf());  // the inactive template's copy is switched on
+  EXPECT_EQ(first->root->Size(), (Vec2{600, 170}));
+  // A bad field is reported with the file's location.
+  std::vector<std::string> errors;
+  EXPECT_FALSE(h.BuildScene(R"({"name": "S", "objects": [{"name": "L", "transform": {"type": "RectTransform"},
+      "components": [{"type": "TestStringList", "parameters": {"orientation": "Sideways"}}]}]})", &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("parameters.orientation"), std::string::npos) << errors[0];
 }
 
 }  // namespace

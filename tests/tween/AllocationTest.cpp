@@ -72,7 +72,7 @@ TEST_F(AllocationTest, StartCompleteAndKillDoNotAllocateOnceWarm) {
 TEST_F(AllocationTest, CallbacksMayCaptureAStringInline) {
   std::string captured;
   std::string name = "Home";
-  engine.DelayedCall(0.1f, [this, name, &captured] { captured = name; });
+  engine.DelayedCall(0.1f, [name, &captured] { captured = name; });
   RunUntil(0.2);
   EXPECT_EQ(captured, "Home");
 }

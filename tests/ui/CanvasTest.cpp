@@ -21,8 +21,7 @@ TEST(CanvasScaleTest, ScalesTheReferenceDesignToTheScreen) {
   };
   for (const Case& c : cases) {
     BootOptions o;
-    o.width = c.width;
-    o.height = c.height;
+    o.flags.Set("--size", std::to_string(c.width) + "x" + std::to_string(c.height));
     Harness h(o);
     SceneObject* object = RectTransform::CreateObject("Canvas");
     auto* cv = object->AddComponent<Canvas>();
@@ -50,7 +49,7 @@ TEST(CanvasScaleTest, AnchoredWidgetFollowsTheScreenAtTwoSizes) {
   };
   for (const Case& c : cases) {
     BootOptions o;
-    o.width = c.width;
+    o.flags.Set("--size", std::to_string(c.width) + "x1024");
     Harness h(o);
     h.Add<Camera>("Main Camera")->backgroundColor = kBlack;
     SceneObject* canvasObject = RectTransform::CreateObject("Canvas");

@@ -16,7 +16,11 @@ need_ffmpeg() {
   command -v ffmpeg >/dev/null || { echo "$1: ffmpeg is not installed (scripts/setup installs it)" >&2; exit 1; }
 }
 
-# The generators' fingerprint: a step's output is remade whenever any generator or the catalogue changes.
+# A step's fingerprint: its script, this file and the generator files it names (in media/); the step's
+# output is remade whenever one of them changes.
+#   media_stamp STEP_SCRIPT FILE...
 media_stamp() {
-  cat "$media"/*.py "$media"/*.sh "$media"/catalogue.json "$1" | sha256sum | cut -c1-16
+  local step="$1"
+  shift
+  (cat "$step" "$media/common.sh"; for f in "$@"; do cat "$media/$f"; done) | sha256sum | cut -c1-16
 }

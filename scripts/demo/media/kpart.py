@@ -15,8 +15,19 @@ def lighter(colour, amount):
 
 # --- sky things -------------------------------------------------------------------------------
 
-def sun(ctx, cx, cy, r, t=0.0, face=True, rays=True):
-    """The sun: a soft glow, gently turning rays, the disc and (for episodes) a smiling face."""
+def sun(ctx, cx, cy, r, t=0.0, face=True, rays=True, glow=True, disc=True):
+    """The sun: a soft glow, gently turning rays, the disc and (for episodes) a smiling face; the flags
+    draw one part alone (animations keep the still parts as pictures)."""
+    import cairo
+    if glow:
+        _sun_glow(ctx, cx, cy, r)
+    if rays:
+        _sun_rays(ctx, cx, cy, r, t)
+    if disc:
+        _sun_disc(ctx, cx, cy, r, face)
+
+
+def _sun_glow(ctx, cx, cy, r):
     import cairo
     glow = cairo.RadialGradient(cx, cy, r * 0.8, cx, cy, r * 2.2)
     glow.add_color_stop_rgba(0, 1, 0.95, 0.7, 0.55)
@@ -24,7 +35,10 @@ def sun(ctx, cx, cy, r, t=0.0, face=True, rays=True):
     circle(ctx, cx, cy, r * 2.2)
     ctx.set_source(glow)
     ctx.fill()
-    if rays:
+
+
+def _sun_rays(ctx, cx, cy, r, t):
+    if True:
         ctx.save()
         ctx.translate(cx, cy)
         ctx.rotate(t * 0.25)
@@ -38,10 +52,13 @@ def sun(ctx, cx, cy, r, t=0.0, face=True, rays=True):
             ctx.line_to(math.cos(a) * outer, math.sin(a) * outer)
         ctx.stroke()
         ctx.restore()
+
+
+def _sun_disc(ctx, cx, cy, r, face):
     circle(ctx, cx, cy, r)
     fill(ctx, rgb(SUN))
-    circle(ctx, cx - r * 0.25, cy - r * 0.28, r * 0.5)
-    fill(ctx, (1, 1, 1, 0.18))
+    circle(ctx, cx - r * 0.45, cy - r * 0.45, r * 0.24)
+    fill(ctx, (1, 1, 1, 0.25))
     if face:
         ink = rgb("#C7771A")
         for dx in (-0.33, 0.33):

@@ -58,8 +58,40 @@ def _sky(ctx, c, w, h):
     ctx.fill()
 
 
-def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, draw_sky=True):
-    """Draws episode `number` (1-based) on the 880 x 660 stage; t = None is the still preview pose."""
+def _part(ctx, cache, key, box, draw, dx=0.0, dy=0.0, alpha=1.0):
+    """Draws a still part of the scene, moved by (dx, dy) stage units. With a cache (videos) the part is drawn
+    once, at the frame's scale, into a picture of its box (x0, y0, x1, y1) and later frames paint that."""
+    if cache is None:
+        if dx or dy or alpha < 1:
+            ctx.save()
+            ctx.translate(dx, dy)
+            ctx.push_group()
+            draw(ctx)
+            ctx.pop_group_to_source()
+            ctx.paint_with_alpha(alpha)
+            ctx.restore()
+        else:
+            draw(ctx)
+        return
+    sx, _, _, sy, _, _ = ctx.get_matrix()
+    x0, y0, x1, y1 = box
+    if key not in cache:
+        pic = surface(math.ceil((x1 - x0) * sx) + 2, math.ceil((y1 - y0) * sy) + 2)
+        pctx = context(pic)
+        pctx.scale(sx, sy)
+        pctx.translate(-x0, -y0)
+        draw(pctx)
+        cache[key] = pic
+    ctx.save()
+    ctx.identity_matrix()
+    ctx.set_source_surface(cache[key], (x0 + dx) * sx, (y0 + dy) * sy)
+    ctx.paint_with_alpha(alpha)
+    ctx.restore()
+
+
+def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, draw_sky=True, cache=None):
+    """Draws episode `number` (1-based) on the 880 x 660 stage; t = None is the still preview pose. A cache
+    (a dict kept across the frames of one video) keeps the still parts as pictures."""
     ep = EPISODES[(number - 1) % len(EPISODES)]
     c = colours(ep)
     still = t is None
@@ -70,16 +102,22 @@ def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, 
         _sky(ctx, c, W, H)
 
     sun_x = W * (0.80 if mirror else 0.84)  # never under the number badge at the top left
-    kpart.sun(ctx, sun_x, H * 0.2 + (0 if still else 4 * math.sin(t * 1.3)), 58, t=t, face=True)
+    sun_y, bob, r = H * 0.2, (0 if still else 4 * math.sin(t * 1.3)), 58
+    sun_box = (sun_x - 2.3 * r, sun_y - 2.3 * r, sun_x + 2.3 * r, sun_y + 2.3 * r)
+    _part(ctx, cache, "sun glow", sun_box, lambda c_: kpart.sun(c_, sun_x, sun_y, r, rays=False, disc=False), dy=bob)
+    kpart.sun(ctx, sun_x, sun_y + bob, r, t=t, glow=False, disc=False)
+    _part(ctx, cache, "sun disc", sun_box, lambda c_: kpart.sun(c_, sun_x, sun_y, r, glow=False, rays=False), dy=bob)
 
     layout = {("kite", False): ((0.30, 0.16, 190, 9), (0.62, 0.32, 140, 14)),
               ("kite", True): ((0.36, 0.14, 190, 9), (0.16, 0.42, 140, 14)),
               ("balloon", False): ((0.36, 0.13, 190, 9), (0.76, 0.45, 140, 14)),
               ("balloon", True): ((0.38, 0.14, 190, 9), (0.18, 0.42, 140, 14))}[(ep["hero"], mirror)]
-    layout += ((1.05, 0.10, 120, 11),)
-    for cx, cy, cw, speed in layout:
+    if not still:  # one more cloud drifts in from the right edge
+        layout += ((1.05, 0.10, 120, 11),)
+    for i, (cx, cy, cw, speed) in enumerate(layout):
         x = cx * W if still else (cx * W + speed * t + 150) % (W + 300) - 150
-        kpart.cloud(ctx, x, cy * H, cw, alpha=0.95)
+        box = (-cw * 0.55, cy * H - cw * 0.45, cw * 0.55, cy * H + cw * 0.3)
+        _part(ctx, cache, f"cloud {i}", box, lambda c_, cy=cy, cw=cw: kpart.cloud(c_, 0, cy * H, cw), dx=x, alpha=0.95)
 
     if not still:
         for i in range(3):
@@ -87,13 +125,16 @@ def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, 
             kpart.bird(ctx, bx if not mirror else W - bx, H * 0.36 + i * 14 + 4 * math.sin(t * 2 + i), 14, math.sin(t * 9 + i))
 
     ground = H * 0.78
-    kpart.hills(ctx, W, H, ground, c["hill_back"], c["hill_front"], phase=number * 0.7)
-    for tx, size in ((0.12, 70), (0.2, 52), (0.9, 60)):
-        x = W * (1 - tx if mirror else tx)
-        kpart.tree(ctx, x, ground - H * 0.055 + (6 if size < 60 else 0), size, c["tree"])
-    for i, fx in enumerate((0.05, 0.09, 0.14, 0.86, 0.91, 0.95)):
-        kpart.flower(ctx, W * fx, H * (0.9 + 0.03 * math.sin(i * 2.3 + number)), 6,
-                     rgb(WHITE) if i % 2 else hsl(ep["hue"] + 180, 0.8, 0.75))
+
+    def land(ctx):
+        kpart.hills(ctx, W, H, ground, c["hill_back"], c["hill_front"], phase=number * 0.7)
+        for tx, size in ((0.12, 70), (0.2, 52), (0.9, 60)):
+            x = W * (1 - tx if mirror else tx)
+            kpart.tree(ctx, x, ground - H * 0.055 + (6 if size < 60 else 0), size, c["tree"])
+        for i, fx in enumerate((0.05, 0.09, 0.14, 0.86, 0.91, 0.95)):
+            kpart.flower(ctx, W * fx, H * (0.9 + 0.03 * math.sin(i * 2.3 + number)), 6,
+                         rgb(WHITE) if i % 2 else hsl(ep["hue"] + 180, 0.8, 0.75))
+    _part(ctx, cache, "land", (0, H * 0.5, W, H), land)
 
     if ep["hero"] == "kite":
         base_x = W * (0.58 if mirror else 0.42)
@@ -111,16 +152,16 @@ def draw_scene(ctx, number, language, t=None, title_alpha=1.0, with_title=True, 
 
     if with_title and title_alpha > 0:
         title = ep["titles"][language]
-        size = fit_font(ctx, title, 62, W - 2 * 48 - 2 * 44, 48)
-        text_w = ctx.text_extents(title).x_advance
-        pill_w, pill_h = text_w + 2 * 44, 104
-        ctx.push_group()
-        rounded_rect(ctx, (W - pill_w) / 2, H - 36 - pill_h, pill_w, pill_h, pill_h / 2)
-        ctx.set_source_rgba(1, 1, 1, 0.94)
-        ctx.fill()
-        text_centred(ctx, title, W / 2, H - 36 - pill_h / 2, rgb(INK))
-        ctx.pop_group_to_source()
-        ctx.paint_with_alpha(title_alpha)
+
+        def label(ctx):
+            fit_font(ctx, title, 62, W - 2 * 48 - 2 * 44, 48)
+            text_w = ctx.text_extents(title).x_advance
+            pill_w, pill_h = text_w + 2 * 44, 104
+            rounded_rect(ctx, (W - pill_w) / 2, H - 36 - pill_h, pill_w, pill_h, pill_h / 2)
+            ctx.set_source_rgba(1, 1, 1, 1)
+            ctx.fill()
+            text_centred(ctx, title, W / 2, H - 36 - pill_h / 2, rgb(INK))
+        _part(ctx, cache, "title", (0, H - 160, W, H), label, alpha=title_alpha)
 
 
 def render(number, language, width, height, t=None, rounded=0, title_alpha=1.0):

@@ -71,12 +71,14 @@ PENTATONIC = [0, 2, 4, 7, 9]
 KEYS = [60, 62, 65, 67, 64, 57, 59, 63]  # C, D, F, G, E, A, B, E flat
 
 
-def melody(seed, seconds=4.0, bpm=120, stereo=True):
-    """A gentle tune of `seconds`: bell melody over soft chords (I IV V I), ending on the tonic."""
+def melody(seed, seconds=4.0, bpm=120, loop=False):
+    """A gentle tune of `seconds`: bell melody over soft chords (I IV V I), ending on the tonic. A loop has
+    no fades and its ringing end is folded onto its start, so it joins itself without a seam."""
     rng = np.random.default_rng(seed)
     key = KEYS[seed % len(KEYS)]
     n = int(seconds * RATE)
-    left, right = np.zeros(n), np.zeros(n)
+    tail = int(2.0 * RATE) if loop else 0
+    left, right = np.zeros(n + tail), np.zeros(n + tail)
     beat = 60 / bpm
     beats = int(round(seconds / beat))
     progression = [0, 5, 7, 0] if seed % 2 else [0, 9, 5, 7]
@@ -86,7 +88,7 @@ def melody(seed, seconds=4.0, bpm=120, stereo=True):
         start = i * bar * beat
         if start >= seconds:
             break
-        length = min(bar * beat + 0.6, seconds - start)
+        length = min(bar * beat + 0.6, seconds - start + tail / RATE)
         for interval, gain in ((0, 0.32), (7, 0.18), (12 + (4 if root in (0, 5, 7) else 3), 0.10)):
             tone = bell(note_freq(key - 12 + root + interval), length, tau=1.2, harmonics=((1, 1.0), (2, 0.1)),
                         attack=0.04)
@@ -106,16 +108,20 @@ def melody(seed, seconds=4.0, bpm=120, stereo=True):
         mix_in(right, tone, t + 0.012, 0.36)  # a touch of width
         t += length
         step += 1
-    last = bell(note_freq(key + 12), seconds - t, tau=0.7)
+    last = bell(note_freq(key + 12), seconds - t + tail / RATE, tau=0.7)
     mix_in(left, last, t, 0.45)
     mix_in(right, last, t + 0.012, 0.4)
     # A soft echo makes the room.
     for ch in (left, right):
         d = int(0.23 * RATE)
         ch[d:] += ch[:-d] * 0.18
+    if loop:
+        for ch in (left, right):
+            ch[:tail] += ch[n:n + tail]
+        mixed = soft_limit(np.stack([left[:n], right[:n]]), 0.5)
+        return mixed[0], mixed[1]
     mixed = soft_limit(np.stack([left, right]), 0.5)
-    l, r = fade(mixed[0], 0.01, 0.35), fade(mixed[1], 0.01, 0.35)
-    return (l, r) if stereo else ((l + r) / 2, None)
+    return fade(mixed[0], 0.01, 0.35), fade(mixed[1], 0.01, 0.35)
 
 
 # --- effects ----------------------------------------------------------------------------------
@@ -195,7 +201,7 @@ def held_note(midi, seconds, rate=RATE):
     f = note_freq(midi)
     tone = (np.sin(2 * math.pi * f * t) + 0.2 * np.sin(4 * math.pi * f * t)) * (0.75 + 0.25 * np.exp(-t / 0.3))
     tone *= 1 + 0.04 * np.sin(2 * math.pi * 5 * t)  # a slight tremolo
-    return fade(tone / np.max(np.abs(tone)) * 0.4, 0.02, min(0.25, seconds / 3), rate)
+    return fade(tone / np.max(np.abs(tone)) * 0.28, 0.02, min(0.25, seconds / 3), rate)
 
 
 def logo_jingle(seconds):

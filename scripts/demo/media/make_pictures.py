@@ -10,6 +10,7 @@ import kpart
 from kpdraw import (CORAL, INK, LEAF, SKY_BOTTOM, SKY_TOP, SUN, WHITE, circle, context, fill, rgb, rounded_rect,
                     save, shadow_surface, surface, vertical_gradient)
 
+KEY = "#DFF1FC"     # keypad keys and digit boxes: a pale sky that reads on white and on the sky
 SHADOW_OPACITY = 0.25
 SHADOW_SIGMA = 16  # the blur's standard deviation, in design units
 SHADOW_PAD = 48    # 3 sigma: how far the soft edge reaches beyond the shape
@@ -23,6 +24,16 @@ def shape_picture(w, h, radius, colour=WHITE):
     s = surface(w, h)
     ctx = context(s)
     rounded_rect(ctx, 0, 0, w, h, radius)
+    fill(ctx, rgb(colour))
+    return s
+
+
+def framed_box(w, h, radius, colour, frame, width=6):
+    s = surface(w, h)
+    ctx = context(s)
+    rounded_rect(ctx, 0, 0, w, h, radius)
+    fill(ctx, rgb(frame))
+    rounded_rect(ctx, width, width, w - 2 * width, h - 2 * width, radius - width)
     fill(ctx, rgb(colour))
     return s
 
@@ -72,10 +83,11 @@ def icon(glyph, size=120, **extra):
 
 
 def cloud_picture(w):
-    h = int(w * 0.58)
+    # The puffs reach 0.39 w above the centre and 0.25 w below it.
+    h = int(w * 0.66)
     s = surface(w, h)
     ctx = context(s)
-    kpart.cloud(ctx, w / 2, w * 0.405, w * 0.98)
+    kpart.cloud(ctx, w / 2, w * 0.40, w * 0.98)
     return s
 
 
@@ -103,6 +115,34 @@ def balloons_button(size):
     return s
 
 
+def star_burst(size):
+    """The level-complete star: a big sun star with soft rays and sparkles."""
+    import cairo
+    s = surface(size, size)
+    ctx = context(s)
+    c = size / 2
+    glow = cairo.RadialGradient(c, c, size * 0.1, c, c, c)
+    glow.add_color_stop_rgba(0, 1, 0.95, 0.7, 0.8)
+    glow.add_color_stop_rgba(1, 1, 0.95, 0.7, 0)
+    circle(ctx, c, c, c)
+    ctx.set_source(glow)
+    ctx.fill()
+    ctx.set_line_cap(1)
+    ctx.set_line_width(size * 0.025)
+    ctx.set_source_rgba(*rgb(SUN, 0.85))
+    for i in range(16):
+        a = i * math.pi / 8 + math.pi / 16
+        r0, r1 = size * 0.36, size * (0.47 if i % 2 else 0.43)
+        ctx.move_to(c + math.cos(a) * r0, c + math.sin(a) * r0)
+        ctx.line_to(c + math.cos(a) * r1, c + math.sin(a) * r1)
+    ctx.stroke()
+    kpart.glyph_star(ctx, c, c, size * 0.62, rgb(SUN), outline=rgb("#F2A900"))
+    for x, y, r in ((0.18, 0.2, 0.035), (0.84, 0.26, 0.028), (0.2, 0.8, 0.025), (0.8, 0.78, 0.035)):
+        kpart.star_path(ctx, size * x, size * y, size * r, inner=0.35, points=4)
+        fill(ctx, rgb(WHITE))
+    return s
+
+
 def lock_badge(size):
     s, ctx = disc(size, INK, rim=WHITE, rim_width=8)
     kpart.glyph_padlock(ctx, size / 2, size / 2, size * 0.56, rgb(WHITE), hole=rgb(INK))
@@ -116,7 +156,10 @@ def main(out):
     write(out, "ui/popup.png", shape_picture(160, 160, 64))
     for height in (120, 160, 180):
         write(out, f"ui/pill-{height}.png", shape_picture(2 * height, height, height / 2))
-    write(out, "ui/digit-box.png", shape_picture(200, 240, 48))
+    write(out, "ui/digit-box.png", framed_box(200, 240, 48, KEY, "#C3D3E8"))
+    write(out, "ui/digit-box-active.png", framed_box(200, 240, 48, WHITE, SUN, width=10))
+    write(out, "ui/progress-track.png", shape_picture(1100, 80, 40, "#E4ECF6"))
+    write(out, "ui/progress-fill.png", shape_picture(1100, 80, 40, SUN))
     write(out, "ui/shadow-card.png", shadow_picture(128, 128, 48))
     write(out, "ui/shadow-popup.png", shadow_picture(160, 160, 64))
     write(out, "ui/shadow-pill-180.png", shadow_picture(360, 180, 90))
@@ -129,6 +172,7 @@ def main(out):
     write(out, "ui/cloud-2.png", cloud_picture(420))
     write(out, "ui/kite.png", kite_picture())
     write(out, "ui/finger.png", finger_picture())
+    write(out, "ui/star-burst.png", star_burst(480))
 
     # Whole round buttons at their design sizes.
     write(out, "buttons/grownups.png", button(180, WHITE, kpart.glyph_padlock, INK, 0.58, hole=rgb(WHITE)))
@@ -138,8 +182,8 @@ def main(out):
     write(out, "buttons/close.png", button(160, CORAL, kpart.glyph_close, WHITE, 0.7))
     write(out, "buttons/play.png", button(180, LEAF, kpart.glyph_play, WHITE, 0.7))
     write(out, "buttons/balloons.png", balloons_button(240))
-    write(out, "buttons/key.png", disc(220, WHITE)[0])
-    write(out, "buttons/key-delete.png", button(220, WHITE, kpart.glyph_delete, INK, 0.5, cross=rgb(WHITE)))
+    write(out, "buttons/key.png", disc(220, KEY)[0])
+    write(out, "buttons/key-delete.png", button(220, KEY, kpart.glyph_delete, INK, 0.62, cross=rgb(KEY)))
     write(out, "buttons/key-close.png", button(220, CORAL, kpart.glyph_close, WHITE, 0.55))
     star_on = surface(160, 160)
     ctx = context(star_on)

@@ -34,7 +34,7 @@ def main(out):
         encode(cheer, os.path.join(out, "tada.mp3"))
         encode(made("chime", kpsound.chime()), os.path.join(out, "chime.ogg"))
         # The loop: no fade at its ends, so it joins itself without a gap.
-        left, right = kpsound.melody(11, 8.0, bpm=90)
+        left, right = kpsound.melody(11, 8.0, bpm=90, loop=True)
         encode(made("music", (left, right)), os.path.join(out, "music.mp3"))
         for name, midi, seconds in (("one", 72, 1.0), ("two", 76, 2.0), ("three", 79, 1.0)):
             encode(made(name, (kpsound.held_note(midi, seconds), None)), os.path.join(out, name + ".ogg"))

@@ -99,13 +99,13 @@ def logo_frame(background):
         # The kite flies in from the left, above the name's line, and settles at the top right.
         k = smooth(t / 1.3)
         kx = (-140 + (790 + 140) * k) * s
-        ky = (400 - (400 - 190) * (1 - (1 - k) ** 2)) * s
+        ky = (400 - (400 - 165) * (1 - (1 - k) ** 2)) * s
         ky += 18 * math.sin(k * math.pi * 2) * s
         calm = 1 - smooth((t - 1.6) / 0.8)
         angle = (0.5 * (1 - k)) + 0.08 * math.sin(t * 2.2) * calm
         kpart.kite(ctx, kx, ky, 70 * s, rgb(CORAL), rgb(SUN), angle=angle,
                    tail_phase=t * 3.0 * calm + 1.2, string_to=(-40 * s, 900 * s))
-        # The name: letters drop in one after another and bounce to rest.
+        # The name: letters drop in one after another and bounce to rest, below the kite's tail.
         word = "kiteplay"
         size = 170 * s
         set_font(ctx, size)
@@ -119,7 +119,7 @@ def logo_frame(background):
             if p <= 0:
                 x += advances[i]
                 continue
-            y = base - (1 - ease_out_bounce(p)) * 260 * s
+            y = base - (1 - ease_out_bounce(p)) * 90 * s
             alpha = min(1.0, p * 4)
             colour = rgb(WHITE) if i < 4 else rgb(SUN)
             ctx.move_to(x + 6 * s, y + 8 * s)
@@ -141,11 +141,13 @@ def make_logo(out):
 # --- the episodes -----------------------------------------------------------------------------
 
 def episode_frame(number, language, background):
+    cache = {}
+
     def draw(ctx, t):
         ctx.set_source_surface(background, 0, 0)
         ctx.paint()
         ctx.scale(WIDTH / kpscene.STAGE_W, HEIGHT / kpscene.STAGE_H)
-        kpscene.draw_scene(ctx, number, language, t=t, title_alpha=smooth(t / 0.5), draw_sky=False)
+        kpscene.draw_scene(ctx, number, language, t=t, title_alpha=smooth(t / 0.5), draw_sky=False, cache=cache)
     return draw
 
 

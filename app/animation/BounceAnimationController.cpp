@@ -1,0 +1,93 @@
+#include "app/animation/BounceAnimationController.h"
+
+#include <algorithm>
+
+#include "app/animation/AnimationSequencer.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
+
+namespace kp::app {
+
+void BounceAnimationController::OnStart() {
+  if (playOnStart) Play();
+}
+
+void BounceAnimationController::Play() {
+  InitActiveTargets();
+  ChangeOrder();
+  StartRoutine(PlayRoutine(), "PlayRoutine");
+}
+
+void BounceAnimationController::PlayExcluding(InteractableObject* interactableObject) {
+  InitActiveTargets();
+  if (interactableObject) {
+    const Ref<Transform> excluded(&interactableObject->GetTransform());
+    auto it = std::find(activeTargets.begin(), activeTargets.end(), excluded);
+    if (it != activeTargets.end()) activeTargets.erase(it);
+  }
+  ChangeOrder();
+  StartRoutine(PlayRoutine(), "PlayRoutine");
+}
+
+void BounceAnimationController::InitActiveTargets() {
+  activeTargets.clear();
+  for (const Ref<Transform>& t : targets)
+    if (Transform* transform = t.Get(); transform && transform->GetObject().IsActiveInHierarchy()) activeTargets.push_back(t);
+}
+
+void BounceAnimationController::ChangeOrder() {
+  if (order == Order::AsIs || order == Order::PlayAll) return;
+  const bool isX = order == Order::LeftToRight || order == Order::RightToLeft;
+  const bool isAscending = order == Order::LeftToRight || order == Order::BottomToUp;
+  sortScratch.clear();
+  for (const Ref<Transform>& t : activeTargets) {
+    const Vec3 p = t.Get()->Position();
+    sortScratch.push_back({isX ? p.x : p.y, t});
+  }
+  std::stable_sort(sortScratch.begin(), sortScratch.end(), [isAscending](const Keyed& a, const Keyed& b) {
+    return isAscending ? a.key < b.key : a.key > b.key;
+  });
+  for (size_t i = 0; i < sortScratch.size(); ++i) activeTargets[i] = sortScratch[i].target;
+}
+
+Routine BounceAnimationController::PlayRoutine() {
+  if (startDelay > 0) co_await WaitSeconds(startDelay);
+  if (sequencer.Get()) {
+    for (size_t i = 0; i < activeTargets.size(); ++i) {
+      AnimationSequencer* s = sequencer.Get();
+      if (!s) break;
+      Transform* turn = activeTargets[i].Get();
+      s->SetTargets(turn);
+      if (order != Order::PlayAll) co_await s->PlaySequenceRoutine();
+      else s->StartRoutine(s->PlaySequenceRoutine(), "PlaySequenceRoutine");
+      onCompletePart.Invoke(static_cast<int>(i));
+      // The i-th object now: an overlapping run may have replaced the list meanwhile.
+      Transform* finished = i < activeTargets.size() ? activeTargets[i].Get() : nullptr;
+      if (finished && onCompletePartInteractableObject.HasTargets())
+        if (auto* element = finished->GetObject().GetComponent<InteractableObject>())
+          onCompletePartInteractableObject.Invoke(element);
+      if (i + 1 < activeTargets.size() && delayBeforeNext > 0) co_await WaitSeconds(delayBeforeNext);
+    }
+  }
+  onComplete.Invoke();
+}
+
+void BounceAnimationController::Register(Registry& r) {
+  r.AddEnum<Order>("BounceAnimationController.Order",
+                   {{"AsIs", Order::AsIs}, {"LeftToRight", Order::LeftToRight}, {"RightToLeft", Order::RightToLeft},
+                    {"UpToBottom", Order::UpToBottom}, {"BottomToUp", Order::BottomToUp}, {"PlayAll", Order::PlayAll}});
+  r.Add<BounceAnimationController, Component>("BounceAnimationController")
+      .Field("onComplete", &BounceAnimationController::onComplete)
+      .Field("onCompletePart", &BounceAnimationController::onCompletePart)
+      .Field("onCompletePartInteractableObject", &BounceAnimationController::onCompletePartInteractableObject)
+      .Field("targets", &BounceAnimationController::targets)
+      .Field("sequencer", &BounceAnimationController::sequencer)
+      .Field("order", &BounceAnimationController::order)
+      .Field("startDelay", &BounceAnimationController::startDelay)
+      .Field("delayBeforeNext", &BounceAnimationController::delayBeforeNext)
+      .Field("playOnStart", &BounceAnimationController::playOnStart)
+      .Operation("Play", &BounceAnimationController::Play)
+      .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding);
+}
+
+}  // namespace kp::app

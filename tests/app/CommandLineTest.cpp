@@ -1,0 +1,169 @@
+// The kiteplay binary's command line: help, refused flags and values, start scenes and scripts that
+// cannot be used, and the README's flag table against the registered flags.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/AppTypes.h"
+#include "engine/Boot.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Options.h"
+#include "tests/harness/Harness.h"
+
+namespace kp::test {
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Runs the binary with the arguments (already quoted for the shell), headless on scratch folders.
+RunResult RunKiteplay(const TempDir& dir, const std::string& arguments) {
+  std::string command = std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") +
+                        " --cache-dir " + dir.File("cache") + " " + arguments + " 2>&1";
+  RunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
+  TempDir dir;
+  OptionRegistry flags;
+  RegisterBootOptions(flags);
+  app::RegisterAppOptions(flags);
+  for (const char* help : {"--help", "-h"}) {
+    RunResult run = RunKiteplay(dir, help);
+    EXPECT_EQ(run.exitCode, 0) << help;
+    std::string text;  // the meanings are wrapped: compare with each run of spaces as one
+    for (char c : run.output)
+      if (!(std::isspace(static_cast<unsigned char>(c)) && !text.empty() && text.back() == ' '))
+        text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const OptionSpec& spec : flags.All()) {
+      EXPECT_NE(text.find(spec.flag), std::string::npos) << spec.flag;
+      EXPECT_NE(text.find(spec.help), std::string::npos) << spec.flag;
+    }
+  }
+}
+
+TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
+  TempDir dir;
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--bogus", "unknown flag '--bogus'"},
+      {"--seconds", "--seconds: needs a value"},
+      {"--seconds -1", "--seconds: expected a finite number of 0 or more, got '-1'"},
+      {"--seconds nan", "--seconds: expected a finite number"},
+      {"--seconds inf", "--seconds: expected a finite number"},
+      {"--seconds 1e999", "--seconds: expected a finite number"},
+      {"--seed ten", "--seed: not a whole number"},
+      {"--size 8193x100", "--size: expected WxH with each side from 1 to 8192 pixels, got '8193x100'"},
+      {"--size 65536x65536", "--size: expected WxH"},
+      {"--size 0x100", "--size: expected WxH"},
+      {"--size 100", "--size: expected WxH"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunKiteplay(dir, "--headless " + c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find("usage: kiteplay"), std::string::npos) << c.arguments;
+  }
+  RunResult largest = RunKiteplay(dir, "--headless --size 8192x8192 --help");
+  EXPECT_EQ(largest.exitCode, 0) << largest.output;
+}
+
+TEST(CommandLineTest, StartScenesAndScriptsThatCannotBeUsedFailTheRun) {
+  TempDir dir;
+  dir.Write("broken.json", R"({"name": "Broken", "objects": [)");
+  dir.Write("unknown.json", R"({"name": "Unknown", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+  dir.Write("long.txt", "0.1 tap 1 " + std::string(5000, '1') + "\n");
+  dir.Write("ok.json", R"({"name": "Fine", "objects": [{"name": "A"}]})");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--scene " + dir.File("missing.json"), "--scene: "},
+      {"--scene " + dir.File("broken.json"), "--scene: "},
+      {"--scene " + dir.File("unknown.json"), "NoSuchType"},
+      {"--scene " + dir.File("ok.json") + " --script /dev/zero", "/dev/zero: the input script is larger than 4 MiB"},
+      {"--scene " + dir.File("ok.json") + " --script " + dir.File("long.txt"), "long.txt:1: line is longer than"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunKiteplay(dir, "--headless --seconds 1 " + c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  RunResult fine = RunKiteplay(dir, "--headless --seconds 0.1 --scene " + dir.File("ok.json"));
+  EXPECT_EQ(fine.exitCode, 0) << fine.output;
+  EXPECT_NE(fine.output.find("Loaded scene \"Fine\""), std::string::npos) << fine.output;
+}
+
+TEST(AssetsFolderTest, AnyAssetsFolderFindsTheGeneratedDemoMedia) {
+  ASSERT_TRUE(std::filesystem::exists(std::string(KP_BINARY_DIR) + "/demo/sounds/click.wav"))
+      << "run scripts/make-demo-content first";
+  TempDir other;
+  for (const std::string& root : {DefaultAssetsRoot() + "/", DefaultAssetsRoot() + "/./", other.Path()}) {
+    BootOptions options;
+    options.assetsRoot = root;
+    Harness h(options);
+    std::string path = h.GetEngine().Assets().ResolvePath("sounds/click.wav");
+    EXPECT_TRUE(std::filesystem::exists(path)) << root << " -> " << path;
+  }
+}
+
+// The README's table: rows "| `--flag VALUE` | meaning |" between its header and the next blank line.
+std::map<std::string, std::string> ReadmeFlags() {
+  std::ifstream file(std::string(KP_SOURCE_DIR) + "/README.md");
+  std::map<std::string, std::string> rows;
+  std::string line;
+  bool isInTable = false;
+  auto strip = [](std::string s) {
+    std::erase(s, '`');
+    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  while (std::getline(file, line)) {
+    if (line == "| flag | meaning |") {
+      isInTable = true;
+      continue;
+    }
+    if (!isInTable || line.rfind("|---", 0) == 0) continue;
+    if (line.empty() || line[0] != '|') break;
+    size_t middle = line.find(" | ");
+    if (middle == std::string::npos) continue;
+    rows[strip(line.substr(1, middle - 1))] = strip(line.substr(middle + 3, line.size() - middle - 4));
+  }
+  return rows;
+}
+
+TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
+  OptionRegistry flags;
+  RegisterBootOptions(flags);
+  app::RegisterAppOptions(flags);
+  std::map<std::string, std::string> registered;
+  for (const OptionSpec& spec : flags.All())
+    registered[spec.flag + (spec.valueName.empty() ? "" : " " + spec.valueName)] = spec.help;
+  registered["-h, --help"] = "print this help and exit";
+  std::map<std::string, std::string> readme = ReadmeFlags();
+  EXPECT_EQ(readme, registered) << "README.md's flag table and the registered flags differ";
+}
+
+}  // namespace
+}  // namespace kp::test

@@ -1,0 +1,130 @@
+// Application services on the headless engine: which addresses may be opened, and the store
+// review client's two asynchronous steps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/l10n/LocalizationManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/ReviewDialog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/platform/ReviewClient.h"
+#include "tests/harness/Harness.h"
+
+namespace kp::test {
+namespace {
+
+TEST(OpenUrl, OnlyAbsoluteWebAndMailAddressesAreOpened) {
+  Harness h;
+  struct Case {
+    const char* url;
+    bool isOpenable;
+  };
+  const Case cases[] = {
+      {"https://example.org/terms", true},
+      {"http://kiteplay.example/privacy?lang=ru#top", true},
+      {"HTTPS://Example.org", true},
+      {"mailto:support@kiteplay.example", true},
+      {"http://localhost:8080/", true},
+      {"https:example.org", false},          // not absolute
+      {"https://", false},                   // no host
+      {"//example.org/x", false},            // no scheme
+      {"example.org", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.org", false},
+      {"mailto:nobody", false},
+      {"https://example.org/a b", false},    // a space
+      {"https://example.org/\n--x", false},  // a control character
+      {"https://example.org/$(reboot)", true},  // harmless: the opener gets it as one argument
+      {"-https://example.org", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Application::IsOpenableUrl(c.url), c.isOpenable) << c.url;
+
+  Application::ResetRecord();
+  Application::OpenUrl("https://example.org/terms");
+  EXPECT_TRUE(h.Log().Contains("Would open URL: https://example.org/terms"));
+  EXPECT_EQ(Application::OpenedUrlCount(), 1);
+  Application::OpenUrl("file:///etc/passwd");
+  EXPECT_TRUE(h.Log().Contains("Cannot open URL 'file:///etc/passwd': not an absolute http, https or mailto address"));
+  EXPECT_EQ(Application::OpenedUrlCount(), 1);
+  EXPECT_EQ(Application::LastOpenedUrl(), "https://example.org/terms");
+  Application::ResetRecord();
+}
+
+TEST(ReviewClient, StepsEndAfterTheCallWithTheirCodes) {
+  Harness h;
+  FailingReviewClient client(ReviewErrorCode::NoError, ReviewErrorCode::ErrorLaunchingFlow);
+  auto request = client.RequestReviewFlow();
+  EXPECT_FALSE(request->IsDone());  // never inside the call
+  h.Step();
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Error(), ReviewErrorCode::NoError);
+  auto launch = client.LaunchReviewFlow(request->GetResult());
+  h.Step();
+  ASSERT_TRUE(launch->IsDone());
+  EXPECT_EQ(launch->Error(), ReviewErrorCode::ErrorLaunchingFlow);
+  EXPECT_EQ(ReviewErrorCodeName(launch->Error()), "ErrorLaunchingFlow");
+  EXPECT_EQ(client.RequestCount(), 1);
+  EXPECT_EQ(client.LaunchCount(), 1);
+}
+
+TEST(ReviewClient, HeadlessPlatformClientSucceedsSilentlyAndTestsCanReplaceIt) {
+  Harness h;
+  auto client = ReviewClient::Create();
+  auto request = client->RequestReviewFlow();
+  h.Step();
+  ASSERT_TRUE(request->IsDone());
+  auto launch = client->LaunchReviewFlow(request->GetResult());
+  h.Step();
+  ASSERT_TRUE(launch->IsDone());
+  EXPECT_EQ(request->Error(), ReviewErrorCode::NoError);
+  EXPECT_EQ(launch->Error(), ReviewErrorCode::NoError);
+  EXPECT_TRUE(h.Log().Lines().empty());
+  EXPECT_EQ(h.GetEngine().ObjectCount(), 0u);  // no dialog
+
+  ReviewClient::SetFactory(
+      [] { return std::make_unique<FailingReviewClient>(ReviewErrorCode::PlayStoreNotFound, ReviewErrorCode::NoError); });
+  auto failing = ReviewClient::Create()->RequestReviewFlow();
+  h.Step();
+  EXPECT_EQ(failing->Error(), ReviewErrorCode::PlayStoreNotFound);
+  ReviewClient::SetFactory(nullptr);
+}
+
+// The desktop's rating dialog, built here on the headless screen (where the client never shows it).
+TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
+  for (const char* choice : {"Star4", "NotNow"}) {
+    Harness h;
+    LocalizationManager::Get().SetCurrentLanguage("Russian");
+    SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    int closed = 0;
+    ReviewDialog::Show([&] { ++closed; });
+    h.Step();
+    SceneObject* dialog = h.Find("ReviewDialog");
+    ASSERT_NE(dialog, nullptr);
+    Transform* notNow = dialog->GetTransform().Find("Window/NotNow/Label");
+    ASSERT_NE(notNow, nullptr);
+    EXPECT_EQ(notNow->GetObject().GetComponent<Text>()->GetText(), "Не сейчас");
+    if (std::string(choice) == "NotNow") Screen::RequestCapture(h.Temp().File("dialog.png"));
+    h.Step();
+    // A tap in the middle of the chosen button, through the event system.
+    Transform* button = dialog->GetTransform().Find(std::string("Window/") + choice);
+    ASSERT_NE(button, nullptr);
+    Rect r = static_cast<RectTransform*>(button)->ScreenRect();
+    Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    Input::SimulatePress(0, at);
+    h.Step();
+    Input::SimulateRelease(0, at);
+    h.Step(2);
+    EXPECT_EQ(closed, 1) << choice;
+    EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
+    if (const char* keep = std::getenv("KP_KEEP_DIALOG_SHOT"); keep && std::string(choice) == "NotNow")
+      std::filesystem::copy_file(h.Temp().File("dialog.png"), keep, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+}  // namespace kp::test

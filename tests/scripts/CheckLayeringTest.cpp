@@ -1,0 +1,87 @@
+// scripts/check-layering: the project's own tree passes, and each kind of include edge the documented
+// rules do not allow is reported with its file and line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/harness/Harness.h"
+
+namespace kp::test {
+namespace {
+
+struct CheckResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+CheckResult Check(const std::string& root) {
+  std::string command = std::string(KP_SOURCE_DIR) + "/scripts/check-layering --root " + root + " 2>&1";
+  CheckResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(CheckLayeringTest, TheProjectFollowsItsDocumentedLayering) {
+  CheckResult result = Check(KP_SOURCE_DIR);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
+  TempDir tree;
+  std::filesystem::create_directories(tree.File("docs"));
+  std::filesystem::copy_file(std::string(KP_SOURCE_DIR) + "/docs/architecture.md", tree.File("docs/architecture.md"));
+  struct Case {
+    std::string file, include;
+    bool isAllowed;
+  };
+  const Case cases[] = {
+      {"engine/core/A.h", "app/ui/PopupBase.h", false},           // engine -> app
+      {"engine/render/B.cpp", "engine/Boot.h", false},            // module -> host
+      {"engine/input/C.cpp", "engine/EngineModules.h", false},    // module -> host
+      {"app/ui/D.h", "app/launch/SceneLoader.h", false},          // against an arrow
+      {"app/video/E.h", "app/ui/PopupBase.h", false},             // off every arrow
+      {"engine/ui/F.h", "tests/harness/Harness.h", false},        // tests are not part of the product
+      {"app/launch/G.h", "app/ui/PopupBase.h", true},             // launch -> content -> ui
+      {"app/launch/H.h", "engine/tween/Tween.h", true},
+      {"engine/ui/I.h", "engine/render/Screen.h", true},
+      {"engine/J.cpp", "engine/render/Screen.h", true},           // the host installs modules
+      {"app/main.cpp", "engine/Boot.h", true},
+      {"app/home/K.h", "nlohmann/json.hpp", true},                // not a project folder
+  };
+  int expectedFaults = 0;
+  for (const Case& c : cases) {
+    tree.Write(c.file, "// x\n#include \"" + c.include + "\"\n");
+    expectedFaults += c.isAllowed ? 0 : 1;
+  }
+  CheckResult result = Check(tree.Path());
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  for (const Case& c : cases) {
+    bool isReported = result.output.find(c.file + ":2: includes \"" + c.include + "\"") != std::string::npos;
+    EXPECT_EQ(isReported, !c.isAllowed) << c.file << " -> " << c.include << "\n" << result.output;
+  }
+  EXPECT_NE(result.output.find(std::to_string(expectedFaults) + " include edge(s)"), std::string::npos) << result.output;
+}
+
+TEST(CheckLayeringTest, AMissingOrMalformedRulesBlockIsAnError) {
+  TempDir tree;
+  tree.Write("docs/architecture.md", "# map\n\nno rules here\n");
+  tree.Write("engine/core/A.h", "#include \"engine/core/B.h\"\n");
+  CheckResult missing = Check(tree.Path());
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_NE(missing.output.find("no ```rules block"), std::string::npos) << missing.output;
+  tree.Write("docs/architecture.md", "## Include rules\n\n```rules\nengine/* engine/*\n```\n");
+  CheckResult malformed = Check(tree.Path());
+  EXPECT_NE(malformed.exitCode, 0);
+  EXPECT_NE(malformed.output.find("expected 'FROM -> TO [TO ...]'"), std::string::npos) << malformed.output;
+}
+
+}  // namespace
+}  // namespace kp::test
