@@ -43,7 +43,8 @@ class SceneEventBase {
   virtual const void* ArgKey(int index) const = 0;
 
  protected:
-  ~SceneEventBase() = default;
+  // Virtual, so that the named event classes can live in lists (destroyed as what they are).
+  virtual ~SceneEventBase() = default;
   // Binds into the given slot of the target list (scene data keeps its listed order), or appends.
   bool Bind(Object& target, const OperationInfo& operation, const nlohmann::json* argument, LoadContext* context,
             std::string& error, size_t slot = static_cast<size_t>(-1));
