@@ -300,21 +300,17 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
   for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
   // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
-  std::vector<CatalogBundle> damaged;
-  for (const auto& [bundle, unpack] : unpacks)
-    if (unpack->isDamaged) {
-      damaged.push_back(bundle);
-      Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
-    }
-  if (!damaged.empty() && !isRefetched) {
+  if (!isRefetched && std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->isDamaged; })) {
     isRefetched = true;
     jobs.clear();
+    for (const auto& [bundle, unpack] : unpacks) {
+      if (!unpack->isDamaged) continue;
+      Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
+      impl.cache.Forget(bundle.sha256);
+      jobs.push_back(impl.FetchBundle(bundle));
+    }
     unpacks.clear();
     isUnpackStarted = false;
-    for (const CatalogBundle& b : damaged) {
-      impl.cache.Forget(b.sha256);
-      jobs.push_back(impl.FetchBundle(b));
-    }
     return Readiness::Pending;
   }
   for (const auto& [bundle, unpack] : unpacks)

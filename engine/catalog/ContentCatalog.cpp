@@ -1,10 +1,5 @@
 #include "engine/catalog/ContentCatalog.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "engine/catalog/CatalogInternal.h"
 #include "engine/catalog/ContentLocation.h"
 #include "engine/core/AssetStore.h"

@@ -99,6 +99,24 @@ TEST_F(CatalogCopyTest, AFullDiskKeepsTheOldCopy) {
   EXPECT_TRUE(TemporaryCopies(cache.Path()).empty());
 }
 
+// A catalogue the JSON library cannot hold (a number beyond a double) threw out of the parser and
+// ended the app at every launch; now it is unreadable like any other, and the cached copy stands in.
+TEST_F(CatalogCopyTest, ACatalogueThatCannotBeHeldLetsTheCachedCopyStandIn) {
+  const std::string url = Location(content);
+  std::string error;
+  ASSERT_TRUE(BundleCache(cache.Path()).Prepare(error)) << error;
+  WriteFile(BundleCache(cache.Path()).CatalogPath(url), ReadFile(content.OutFile("catalog.json")));
+  WriteFile(content.OutFile("catalog.json"), R"({"format": 1e999, "bundles": {}, "keys": {}})");
+  Harness h(ContentOptions(url, cache.Path()));
+  auto size = ContentCatalog::Current()->GetDownloadSizeAsync({"Alpha"});
+  ASSERT_TRUE(StepUntil(h, [&] { return size->IsDone(); }));
+  EXPECT_EQ(size->Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_GT(size->Result(), 0);
+  EXPECT_FALSE(ContentCatalog::Current()->IsCatalogFromLocation());
+  EXPECT_NE(ContentCatalog::Current()->LastCatalogError().find("not valid JSON"), std::string::npos)
+      << ContentCatalog::Current()->LastCatalogError();
+}
+
 // Kills a process that saves the copy over and over at random moments; after each kill a start
 // without the location reads a whole copy (a catalogue of about 2 MB, so that a save takes a while).
 TEST_F(CatalogCopyTest, KilledWhileSavingTheCopyTheNextOfflineStartStillReadsOne) {
