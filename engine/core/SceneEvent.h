@@ -43,8 +43,7 @@ class SceneEventBase {
   virtual const void* ArgKey(int index) const = 0;
 
  protected:
-  // Virtual, so that the named event classes can live in lists (destroyed as what they are).
-  virtual ~SceneEventBase() = default;
+  ~SceneEventBase() = default;
   // Binds into the given slot of the target list (scene data keeps its listed order), or appends.
   bool Bind(Object& target, const OperationInfo& operation, const nlohmann::json* argument, LoadContext* context,
             std::string& error, size_t slot = static_cast<size_t>(-1));
@@ -98,14 +97,14 @@ class InteractableObject;
 class LessonData;
 class Component;
 
-// The named event classes scene files store in fields.
-class NoArgsEvent : public SceneEvent<> {};
-class BoolEvent : public SceneEvent<bool> {};
-class IntEvent : public SceneEvent<int> {};
-class FloatEvent : public SceneEvent<float> {};
+// The named event classes scene files store in fields (final: lists of them destroy them as what they are).
+class NoArgsEvent final : public SceneEvent<> {};
+class BoolEvent final : public SceneEvent<bool> {};
+class IntEvent final : public SceneEvent<int> {};
+class FloatEvent final : public SceneEvent<float> {};
 // A string that may be missing: a missing one is passed on as missing. Operations and listeners
 // that take a plain string hear a missing one as the empty string.
-class StringEvent : public SceneEvent<std::optional<std::string>> {
+class StringEvent final : public SceneEvent<std::optional<std::string>> {
  public:
   using SceneEvent::AddListener;
   template <class F>
@@ -117,6 +116,6 @@ class StringEvent : public SceneEvent<std::optional<std::string>> {
     });
   }
 };
-class ComponentEvent : public SceneEvent<Component*> {};
+class ComponentEvent final : public SceneEvent<Component*> {};
 
 }  // namespace kp
