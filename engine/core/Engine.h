@@ -53,6 +53,8 @@ class Engine {
   void Run(double maxRealSeconds = -1);
   void Quit() { isQuitRequested = true; }
   bool IsQuitRequested() const { return isQuitRequested; }
+  // Takes back a quit asked for in this frame (soak runs that must go on).
+  void CancelQuit() { isQuitRequested = false; }
   // Wall seconds the last finished frame's work took (input to end of frame, without the wait for
   // the next frame), for the frame statistics.
   double LastFrameSeconds() const { return lastFrameSeconds; }

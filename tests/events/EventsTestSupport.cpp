@@ -18,6 +18,9 @@ void Probe::Register(Registry& r) {
       .Field("onFireInt", &Probe::onFireInt)
       .Field("watched", &Probe::watched)
       .Operation("Fire", &Probe::Fire)
+      .Operation("Count", &Probe::Count)
+      .Operation("CountText", &Probe::CountText)
+      .Operation("CountPlainText", &Probe::CountPlainText)
       .Operation("FireInt", &Probe::FireInt)
       .Operation("Record", &Probe::Record)
       .Operation("Hit", &Probe::Hit)
@@ -27,6 +30,7 @@ void Probe::Register(Registry& r) {
       .Operation("RecordText", &Probe::RecordText)
       .Operation("RecordPlainText", &Probe::RecordPlainText)
       .Operation("RecordComponent", &Probe::RecordComponent)
+      .Operation("RecordElement", &Probe::RecordElement)
       .Operation("RecordLesson", &Probe::RecordLesson)
       .Operation("RecordWatched", &Probe::RecordWatched);
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/events/EventChannels.h"
+#include "app/game/InteractableObject.h"
 #include "app/game/LessonData.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Component.h"
@@ -29,7 +30,12 @@ class Probe : public Component {
   IntEvent onFireInt;
   Ref<SceneObject> watched;
 
+  int counted = 0;
+
   void Fire() { onFire.Invoke(); }
+  void Count() { ++counted; }
+  void CountText(const std::optional<std::string>& text) { counted += text ? static_cast<int>(text->size()) : -1; }
+  void CountPlainText(const std::string& text) { counted += static_cast<int>(text.size()); }
   void FireInt(int value) { onFireInt.Invoke(value); }
   void Record(const std::string& tag) { Journal().push_back(tag); }
   void Hit() { Journal().push_back("hit:" + GetObject().name); }
@@ -39,6 +45,7 @@ class Probe : public Component {
   void RecordText(const std::optional<std::string>& text) { Journal().push_back("text:" + (text ? "'" + *text + "'" : "missing")); }
   void RecordPlainText(const std::string& text) { Journal().push_back("plain:'" + text + "'"); }
   void RecordComponent(Component* c) { Journal().push_back("component:" + (c ? c->GetObject().name : "none")); }
+  void RecordElement(app::InteractableObject* o) { Journal().push_back("element:" + (o ? o->GetObject().name : "none")); }
   void RecordLesson(const app::LessonData& data) { Journal().push_back("lesson:" + data.toJSON()); }
   void RecordWatched() {
     SceneObject* o = watched.Get();
