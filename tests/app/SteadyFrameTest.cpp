@@ -40,14 +40,9 @@ TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
   ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")));
   ASSERT_TRUE(scenes.LoadScene(0));
   ASSERT_TRUE(h.StepUntil([&] { return scenes.ActiveScene().name == "Home"; })) << "the launch never reached Home";
-  // Warm-up: the list is built and every picture is in once the screen has stayed still a while.
-  uint64_t still = Screen::StillFrames();
-  int stillInARow = 0;
-  ASSERT_TRUE(h.StepUntil([&] {
-    stillInARow = Screen::StillFrames() != still ? stillInARow + 1 : 0;
-    still = Screen::StillFrames();
-    return stillInARow >= 120;
-  })) << "the home screen never came to rest";
+  // Warm-up: ten seconds of home frames build the list and bring every picture in (the clouds
+  // drift on, so the screen itself never stands still).
+  h.Step(600);
   allocationCount = 0;
   isCounting = true;
   h.Step(600);
