@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 namespace kp {
 namespace {
@@ -115,6 +116,31 @@ void BM_Widgets(benchmark::State& state) {
   RunFrames(state, h.GetEngine());
 }
 BENCHMARK(BM_Widgets)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// N cards of 880 x 660 design pixels (440 x 330 on the screen) of the 96 px rounded panel picture,
+// drawn sliced (smooth, 32 px borders) or stretched whole (nearest), side by side.
+void Cards(benchmark::State& state, bool isSliced) {
+  Host h;
+  Texture* picture = h.GetEngine().Assets().Load<Texture>("demo/panel.png");
+  SceneObject::Create("Main Camera")->AddComponent<Camera>();
+  SceneObject* canvas = RectTransform::CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  for (int i = 0; i < state.range(0); ++i) {
+    SceneObject* o = RectTransform::CreateObject("Card", &canvas->GetTransform());
+    auto& rt = static_cast<RectTransform&>(o->GetTransform());
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 1};
+    rt.sizeDelta = {880, 660};
+    rt.anchoredPosition = {static_cast<float>(64 + (i % 3) * 900), -static_cast<float>(64 + (i / 3 % 3) * 680)};
+    auto* image = o->AddComponent<Image>();
+    image->sprite = picture;
+    if (isSliced) image->sliceBorder = {32, 32, 32, 32};
+  }
+  RunFrames(state, h.GetEngine());
+}
+void BM_SlicedCards(benchmark::State& state) { Cards(state, true); }
+void BM_StretchedCards(benchmark::State& state) { Cards(state, false); }
+BENCHMARK(BM_SlicedCards)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchedCards)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kp

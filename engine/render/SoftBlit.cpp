@@ -121,6 +121,59 @@ void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFl
 
 namespace kp {
 
+namespace {
+
+// Packs premultiplied channels (each 0..255, colour <= alpha).
+inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+inline uint32_t Premultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 255) return p;
+  return Pack(a, Div255(((p >> 16) & 255) * a), Div255(((p >> 8) & 255) * a), Div255((p & 255) * a));
+}
+
+// p + (q - p) * w / 128 per channel, w in 0..128.
+inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
+  if (p == q || w == 0) return p;
+  if (w == 128) return q;
+  uint32_t inv = 128 - w;
+  uint32_t rb = (((p & 0x00ff00ffu) * inv + (q & 0x00ff00ffu) * w + 0x00400040u) >> 7) & 0x00ff00ffu;
+  uint32_t ag = ((((p >> 8) & 0x00ff00ffu) * inv + ((q >> 8) & 0x00ff00ffu) * w + 0x00400040u) >> 7) & 0x00ff00ffu;
+  return rb | (ag << 8);
+}
+
+// Premultiplied pixels over the screen, tinted (tint colour already multiplied by its alpha).
+__attribute__((always_inline)) inline void BlendPremultipliedImpl(uint32_t* out, const uint32_t* in, int n, uint32_t tr,
+                                                                  uint32_t tg, uint32_t tb, uint32_t ta) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t p = in[i], d = out[i];
+    uint32_t a = Div255((p >> 24) * ta);
+    uint32_t r = Div255(((p >> 16) & 255) * tr), g = Div255(((p >> 8) & 255) * tg), b = Div255((p & 255) * tb);
+    uint32_t inv = 255 - a;
+    out[i] = 0xff000000u | (std::min(255u, r + Div255(((d >> 16) & 255) * inv)) << 16) |
+             (std::min(255u, g + Div255(((d >> 8) & 255) * inv)) << 8) | std::min(255u, b + Div255((d & 255) * inv));
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
+                                                                         uint32_t tr, uint32_t tg, uint32_t tb,
+                                                                         uint32_t ta) {
+  BlendPremultipliedImpl(out, in, n, tr, tg, tb, ta);
+}
+
+// The same untinted.
+__attribute__((target_clones("avx2", "default"))) void BlendPremultipliedPlain(uint32_t* out, const uint32_t* in, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t p = in[i], d = out[i];
+    uint32_t inv = 255 - (p >> 24);
+    out[i] = 0xff000000u | (std::min(255u, ((p >> 16) & 255) + Div255(((d >> 16) & 255) * inv)) << 16) |
+             (std::min(255u, ((p >> 8) & 255) + Div255(((d >> 8) & 255) * inv)) << 8) |
+             std::min(255u, (p & 255) + Div255((d & 255) * inv));
+  }
+}
+
+}  // namespace
+
 void SoftCopySmooth(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, SoftTint tint) {
   if (tint.a == 0 || !s.pixels || dest.width <= 0 || dest.height <= 0) return;
   if (src.width <= 0 || src.height <= 0) src = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
@@ -143,43 +196,43 @@ void SoftCopySmooth(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, Sof
     uint32_t w = static_cast<uint32_t>(std::lround((f - static_cast<float>(i)) * 128.0f));
     return Tap{std::clamp(i, lo, hi), std::clamp(i + 1, lo, hi), std::min<uint32_t>(w, 128)};
   };
+  int n = x1 - x0;
   static thread_local std::vector<Tap> columns;
-  columns.resize(static_cast<size_t>(x1 - x0));
+  static thread_local std::vector<uint32_t> premultiplied, mixedRow, line;
+  columns.resize(static_cast<size_t>(n));
+  line.resize(static_cast<size_t>(n));
+  size_t sourceWidth = static_cast<size_t>(maxX - minX + 1);
+  mixedRow.resize(sourceWidth);
   float stepX = src.width / dest.width, stepY = src.height / dest.height;
-  for (int x = x0; x < x1; ++x)
-    columns[static_cast<size_t>(x - x0)] = tap(src.x + (static_cast<float>(x) + 0.5f - dest.x) * stepX, minX, maxX);
+  for (int x = x0; x < x1; ++x) {
+    Tap c = tap(src.x + (static_cast<float>(x) + 0.5f - dest.x) * stepX, minX, maxX);
+    columns[static_cast<size_t>(x - x0)] = {c.i0 - minX, c.i1 - minX, c.w1};
+  }
+  // Filtering premultiplied colour keeps transparent neighbours from adding a dark fringe. Each
+  // screen row mixes two source rows once, then every pixel mixes two of those.
+  premultiplied.resize(sourceWidth * static_cast<size_t>(maxY - minY + 1));
+  for (int y = minY; y <= maxY; ++y) {
+    const uint32_t* in = s.pixels + y * s.pitch + minX;
+    uint32_t* to = premultiplied.data() + static_cast<size_t>(y - minY) * sourceWidth;
+    for (size_t i = 0; i < sourceWidth; ++i) to[i] = Premultiply(in[i]);
+  }
   uint32_t ta = tint.a;
   uint32_t tr = Div255(tint.r * ta), tg = Div255(tint.g * ta), tb = Div255(tint.b * ta);
+  Tap previous{-1, -1, 0};
   for (int y = y0; y < y1; ++y) {
     Tap row = tap(src.y + (static_cast<float>(y) + 0.5f - dest.y) * stepY, minY, maxY);
-    const uint32_t* r0 = s.pixels + row.i0 * s.pitch;
-    const uint32_t* r1 = s.pixels + row.i1 * s.pitch;
-    uint32_t* out = t.pixels + y * t.pitch;
-    uint32_t wy1 = row.w1, wy0 = 128 - wy1;
-    for (int x = x0; x < x1; ++x) {
-      const Tap& c = columns[static_cast<size_t>(x - x0)];
-      uint32_t wx1 = c.w1, wx0 = 128 - wx1;
-      uint32_t p[4] = {r0[c.i0], r0[c.i1], r1[c.i0], r1[c.i1]};
-      uint32_t w[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};  // sum 16384
-      // Weighted by alpha, so transparent neighbours add no colour of their own.
-      uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
-      for (int k = 0; k < 4; ++k) {
-        uint32_t wa = w[k] * (p[k] >> 24);
-        sa += wa;
-        sr += wa * ((p[k] >> 16) & 255);
-        sg += wa * ((p[k] >> 8) & 255);
-        sb += wa * (p[k] & 255);
+    if (row.i0 != previous.i0 || row.i1 != previous.i1 || row.w1 != previous.w1) {
+      const uint32_t* r0 = premultiplied.data() + static_cast<size_t>(row.i0 - minY) * sourceWidth;
+      const uint32_t* r1 = premultiplied.data() + static_cast<size_t>(row.i1 - minY) * sourceWidth;
+      for (size_t i = 0; i < sourceWidth; ++i) mixedRow[i] = Mix(r0[i], r1[i], row.w1);
+      for (int i = 0; i < n; ++i) {
+        const Tap& c = columns[static_cast<size_t>(i)];
+        line[static_cast<size_t>(i)] = Mix(mixedRow[static_cast<size_t>(c.i0)], mixedRow[static_cast<size_t>(c.i1)], c.w1);
       }
-      uint32_t a = (sa + 8192) >> 14;  // 0..255
-      if (a == 0) continue;
-      // Premultiplied colour 0..255, then the tint.
-      uint32_t pr = Div255((sr + 8192) >> 14), pg = Div255((sg + 8192) >> 14), pb = Div255((sb + 8192) >> 14);
-      pr = Div255(pr * tr), pg = Div255(pg * tg), pb = Div255(pb * tb);
-      a = Div255(a * ta);
-      uint32_t inv = 255 - a, d = out[x];
-      out[x] = 0xff000000u | (Div255(pr * 255 + ((d >> 16) & 255) * inv) << 16) |
-               (Div255(pg * 255 + ((d >> 8) & 255) * inv) << 8) | Div255(pb * 255 + (d & 255) * inv);
+      previous = row;
     }
+    if (ta == 255 && tr == 255 && tg == 255 && tb == 255) BlendPremultipliedPlain(t.pixels + y * t.pitch + x0, line.data(), n);
+    else BlendPremultiplied(t.pixels + y * t.pitch + x0, line.data(), n, tr, tg, tb, ta);
   }
 }
 

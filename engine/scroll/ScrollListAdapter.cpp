@@ -471,6 +471,9 @@ void ScrollListAdapter::Animate(float dt) {
   if (position != before) UpdateViews(INT_MAX);
 }
 
+// A focus that changed while the list was off is reported once it is on again.
+void ScrollListAdapter::OnEnable() { ReportFocus(); }
+
 void ScrollListAdapter::OnDisable() {
   isDragging = false;
   dragPointer = -1;

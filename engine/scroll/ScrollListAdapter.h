@@ -108,6 +108,7 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
 
   void OnStart() override;
   void OnFrame() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnBeginDrag(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;

@@ -2,7 +2,13 @@
 // review client's two asynchronous steps.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/input/Input.h"
 #include "engine/l10n/LocalizationManager.h"
@@ -52,6 +58,45 @@ TEST(OpenUrl, OnlyAbsoluteWebAndMailAddressesAreOpened) {
   EXPECT_TRUE(h.Log().Contains("Cannot open URL 'file:///etc/passwd': not an absolute http, https or mailto address"));
   EXPECT_EQ(Application::OpenedUrlCount(), 1);
   EXPECT_EQ(Application::LastOpenedUrl(), "https://example.org/terms");
+  Application::ResetRecord();
+}
+
+// With a desktop (SDL's video started, here on its dummy driver) the address goes to xdg-open, found
+// on PATH: a stand-in records what it was given.
+TEST(OpenUrl, OnTheDesktopTheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
+  TempDir dir;
+  std::string args = dir.File("args"), injected = dir.File("injected");
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + args + ".part\" && mv \"" + args + ".part\" \"" +
+                                args + "\"\n");
+  std::filesystem::permissions(dir.File("bin/xdg-open"), std::filesystem::perms::owner_all);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.File("bin") + ":" + oldPath).c_str(), 1);
+  const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+  std::string savedDriver = oldDriver ? oldDriver : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+
+  LogCapture log;
+  // What a shell would run (no spaces: those are refused before anything is opened).
+  std::string url = "https://example.org/a?b=1&c=$(touch${IFS}" + injected + ");x=`touch${IFS}" + injected + "`|true";
+  Application::ResetRecord();
+  Application::OpenUrl(url);
+  // The opener runs on its own; wait for its record (bounded, so a broken opener fails the test).
+  for (int i = 0; i < 3000 && !std::filesystem::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(args);
+  std::string count, first;
+  std::getline(in, count);
+  std::getline(in, first);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(first, url);
+  EXPECT_FALSE(std::filesystem::exists(injected));
+  EXPECT_FALSE(log.ContainsPrefix("Would open URL"));
+  EXPECT_EQ(Application::LastOpenedUrl(), url);
+
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  setenv("PATH", oldPath.c_str(), 1);
+  if (oldDriver) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
   Application::ResetRecord();
 }
 

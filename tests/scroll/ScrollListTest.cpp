@@ -164,6 +164,15 @@ TEST_F(ScrollTest, FocusGoesToTheHolderNearestTheViewportCentreWhenItChanges) {
   EXPECT_EQ(focus[3]->ItemIndex(), 2);
   h.Step(3);
   EXPECT_EQ(focus.size(), 4u);
+  // Moved while switched off: reported when it is on again.
+  list->SetEnabled(false);
+  list->SetScrollPosition(1100);  // centre 2100: item 4
+  h.Step();
+  EXPECT_EQ(focus.size(), 4u);
+  list->SetEnabled(true);
+  h.Step();
+  ASSERT_EQ(focus.size(), 5u);
+  EXPECT_EQ(focus[4]->ItemIndex(), 4);
 }
 
 TEST_F(ScrollTest, FocusReachesAnOperationWiredInTheSceneFile) {
