@@ -242,6 +242,7 @@ Tween TweenEngine::MakeShake(bool isRotation, const TweenAccessor& getter, const
   c.strength = strength;
   c.randomness = randomness < 0 ? 0 : randomness;
   c.isFadeOut = fadeOut;
+  c.shakeSegment = {};
   int oscillations = static_cast<int>(std::lround(static_cast<double>(vibrato) * h.duration));
   // Segments between the turning points: out, then one swing per half oscillation, then home.
   c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations) + 1;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShake.h"
 
 namespace kp::tween_detail {
 
@@ -94,6 +95,7 @@ struct Cold {
   uint32_t seed = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
+  ShakeSegment shakeSegment;
 };
 
 enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };

@@ -302,10 +302,10 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
 
 bool TweenEngine::ApplyShake(uint32_t slot, double position) {
   Hot& h = pool->HotAt(slot);
-  const Cold& c = pool->ColdAt(slot);
+  Cold& c = pool->ColdAt(slot);
   float t = h.duration > 0 ? static_cast<float>(position / h.duration) : 1.0f;
   if (h.ease != Ease::Unset && h.ease != Ease::Linear) t = ease_math::Evaluate(h.ease, t);
-  Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t);
+  Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t, c.shakeSegment);
   if (h.kind == Kind::ShakeVector) {
     Vec3 v = Vec3{h.value[0], h.value[1], h.value[2]} + offset;
     return h.setter.call(h.setter.storage, &v);
