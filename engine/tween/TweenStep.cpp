@@ -271,7 +271,9 @@ bool TweenEngine::Startup(uint32_t slot) {
         if (!c.getter.call(c.getter.storage, &q)) return false;
         start[0] = q.x, start[1] = q.y, start[2] = q.z, start[3] = q.w;
       }
+      if (h.kind == Kind::Quat) UnprepareRotation(h);
       for (int i = 0; i < 4; ++i) h.value[i] = start[i];
+      if (h.kind == Kind::Quat) PrepareRotation(h);
       return true;
     }
     case Kind::Empty:
@@ -289,7 +291,7 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
   float increments = h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
   if (h.kind == Kind::Quat && increments != 0) {
     // Each loop turns once more by the whole change: rotate by (loop + e) times that turn.
-    Quat from{h.value[0], h.value[1], h.value[2], h.value[3]}, to{h.value[4], h.value[5], h.value[6], h.value[7]};
+    Quat from{h.value[0], h.value[1], h.value[2], h.value[3]}, to = EndRotation(h);
     Quat delta = to * from.Inverse();
     if (delta.w < 0) delta = {-delta.x, -delta.y, -delta.z, -delta.w};
     float w = delta.w > 1 ? 1 : delta.w;
