@@ -84,6 +84,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   c.delay = 0;
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
+  c.driveFrom = kNone;
   active.push_back(slot);
   return slot;
 }

@@ -14,6 +14,7 @@
 namespace kp::tween_detail {
 
 constexpr uint32_t kNone = 0xffffffffu;
+constexpr uint32_t kPastLast = 0xfffffffeu;
 
 enum class Kind : uint8_t { Float, Vec2, Vec3, Quat, Empty, Sequence, ShakeVector, ShakeRotation };
 
@@ -130,6 +131,9 @@ struct Cold {
   double startTime = 0;      // on the parent's timeline
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double timeline = 0;       // sequence: timeline time its children were last driven to
+  // Sequence: the first child a forward drive must look at; those before it are complete and stay
+  // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
+  uint32_t driveFrom = kNone;
   // Records sharing a target, linked from the engine's target index.
   uint32_t nextByTarget = kNone, prevByTarget = kNone;
   // Shakes

@@ -191,19 +191,30 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
 bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFiring) {
   const uint32_t generation = pool->HotAt(slot).generation;
   auto alive = [&] { return pool->HotAt(slot).generation == generation; };
-  const Cold& seq = pool->ColdAt(slot);
+  Cold& seq = pool->ColdAt(slot);
   if (to >= from) {
-    for (uint32_t c = seq.firstChild; c != kNone; c = pool->ColdAt(c).nextSibling) {
+    // Completed children at the front are skipped without touching their records.
+    const uint32_t drivesAtStart = backwardDrives;
+    bool isPrefixDone = true;
+    uint32_t c = seq.driveFrom == kNone ? seq.firstChild : seq.driveFrom == kPastLast ? kNone : seq.driveFrom;
+    for (; c != kNone; c = pool->ColdAt(c).nextSibling) {
       const Cold& cc = pool->ColdAt(c);
       if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
       Hot& ch = pool->HotAt(c);
-      if (ch.flags & kComplete) continue;
-      double full = static_cast<double>(ch.duration) * ch.loops;
-      double local = to - cc.startTime;
-      if (local > full) local = full;
-      if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+      if (!(ch.flags & kComplete)) {
+        double full = static_cast<double>(ch.duration) * ch.loops;
+        double local = to - cc.startTime;
+        if (local > full) local = full;
+        if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+      }
+      if (isPrefixDone) {
+        isPrefixDone = (ch.flags & kComplete) && backwardDrives == drivesAtStart;
+        if (isPrefixDone) seq.driveFrom = cc.nextSibling == kNone ? kPastLast : cc.nextSibling;
+      }
     }
   } else {
+    ++backwardDrives;
+    seq.driveFrom = kNone;
     for (uint32_t c = seq.lastChild; c != kNone; c = pool->ColdAt(c).prevSibling) {
       const Cold& cc = pool->ColdAt(c);
       Hot& ch = pool->HotAt(c);
