@@ -119,30 +119,32 @@ inline bool SetValue(Hot& h, float e) {
   }
 }
 
-struct Cold {
-  TweenCallback onComplete;
-  TweenCallback onStepComplete;
-  TweenCallback onRewind;
-  TweenAccessor getter;
-  float delay = 0;           // as set, applied again by Restart
+// The first cache line holds what driving a sequence's steps and evaluating a shake read every
+// frame; callbacks and the getter, touched only at the ends of a run, come last.
+struct alignas(64) Cold {
   // Sequence links: children sorted by start time.
   uint32_t firstChild = kNone, lastChild = kNone;
   uint32_t nextSibling = kNone, prevSibling = kNone;
   double startTime = 0;      // on the parent's timeline
-  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double timeline = 0;       // sequence: timeline time its children were last driven to
   // Sequence: the first child a forward drive must look at; those before it are complete and stay
   // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
   uint32_t driveFrom = kNone;
-  // Records sharing a target, linked from the engine's target index.
-  uint32_t nextByTarget = kNone, prevByTarget = kNone;
   // Shakes
+  uint32_t seed = 0;
   Vec3 strength;
   float randomness = 0;
-  uint32_t seed = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
   ShakeSegment shakeSegment;
+  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
+  float delay = 0;           // as set, applied again by Restart
+  // Records sharing a target, linked from the engine's target index.
+  uint32_t nextByTarget = kNone, prevByTarget = kNone;
+  TweenAccessor getter;
+  TweenCallback onComplete;
+  TweenCallback onStepComplete;
+  TweenCallback onRewind;
 };
 
 enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };
