@@ -65,6 +65,8 @@ void TweenEngine::GrowPool() {
 
 void TweenEngine::Reserve(uint32_t tweenCount) {
   while (pool->Size() < tweenCount) GrowPool();
+  // Room for as many distinct targets, so that targeting them allocates nothing either.
+  while (targetIndex.size() < 2 * static_cast<size_t>(tweenCount)) GrowTargetIndex();
 }
 
 uint32_t TweenEngine::Allocate(Kind kind, float duration) {
