@@ -4,6 +4,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/catalog/CatalogTypes.h"
 #include "engine/catalog/ContentCatalog.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Registry.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputTypes.h"
@@ -39,10 +40,12 @@ void RegisterEngineOptions(OptionRegistry& registry) {
   RegisterRenderOptions(registry);
   RegisterInputOptions(registry);
   RegisterCatalogOptions(registry);
+  RegisterStatsOptions(registry);
 }
 
 void InstallEngineModules(ModuleContext& host) {
   // One line per engine folder that runs in the frame, in dependency order.
+  InstallStats(host);
   InstallTweens(host);
   InstallRender(host);
   InstallUI(host);

@@ -27,6 +27,10 @@ void IntEventListenerAddressable::Register(Registry& r) {
   RegisterAddressable<IntEventListenerAddressable, IntEventListener, IntEventSO>(r, "IntEventListenerAddressable",
                                                                                  "AssetReferenceIntEventSO");
 }
+void InteractableObjectEventListenerAddressable::Register(Registry& r) {
+  RegisterAddressable<InteractableObjectEventListenerAddressable, InteractableObjectEventListener, InteractableObjectEventSO>(
+      r, "InteractableObjectEventListenerAddressable", "AssetReferenceInteractableObjectEventSO");
+}
 void ComponentEventListenerAddressable::Register(Registry& r) {
   RegisterAddressable<ComponentEventListenerAddressable, ComponentEventListener, ComponentEventSO>(
       r, "ComponentEventListenerAddressable", "AssetReferenceComponentEventSO");

@@ -21,6 +21,11 @@ class IntEventListenerAddressable : public AddressableListener<IntEventListener,
  public:
   static void Register(Registry& r);
 };
+class InteractableObjectEventListenerAddressable
+    : public AddressableListener<InteractableObjectEventListener, InteractableObjectEventSO> {
+ public:
+  static void Register(Registry& r);
+};
 class ComponentEventListenerAddressable : public AddressableListener<ComponentEventListener, ComponentEventSO> {
  public:
   static void Register(Registry& r);

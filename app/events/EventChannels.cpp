@@ -18,6 +18,10 @@ void FloatEventSO::Register(Registry& r) {
 void StringEventSO::Register(Registry& r) {
   RegisterChannel<StringEventSO>(r, "StringEventSO", {"Events/String Event", "New String Event", 5, ""});
 }
+void InteractableObjectEventSO::Register(Registry& r) {
+  RegisterChannel<InteractableObjectEventSO>(
+      r, "InteractableObjectEventSO", {"Events/InteractableObject Event", "New InteractableObject Event", 6, ""});
+}
 void ComponentEventSO::Register(Registry& r) {
   RegisterChannel<ComponentEventSO>(r, "ComponentEventSO", {"Events/Component Event", "New Component Event", 7, ""});
 }
@@ -30,6 +34,9 @@ void BoolEventListener::Register(Registry& r) { RegisterListener<BoolEventListen
 void IntEventListener::Register(Registry& r) { RegisterListener<IntEventListener>(r, "IntEventListener"); }
 void FloatEventListener::Register(Registry& r) { RegisterListener<FloatEventListener>(r, "FloatEventListener"); }
 void StringEventListener::Register(Registry& r) { RegisterListener<StringEventListener>(r, "StringEventListener"); }
+void InteractableObjectEventListener::Register(Registry& r) {
+  RegisterListener<InteractableObjectEventListener>(r, "InteractableObjectEventListener");
+}
 void ComponentEventListener::Register(Registry& r) { RegisterListener<ComponentEventListener>(r, "ComponentEventListener"); }
 void LessonDataEventListener::Register(Registry& r) { RegisterListener<LessonDataEventListener>(r, "LessonDataEventListener"); }
 

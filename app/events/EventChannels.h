@@ -1,10 +1,11 @@
 // The channel and listener of each payload: none, bool, int, float, string (which may be missing),
-// a component, and the lesson record. Channel assets are {"type": "BoolEventSO", "fields": {}}.
+// an interactable element, a component, and the lesson record. Channel assets are {"type": "BoolEventSO", "fields": {}}.
 #pragma once
 #include <optional>
 #include <string>
 
 #include "app/events/EventChannel.h"
+#include "app/game/InteractableObject.h"
 #include "app/game/LessonData.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneEvent.h"
@@ -18,6 +19,7 @@ namespace kp::app {
 //   IntEventSO          Raise(int)                IntEventListener         IntEvent
 //   FloatEventSO        Raise(float)              FloatEventListener       FloatEvent     (final)
 //   StringEventSO       Raise(string or missing)  StringEventListener      StringEvent    (final)
+//   InteractableObjectEventSO   Raise(element)    InteractableObjectEventListener   InteractableObjectEvent
 //   ComponentEventSO    Raise(component)          ComponentEventListener   ComponentEvent
 //   LessonDataEventSO   Raise(LessonData)         LessonDataEventListener  LessonDataEvent
 // The final listeners keep their enable and disable handling fixed; the others may replace it.
@@ -68,6 +70,18 @@ class StringEventSO : public EventChannel<StringEventListener, std::optional<std
   static void Register(Registry& r);
 };
 class StringEventListener final : public ChannelListener<StringEventListener, StringEventSO, StringEvent, std::optional<std::string>> {
+ public:
+  static void Register(Registry& r);
+};
+
+class InteractableObjectEventListener;
+class InteractableObjectEventSO : public EventChannel<InteractableObjectEventListener, InteractableObject*> {
+ public:
+  static void Register(Registry& r);
+};
+class InteractableObjectEventListener
+    : public ChannelListener<InteractableObjectEventListener, InteractableObjectEventSO, InteractableObjectEvent,
+                             InteractableObject*> {
  public:
   static void Register(Registry& r);
 };

@@ -20,6 +20,7 @@ void RegisterEventsTypes(Registry& registry) {
   IntEventSO::Register(registry);
   FloatEventSO::Register(registry);
   StringEventSO::Register(registry);
+  InteractableObjectEventSO::Register(registry);
   ComponentEventSO::Register(registry);
   LessonDataEventSO::Register(registry);
 
@@ -28,12 +29,14 @@ void RegisterEventsTypes(Registry& registry) {
   IntEventListener::Register(registry);
   FloatEventListener::Register(registry);
   StringEventListener::Register(registry);
+  InteractableObjectEventListener::Register(registry);
   ComponentEventListener::Register(registry);
   LessonDataEventListener::Register(registry);
 
   EventListenerAddressable::Register(registry);
   BoolEventListenerAddressable::Register(registry);
   IntEventListenerAddressable::Register(registry);
+  InteractableObjectEventListenerAddressable::Register(registry);
   ComponentEventListenerAddressable::Register(registry);
   LessonDataEventListenerAddressable::Register(registry);
 

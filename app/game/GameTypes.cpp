@@ -1,6 +1,10 @@
 #include "app/game/GameTypes.h"
 
+#include "app/game/FixCameraWidth.h"
+#include "app/game/GameController.h"
+#include "app/game/Hints.h"
 #include "app/game/InteractableObject.h"
+#include "app/game/ObjectsAction.h"
 #include "app/game/LessonData.h"
 #include "app/game/PlayerInput.h"
 #include "app/game/PlaygroundElements.h"
@@ -11,6 +15,16 @@ void RegisterGameTypes(Registry& registry) {
   LessonData::Register(registry);
   InteractableObject::Register(registry);
   PlayerInput::Register(registry);
+  BaseGameController::Register(registry);
+  ObjectManager::Register(registry);
+  ObjectsAction::Register(registry);
+  EnableObjects::Register(registry);
+  SpawnObjects::Register(registry);
+  ReturnActiveTargetFromList::Register(registry);
+  FingerPointerBase::Register(registry);
+  GameIdleListener::Register(registry);
+  OnColliderTouch::Register(registry);
+  FixCameraWidth::Register(registry);
   // The playground scene's touchable elements.
   TappableElement::Register(registry);
   DraggableElement::Register(registry);

@@ -137,6 +137,33 @@ void BM_ChurnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChurnFrame)->Unit(benchmark::kMicrosecond);
 
+// Tearing down a scene: N targets with two tweens each, each target's tweens killed in turn (as
+// disabling an animation does). Counter: ns per KillAll; it stays flat as N grows.
+void BM_KillAllPerTarget(benchmark::State& state) {
+  const auto count = static_cast<uint32_t>(state.range(0));
+  TweenEngine engine;
+  engine.Reserve(2 * count + 1024);
+  std::vector<float> values(2 * count);
+  std::vector<int> targets(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (uint32_t i = 0; i < count; ++i) {
+      StartFloat(engine, &values[2 * i], 1.0f, 1.0f).SetTarget(&targets[i]);
+      StartFloat(engine, &values[2 * i + 1], 1.0f, 1.0f).SetTarget(&targets[i]);
+    }
+    engine.Update(kStep, kStep);
+    state.ResumeTiming();
+    for (uint32_t i = 0; i < count; ++i) benchmark::DoNotOptimize(engine.KillAll(&targets[i]));
+    state.PauseTiming();
+    engine.Update(kStep, kStep);
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_kill_all"] = benchmark::Counter(
+      static_cast<double>(count) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KillAllPerTarget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -83,7 +83,7 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::Step() {
-  double frameStart = options.isSimulatedClock ? 0 : SteadySeconds();
+  double frameStart = SteadySeconds();
   RunSystems(FramePhase::Input);
   AdvanceClocks();
   RunStarts();
@@ -93,9 +93,10 @@ void Engine::Step() {
   RunSystems(FramePhase::Async);
   RunSystems(FramePhase::Render);
   EndOfFrame();
+  double spent = SteadySeconds() - frameStart;
+  lastFrameSeconds = spent;
   if (!options.isSimulatedClock && targetFrameRate > 0) {
     double budget = 1.0 / targetFrameRate;
-    double spent = SteadySeconds() - frameStart;
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
   }
 }

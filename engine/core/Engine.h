@@ -53,6 +53,11 @@ class Engine {
   void Run(double maxRealSeconds = -1);
   void Quit() { isQuitRequested = true; }
   bool IsQuitRequested() const { return isQuitRequested; }
+  // Takes back a quit asked for in this frame (soak runs that must go on).
+  void CancelQuit() { isQuitRequested = false; }
+  // Wall seconds the last finished frame's work took (input to end of frame, without the wait for
+  // the next frame), for the frame statistics.
+  double LastFrameSeconds() const { return lastFrameSeconds; }
 
   // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem. A system added
   // during a phase first runs in the next phase run; one removed during a phase is not called again.
@@ -95,6 +100,7 @@ class Engine {
   Engine* previousEngine = nullptr;  // a nested engine (tests) hands "current" back when it goes
   bool isQuitRequested = false;
   double lastRealSample = -1;
+  double lastFrameSeconds = 0;
 
   static constexpr size_t kPhaseCount = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
   std::array<CallbackList<System>, kPhaseCount> systems;  // one list per phase

@@ -1,7 +1,11 @@
 #include "engine/input/InputModule.h"
 
+#include <chrono>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
 #include "engine/input/PlatformEvents.h"
@@ -25,6 +29,7 @@ InputModule::InputModule(Engine& e, bool hasWindowSystem) : engine(e) {
 
 InputModule::~InputModule() {
   engine.RemoveSystem(systemId);
+  if (monkeySystemId >= 0) engine.RemoveSystem(monkeySystemId);
   if (currentModule == this) currentModule = nullptr;
 }
 
@@ -34,6 +39,29 @@ bool InputModule::IsTouchSupported() const { return platform && platform->IsTouc
 
 void InputModule::PlayScript(InputScript script) { player.Start(std::move(script)); }
 
+void InputModule::PlayMonkey(int eventCount, uint64_t seed) {
+  monkey = std::make_unique<MonkeyPlayer>(eventCount, seed);
+  if (monkeySystemId < 0) monkeySystemId = engine.AddSystem(FramePhase::EndOfFrame, [this] { MonkeyEndOfFrame(); });
+  Log::Info("Monkey: " + std::to_string(eventCount) + " random events, seed " + std::to_string(seed));
+}
+
+void InputModule::MonkeyEndOfFrame() {
+  if (!monkey) return;
+  if (monkey->IsFinished()) {
+    if (!engine.IsQuitRequested()) {
+      Log::Info(monkey->Summary());
+      engine.Quit();
+    }
+    return;
+  }
+  if (engine.IsQuitRequested()) {
+    // The monkey found a way out (a quit button); the run goes on from the start.
+    engine.CancelQuit();
+    Log::Info("Monkey: the app asked to quit; starting again from the first scene");
+    engine.Scenes().LoadScene(0);
+  }
+}
+
 void InputModule::Frame() {
   if (platform && platform->Pump(state)) engine.Quit();
   // The Input phase runs before the clocks advance: a command is due in the frame whose clock
@@ -41,6 +69,13 @@ void InputModule::Frame() {
   const EngineOptions& o = engine.Options();
   double now = engine.realTime + (o.isSimulatedClock ? o.fixedStep : 0.0);
   player.Update(now, state);
+  if (monkey) {
+    // Wall time from one frame's start to the next: the whole frame, as the user would wait for it.
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastFrameStart >= 0) monkey->NoteFrame((wall - lastFrameStart) * 1000.0, static_cast<int64_t>(engine.frameCount));
+    lastFrameStart = wall;
+    monkey->Update(now, {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, state);
+  }
   state.BeginFrame();
   events.Process(state.Touches());
 }
@@ -52,6 +87,10 @@ void RegisterInputOptions(OptionRegistry& r) {
          "left); a malformed line stops the app with its line number; at most 4 MiB, lines of at most 1024 "
          "characters",
          nullptr});
+  r.Add({"--monkey", "N",
+         "play N random gestures (taps, drags, multi-finger touches, wheel turns, keys, pauses) seeded by "
+         "--seed, then quit and log a summary; a quit the app asks for meanwhile starts it again",
+         CheckInteger});
 }
 
 void InstallInput(ModuleContext& host) {
@@ -64,6 +103,14 @@ void InstallInput(ModuleContext& host) {
       host.Fail(error);
     } else {
       module->PlayScript(std::move(script));
+    }
+  }
+  if (o.Has("--monkey")) {
+    int count = o.Number<int>("--monkey", 0);
+    if (count <= 0) {
+      host.Fail("--monkey needs a number of events above 0");
+    } else {
+      module->PlayMonkey(count, o.Number<uint64_t>("--seed", 1));
     }
   }
   host.AddModule(std::move(module));

@@ -93,7 +93,11 @@ Tween& Tween::SetUpdate(bool isUnscaled) {
 
 Tween& Tween::SetTarget(const void* key) {
   TweenEngine* e = TweenEngine::Current();
-  if (Hot* h = e ? e->Find(*this) : nullptr) h->target = key;
+  if (Hot* h = e ? e->Find(*this) : nullptr) {
+    if (h->target == key) return *this;
+    e->UnlinkTarget(index);
+    e->LinkTarget(index, key);
+  }
   return *this;
 }
 

@@ -126,7 +126,7 @@ void TweenEngine::Release(uint32_t slot) {
 void TweenEngine::FreeSlot(uint32_t slot) {
   Hot& h = pool->HotAt(slot);
   h.flags = 0;
-  h.target = nullptr;
+  UnlinkTarget(slot);
   Cold& c = pool->ColdAt(slot);
   c.onComplete.Reset();
   c.onStepComplete.Reset();
@@ -268,12 +268,24 @@ int TweenEngine::KillAll(const void* target, bool complete) {
   if (!target) return 0;
   CallScope scope(*this);
   int killed = 0;
+  if (!complete) {
+    // No callbacks run and the scope defers every free, so the target's list stays as it is.
+    for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
+      Hot& h = pool->HotAt(slot);
+      if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
+      KillSlot(slot);
+      ++killed;
+    }
+    return killed;
+  }
+  // Completing raises callbacks in start order, and they may start tweens of the same target that
+  // this call must not reach: go by the running list as it was.
   const size_t count = active.size();
   for (size_t i = 0; i < count; ++i) {
     uint32_t slot = active[i];
     Hot& h = pool->HotAt(slot);
     if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
-    if (complete) CompleteSlot(slot);
+    CompleteSlot(slot);
     KillSlot(slot);
     ++killed;
   }
@@ -297,7 +309,7 @@ int TweenEngine::KillEverything(bool complete) {
 
 int TweenEngine::PauseAll(const void* target) {
   int n = 0;
-  for (uint32_t slot : active) {
+  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
     if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) {
       h.flags &= static_cast<uint16_t>(~kPlaying);
@@ -309,7 +321,7 @@ int TweenEngine::PauseAll(const void* target) {
 
 int TweenEngine::PlayAll(const void* target) {
   int n = 0;
-  for (uint32_t slot : active) {
+  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
     if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target && !(h.flags & kComplete)) {
       h.flags |= kPlaying;
@@ -320,7 +332,7 @@ int TweenEngine::PlayAll(const void* target) {
 }
 
 bool TweenEngine::IsTweening(const void* target) const {
-  for (uint32_t slot : active) {
+  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     const Hot& h = pool->HotAt(slot);
     if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) return true;
   }

@@ -220,6 +220,14 @@ class TweenEngine {
   void CompleteSlot(uint32_t slot);
   void RestartSlot(uint32_t slot);
 
+  // Target index (TweenTargets.cpp): records of each target in one list, so that the by-target
+  // operations cost the target's tweens rather than a pass over every running tween.
+  void LinkTarget(uint32_t slot, const void* target);
+  void UnlinkTarget(uint32_t slot);
+  uint32_t FirstOfTarget(const void* target) const;
+  uint32_t TargetBucket(const void* target) const;
+  void GrowTargetIndex();
+
   // Sequences (TweenSequence.cpp)
   bool CanPlace(uint32_t sequence, uint32_t child) const;
   void Place(uint32_t sequence, uint32_t child, double startTime);
@@ -228,6 +236,12 @@ class TweenEngine {
   std::vector<uint32_t> active;       // top-level tweens, in start order
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> pendingFree;  // dead records freed once no callback or update runs
+  struct TargetEntry {
+    const void* target = nullptr;  // null: empty bucket
+    uint32_t first = 0;            // first record of the target
+  };
+  std::vector<TargetEntry> targetIndex;  // open addressing, linear probing, power-of-two size
+  uint32_t targetCount = 0;
   uint32_t frame = 0;
   uint32_t generationSeed;
   int callbackDepth = 0;

@@ -86,6 +86,8 @@ struct Cold {
   double startTime = 0;      // on the parent's timeline
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double timeline = 0;       // sequence: timeline time its children were last driven to
+  // Records sharing a target, linked from the engine's target index.
+  uint32_t nextByTarget = kNone, prevByTarget = kNone;
   // Shakes
   Vec3 strength;
   float randomness = 0;

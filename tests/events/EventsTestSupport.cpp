@@ -27,6 +27,7 @@ void Probe::Register(Registry& r) {
       .Operation("RecordText", &Probe::RecordText)
       .Operation("RecordPlainText", &Probe::RecordPlainText)
       .Operation("RecordComponent", &Probe::RecordComponent)
+      .Operation("RecordElement", &Probe::RecordElement)
       .Operation("RecordLesson", &Probe::RecordLesson)
       .Operation("RecordWatched", &Probe::RecordWatched);
 }

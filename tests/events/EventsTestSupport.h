@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/events/EventChannels.h"
+#include "app/game/InteractableObject.h"
 #include "app/game/LessonData.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Component.h"
@@ -39,6 +40,7 @@ class Probe : public Component {
   void RecordText(const std::optional<std::string>& text) { Journal().push_back("text:" + (text ? "'" + *text + "'" : "missing")); }
   void RecordPlainText(const std::string& text) { Journal().push_back("plain:'" + text + "'"); }
   void RecordComponent(Component* c) { Journal().push_back("component:" + (c ? c->GetObject().name : "none")); }
+  void RecordElement(app::InteractableObject* o) { Journal().push_back("element:" + (o ? o->GetObject().name : "none")); }
   void RecordLesson(const app::LessonData& data) { Journal().push_back("lesson:" + data.toJSON()); }
   void RecordWatched() {
     SceneObject* o = watched.Get();

@@ -13,9 +13,9 @@
 namespace kp::test {
 namespace {
 
-const std::vector<std::string> kMenu = {"Events/Event",        "Events/Bool Event",      "Events/Int Event",
-                                        "Events/Float Event",  "Events/String Event",    "Events/Component Event",
-                                        "Events/LessonData Event"};
+const std::vector<std::string> kMenu = {"Events/Event",        "Events/Bool Event",   "Events/Int Event",
+                                        "Events/Float Event",  "Events/String Event", "Events/InteractableObject Event",
+                                        "Events/Component Event", "Events/LessonData Event"};
 
 struct ToolRun {
   int status;

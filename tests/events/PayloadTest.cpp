@@ -27,7 +27,8 @@ TEST_P(PayloadTest, TheRaisedValueReachesTheResponseUnchanged) {
   json response = json::array({LogTarget(c.record)});
   Build(Scene(json::array(
       {Object("Log", json::array({{{"type", "Probe"}, {"onFire", json::array({RaiseTarget("events/Channel.json", c.raised)})}}})),
-       Object("Listener", json::array({{{"type", c.listenerType}, {"Event", "events/Channel.json"}, {"Response", response}}}))})));
+       Object("Listener", json::array({{{"type", c.listenerType}, {"Event", "events/Channel.json"}, {"Response", response}},
+                                       {{"type", "InteractableObject"}}}))})));
   Log()->Fire();
   EXPECT_EQ(Journal(), std::vector<std::string>{c.expected});
 }
@@ -44,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"MissingString", "StringEventSO", "StringEventListener", json(), "RecordText", "text:missing"},
         // An operation that takes a plain string hears a missing one as empty.
         PayloadCase{"MissingStringToAPlainString", "StringEventSO", "StringEventListener", json(), "RecordPlainText", "plain:''"},
+        PayloadCase{"InteractableObject", "InteractableObjectEventSO", "InteractableObjectEventListener",
+                    json({{"object", "Listener"}, {"component", "InteractableObject"}}), "RecordElement", "element:Listener"},
         PayloadCase{"Component", "ComponentEventSO", "ComponentEventListener",
                     json({{"object", "Listener"}, {"component", "ComponentEventListener"}}), "RecordComponent",
                     "component:Listener"},

@@ -156,6 +156,38 @@ TEST_F(TweenEngineTest, KillAllByTarget) {
   EXPECT_EQ(engine.ActiveCount(), 0);
 }
 
+// Many targets sharing hash buckets, killed in a scattered order, retargeted and reused: each
+// by-target call still reaches exactly that target's top-level tweens.
+TEST_F(TweenEngineTest, ByTargetCallsStayExactOverManyTargets) {
+  constexpr int kTargets = 300;
+  std::vector<int> targets(kTargets);
+  std::vector<float> values(2 * kTargets);
+  for (int i = 0; i < kTargets; ++i) {
+    FloatTween(values[2 * i], 1, 10).SetTarget(&targets[i]);
+    FloatTween(values[2 * i + 1], 1, 10).SetTarget(&targets[i]);
+  }
+  // Move one tween of every third target over to its neighbour.
+  Tween moved = FloatTween(values[0], 2, 10).SetTarget(&targets[0]);
+  moved.SetTarget(&targets[1]);
+  Step();
+  EXPECT_EQ(engine.PauseAll(&targets[1]), 3);
+  EXPECT_EQ(engine.PlayAll(&targets[1]), 3);
+  std::vector<bool> isKilled(kTargets, false);
+  for (int k = 0; k < kTargets; k += 2) {
+    int i = (k * 7) % kTargets;
+    if (isKilled[i]) continue;
+    EXPECT_EQ(engine.KillAll(&targets[i]), i == 1 ? 3 : 2) << i;
+    isKilled[i] = true;
+  }
+  Step();  // frees the killed records, unlinking them
+  for (int i = 0; i < kTargets; ++i) EXPECT_EQ(engine.IsTweening(&targets[i]), !isKilled[i]) << i;
+  // Reused records start with no target.
+  for (int i = 0; i < kTargets; ++i) FloatTween(values[i], 0, 10);
+  for (int i = 0; i < kTargets; ++i)
+    EXPECT_EQ(engine.KillAll(&targets[i]), isKilled[i] ? 0 : (i == 1 ? 3 : 2)) << i;
+  EXPECT_EQ(engine.ActiveCount(), kTargets);
+}
+
 TEST_F(TweenEngineTest, AutoKillOffKeepsTheCompletedTweenUntilKilled) {
   float x = 0;
   Tween t = FloatTween(x, 1, 0.5f).SetAutoKill(false).OnComplete(Record("done"));

@@ -143,6 +143,26 @@ def star_burst(size):
     return s
 
 
+def pop_burst(size):
+    """A balloon's pop: a ring of short white strokes and dots flying outwards, to flash where it burst."""
+    s = surface(size, size)
+    ctx = context(s)
+    c = size / 2
+    ctx.set_line_cap(1)
+    for i in range(12):
+        a = i * math.pi / 6 + (0.12 if i % 2 else 0)
+        r0, r1 = size * (0.24 if i % 2 else 0.2), size * (0.4 if i % 2 else 0.46)
+        ctx.set_line_width(size * (0.035 if i % 2 else 0.05))
+        ctx.move_to(c + math.cos(a) * r0, c + math.sin(a) * r0)
+        ctx.line_to(c + math.cos(a) * r1, c + math.sin(a) * r1)
+        ctx.set_source_rgba(1, 1, 1, 1)
+        ctx.stroke()
+        d = a + math.pi / 12
+        circle(ctx, c + math.cos(d) * size * 0.34, c + math.sin(d) * size * 0.34, size * 0.022)
+        fill(ctx, rgb(SUN) if i % 3 == 0 else rgb(WHITE))
+    return s
+
+
 def lock_badge(size):
     s, ctx = disc(size, INK, rim=WHITE, rim_width=8)
     kpart.glyph_padlock(ctx, size / 2, size / 2, size * 0.56, rgb(WHITE), hole=rgb(INK))
@@ -173,6 +193,7 @@ def main(out):
     write(out, "ui/kite.png", kite_picture())
     write(out, "ui/finger.png", finger_picture())
     write(out, "ui/star-burst.png", star_burst(480))
+    write(out, "ui/pop-burst.png", pop_burst(360))
 
     # Whole round buttons at their design sizes.
     write(out, "buttons/grownups.png", button(180, WHITE, kpart.glyph_padlock, INK, 0.58, hole=rgb(WHITE)))

@@ -1,0 +1,28 @@
+#include "app/game/FixCameraWidth.h"
+
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
+namespace kp::app {
+
+void FixCameraWidth::Init() {
+  Camera* camera = GetObject().GetComponent<Camera>();
+  if (!camera) return;
+  const float screenWidth = static_cast<float>(Screen::Width());
+  const float screenHeight = static_cast<float>(Screen::Height());
+  if (screenWidth <= 0 || screenHeight <= 0 || referenceHeight == 0) return;  // nothing sensible to fit to
+  const float size = ((camera->orthographicSize / referenceHeight) * referenceWidth / screenWidth) * screenHeight;
+  camera->SetOrthographicSize(size);
+  camera->SetViewport({0, 0, 1, 1});
+}
+
+void FixCameraWidth::Register(Registry& r) {
+  r.Add<FixCameraWidth, Component>("FixCameraWidth")
+      .Field("referenceWidth", &FixCameraWidth::referenceWidth)
+      .Field("referenceHeight", &FixCameraWidth::referenceHeight)
+      .Operation("Init", &FixCameraWidth::Init);
+}
+
+}  // namespace kp::app

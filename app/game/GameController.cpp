@@ -1,0 +1,83 @@
+#include "app/game/GameController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2DRaycaster.h"
+#include "engine/platform/Application.h"
+
+namespace kp::app {
+
+namespace {
+
+Physics2DRaycaster* FindActiveRaycaster() {
+  if (!Engine::HasCurrent()) return nullptr;
+  Physics2DRaycaster* found = nullptr;
+  for (Transform* root : Engine::Current().Scenes().ActiveScene().Roots()) {
+    root->GetObject().VisitDepthFirst(false, [&](const SceneObject& o) {
+      if (found) return false;
+      for (auto* r : o.GetComponents<Physics2DRaycaster>())
+        if (r->IsActiveAndEnabled()) {
+          found = r;
+          return false;
+        }
+      return true;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+void BaseGameController::OnStart() {
+  Application::SetTargetFrameRate(60);
+  raycaster = FindActiveRaycaster();
+  InitTargetObjects();
+  onLevelStarted.Invoke();
+}
+
+void BaseGameController::InitTargetObjects() {
+  for (auto& target : targetObjects)
+    if (InteractableObject* t = target.Get()) t->Init();
+}
+
+void BaseGameController::SetInputEnabled(bool isEnabled) {
+  if (Physics2DRaycaster* r = raycaster.Get()) r->SetEnabled(isEnabled);
+}
+
+void BaseGameController::Register(Registry& r) {
+  r.Add<BaseGameController, Component>("BaseGameController")
+      .Field("targetObjects", &BaseGameController::targetObjects)
+      .Field("onLevelStarted", &BaseGameController::onLevelStarted)
+      .Field("onLevelComplete", &BaseGameController::onLevelComplete)
+      .Field("fingerPointer", &BaseGameController::fingerPointer)
+      .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID)
+      .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects)
+      .Operation("SetInputEnabled", &BaseGameController::SetInputEnabled);
+}
+
+void ObjectManager::ShowObject(InteractableObject* targetObject) {
+  if (targetObject) targetObject->SetVisible(true);
+}
+
+void ObjectManager::HideObject(InteractableObject* targetObject) {
+  if (targetObject) targetObject->SetVisible(false);
+}
+
+void ObjectManager::DeactivateObject(InteractableObject* targetObject) {
+  if (!targetObject) return;
+  if (Collider2D* c = targetObject->_collider2D.Get()) c->SetEnabled(false);
+}
+
+void ObjectManager::Register(Registry& r) {
+  r.Add<ObjectManager, Component>("ObjectManager")
+      .Operation("ShowObject", &ObjectManager::ShowObject)
+      .Operation("HideObject", &ObjectManager::HideObject)
+      .Operation("DeactivateObject", &ObjectManager::DeactivateObject);
+}
+
+}  // namespace kp::app

@@ -1,0 +1,151 @@
+#include "engine/core/FrameStats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/HeapCounter.h"
+#include "engine/core/Log.h"
+#include "engine/core/ModuleContext.h"
+#include "engine/core/Options.h"
+
+namespace kp {
+
+void FrameStats::Record(uint64_t frame, double seconds, uint64_t allocations) {
+  if (times.empty()) {
+    firstFrame = frame;
+    firstAllocations = allocations;
+    times.reserve(1 << 14);
+  }
+  times.push_back(static_cast<float>(seconds * 1000.0));
+  lastAllocations = allocations;
+}
+
+FrameSummary FrameStats::Summarize(size_t longestCount) const {
+  FrameSummary s;
+  s.frames = times.size();
+  s.cpuSeconds = ProcessCpuSeconds();
+  s.peakResidentMb = ProcessPeakResidentMb();
+  s.isHeapCounted = heap::IsCounted();
+  if (times.empty()) return s;
+  std::vector<float> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  // Nearest rank: the smallest time that at least p of the frames do not exceed.
+  auto at = [&](double p) {
+    size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return static_cast<double>(sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1]);
+  };
+  s.p50 = at(0.50), s.p90 = at(0.90), s.p99 = at(0.99), s.max = sorted.back();
+  std::vector<size_t> order(times.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  size_t n = std::min(longestCount, order.size());
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
+                    [&](size_t a, size_t b) { return times[a] != times[b] ? times[a] > times[b] : a < b; });
+  for (size_t i = 0; i < n; ++i) s.longest.emplace_back(firstFrame + order[i], static_cast<double>(times[order[i]]));
+  s.allocationsPerFrame = static_cast<double>(lastAllocations - firstAllocations) / static_cast<double>(s.frames);
+  return s;
+}
+
+std::string FormatFrameSummary(const FrameSummary& s) {
+  char line[160];
+  std::string out;
+  auto add = [&](const char* format, auto... values) {
+    std::snprintf(line, sizeof line, format, values...);
+    out += line;
+  };
+  add("frames: %llu\n", static_cast<unsigned long long>(s.frames));
+  add("frame p50: %.2f ms\n", s.p50);
+  add("frame p90: %.2f ms\n", s.p90);
+  add("frame p99: %.2f ms\n", s.p99);
+  add("frame max: %.2f ms\n", s.max);
+  add("cpu seconds: %.2f\n", s.cpuSeconds);
+  add("peak resident: %.1f MB\n", s.peakResidentMb);
+  if (s.isHeapCounted) add("heap allocations per frame: %.2f\n", s.allocationsPerFrame);
+  else out += "heap allocations per frame: not counted\n";
+  out += "longest frames:\n";
+  for (const auto& [frame, ms] : s.longest) add("frame %llu: %.2f ms\n", static_cast<unsigned long long>(frame), ms);
+  return out;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ProcessPeakResidentMb() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+namespace {
+
+const FrameStats* currentStats = nullptr;
+
+class StatsModule : public EngineModule {
+ public:
+  StatsModule(Engine& e, std::string p, std::unique_ptr<std::ofstream> f) : engine(e), path(std::move(p)), file(std::move(f)) {
+    currentStats = &stats;
+    system = engine.AddSystem(FramePhase::Input, [this] { RecordLast(); });
+  }
+  ~StatsModule() override {
+    engine.RemoveSystem(system);
+    RecordLast();
+    if (currentStats == &stats) currentStats = nullptr;
+    if (!file) return;
+    *file << FormatFrameSummary(stats.Summarize());
+    file->flush();
+    if (!*file) Log::Error("--stats: cannot write '" + path + "'");
+  }
+
+ private:
+  // The frame before this one has ended by the time the next frame's input runs.
+  void RecordLast() {
+    uint64_t frame = engine.frameCount;
+    if (frame == 0 || frame == lastRecorded) return;
+    lastRecorded = frame;
+    stats.Record(frame, engine.LastFrameSeconds(), heap::Allocations());
+  }
+  Engine& engine;
+  std::string path;
+  std::unique_ptr<std::ofstream> file;
+  FrameStats stats;
+  int system = 0;
+  uint64_t lastRecorded = 0;
+};
+
+}  // namespace
+
+const FrameStats* CurrentFrameStats() { return currentStats; }
+
+void RegisterStatsOptions(OptionRegistry& r) {
+  r.Add({"--stats", "FILE",
+         "at exit write frame statistics to FILE: frame count, frame-time percentiles, the longest frames, CPU "
+         "time, peak memory, heap allocations per frame", nullptr});
+}
+
+void InstallStats(ModuleContext& host) {
+  const Options& flags = host.GetOptions();
+  std::string path = flags.Text("--stats");
+  std::unique_ptr<std::ofstream> file;
+  if (!path.empty()) {
+    file = std::make_unique<std::ofstream>(path, std::ios::trunc);
+    if (!*file) {
+      host.Fail("--stats: cannot write '" + path + "'");
+      return;
+    }
+  } else if (host.GetEngine().Options().isHeadless) {
+    return;  // nothing to show and nothing to write
+  }
+  host.AddModule(std::make_unique<StatsModule>(host.GetEngine(), std::move(path), std::move(file)));
+}
+
+}  // namespace kp
