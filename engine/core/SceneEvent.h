@@ -99,14 +99,14 @@ class InteractableObject;
 class LessonData;
 class Component;
 
-// The named event classes scene files store in fields.
-class NoArgsEvent : public SceneEvent<> {};
-class BoolEvent : public SceneEvent<bool> {};
-class IntEvent : public SceneEvent<int> {};
-class FloatEvent : public SceneEvent<float> {};
+// The named event classes scene files store in fields (final: lists of them destroy them as what they are).
+class NoArgsEvent final : public SceneEvent<> {};
+class BoolEvent final : public SceneEvent<bool> {};
+class IntEvent final : public SceneEvent<int> {};
+class FloatEvent final : public SceneEvent<float> {};
 // A string that may be missing: a missing one is passed on as missing. Operations and listeners
 // that take a plain string hear a missing one as the empty string.
-class StringEvent : public SceneEvent<std::optional<std::string>> {
+class StringEvent final : public SceneEvent<std::optional<std::string>> {
  public:
   using SceneEvent::AddListener;
   template <class F>
@@ -118,6 +118,6 @@ class StringEvent : public SceneEvent<std::optional<std::string>> {
     });
   }
 };
-class ComponentEvent : public SceneEvent<Component*> {};
+class ComponentEvent final : public SceneEvent<Component*> {};
 
 }  // namespace kp

@@ -30,7 +30,12 @@ class Probe : public Component {
   IntEvent onFireInt;
   Ref<SceneObject> watched;
 
+  int counted = 0;
+
   void Fire() { onFire.Invoke(); }
+  void Count() { ++counted; }
+  void CountText(const std::optional<std::string>& text) { counted += text ? static_cast<int>(text->size()) : -1; }
+  void CountPlainText(const std::string& text) { counted += static_cast<int>(text.size()); }
   void FireInt(int value) { onFireInt.Invoke(value); }
   void Record(const std::string& tag) { Journal().push_back(tag); }
   void Hit() { Journal().push_back("hit:" + GetObject().name); }

@@ -1,0 +1,64 @@
+// A raise allocates nothing: not the walk over the listeners, not their responses' wiring, not a
+// string passed on (present, missing, or to an operation that takes a plain string).
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/events/EventChannels.h"
+#include "tests/events/EventsTestSupport.h"
+
+// Counts heap allocations; sanitizer builds keep their own allocator, so they count nothing.
+static std::atomic<long> allocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsCountingAllocations = false;
+#else
+constexpr bool kIsCountingAllocations = true;
+// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace kp::test {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(EventsTest, ARaiseAllocatesNothing) {
+  if (!kIsCountingAllocations) GTEST_SKIP() << "allocations are not counted under sanitizers";
+  WriteChannel("events/Ping.json", "EventSO");
+  WriteChannel("events/Text.json", "StringEventSO");
+  json objects = json::array({Object("Log", json::array({{{"type", "Probe"}}}))});
+  for (int i = 0; i < 8; ++i) {
+    objects.push_back(Object("Ping" + std::to_string(i),
+                             json::array({{{"type", "EventListener"}, {"Event", "events/Ping.json"},
+                                           {"Response", json::array({LogTarget("Count")})}}})));
+    objects.push_back(Object("Text" + std::to_string(i),
+                             json::array({{{"type", "StringEventListener"}, {"Event", "events/Text.json"},
+                                           {"Response", json::array({LogTarget("CountText"), LogTarget("CountPlainText")})}}})));
+  }
+  Build(Scene(objects));
+  auto* ping = Channel<app::EventSO>("events/Ping.json");
+  auto* text = Channel<app::StringEventSO>("events/Text.json");
+  const std::optional<std::string> longText(std::string(200, 'k'));
+  const std::optional<std::string> missing;
+  ping->Raise();
+  text->Raise(longText);
+
+  long before = allocations.load();
+  for (int i = 0; i < 100; ++i) {
+    ping->Raise();
+    text->Raise(longText);
+    text->Raise(missing);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(Log()->counted, 101 * 8 + 101 * 8 * 400 + 100 * 8 * -1);
+}
+
+}  // namespace
+}  // namespace kp::test
