@@ -7,6 +7,7 @@
 #include "app/game/ObjectsAction.h"
 #include "app/game/LessonData.h"
 #include "app/game/PlayerInput.h"
+#include "app/game/SceneScaffolding.h"
 #include "app/game/PlaygroundElements.h"
 
 namespace kp::app {
@@ -25,6 +26,7 @@ void RegisterGameTypes(Registry& registry) {
   GameIdleListener::Register(registry);
   OnColliderTouch::Register(registry);
   FixCameraWidth::Register(registry);
+  GraphicsLayoutInitializer::Register(registry);
   // The playground scene's touchable elements.
   TappableElement::Register(registry);
   DraggableElement::Register(registry);

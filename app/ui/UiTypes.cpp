@@ -6,6 +6,7 @@
 #include "app/ui/ParentalGateEvent.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "app/ui/PopupBase.h"
+#include "app/ui/ScreenMaker.h"
 #include "app/ui/SetImageNativeSize.h"
 #include "app/ui/VKBanner.h"
 #include "engine/core/Registry.h"
@@ -22,6 +23,7 @@ void RegisterUiTypes(Registry& registry) {
   VKBanner::Register(registry);
   InAppReviewController::Register(registry);
   SetImageNativeSize::Register(registry);
+  ScreenMaker::Register(registry);
 }
 
 }  // namespace kp::app

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 
+#include "engine/core/FieldRemap.h"
 #include "engine/core/SceneObject.h"
 
 namespace kp {
@@ -96,6 +97,22 @@ bool Registry::CopyFields(const Object& source, Object& destination) const {
       if (f.copy) f.copy(dst, src);
   }
   return true;
+}
+
+void Registry::RemapReferences(Object& instance, const ObjectRemap& remap) const {
+  for (const TypeInfo* t = instance.Type(); t; t = t->base) {
+    if (!t->fromObject) continue;
+    void* fields = t->fromObject(&instance);
+    for (const FieldInfo& f : t->fields)
+      if (f.remap) f.remap(fields, remap);
+  }
+}
+
+void RemapRecordFields(const void* recordKey, void* record, const ObjectRemap& remap) {
+  const TypeInfo* type = Registry::Get().Find(recordKey);
+  if (!type) return;
+  for (const FieldInfo& f : type->fields)
+    if (f.remap) f.remap(record, remap);
 }
 
 const TypeInfo* FindTypeByKey(const void* key) { return Registry::Get().Find(key); }

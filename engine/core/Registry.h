@@ -26,6 +26,9 @@ namespace kp {
 
 struct LoadContext;
 
+// Originals to their copies (objects and components), for pointing a cloned subtree's references at itself.
+using ObjectRemap = std::unordered_map<const Object*, Object*>;
+
 
 struct TypeInfo;
 
@@ -36,6 +39,8 @@ struct FieldInfo {
   // instance points at the declaring type (or record).
   std::function<bool(void* instance, const nlohmann::json& value, LoadContext& context)> read;
   std::function<void(void* destination, const void* source)> copy;
+  // Points every reference held in the field at its copy when the remap has one (others stay).
+  std::function<void(void* instance, const ObjectRemap& remap)> remap;
 };
 
 struct OperationInfo {
@@ -49,6 +54,8 @@ struct OperationInfo {
   // Single-argument operations: decode a fixed argument from scene data, and call with it.
   std::function<bool(const nlohmann::json& value, LoadContext& context, std::any& stored)> decodeFixed;
   std::function<void(void* instance, const std::any& stored)> invokeFixed;
+  // Gives a fixed reference argument a slot of its own pointing at the copy (null for value arguments).
+  std::function<void(std::any& stored, const ObjectRemap& remap)> remapFixed;
 };
 
 struct TypeInfo {
@@ -136,6 +143,8 @@ class Registry {
   int SendMessage(class SceneObject& object, std::string_view operationName) const;
   // Copies the fields declared by type (and its bases) from source to destination of the same type.
   bool CopyFields(const Object& source, Object& destination) const;
+  // Points the references held in instance's declared fields at their copies in remap.
+  void RemapReferences(Object& instance, const ObjectRemap& remap) const;
 
  private:
   TypeInfo& NewType(std::string name, const void* key);

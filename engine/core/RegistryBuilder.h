@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FieldRemap.h"
 #include "engine/core/Registry.h"
 
 namespace kp {
@@ -44,6 +45,11 @@ TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, F T::*member) {
       static_cast<T*>(destination)->*member = static_cast<const T*>(source)->*member;
     };
   }
+  if constexpr (FieldRemap<F>::kHoldsReferences) {
+    f.remap = [member](void* instance, const ObjectRemap& remap) {
+      FieldRemap<F>::Apply(static_cast<T*>(instance)->*member, remap);
+    };
+  }
   info.fields.push_back(std::move(f));
   return *this;
 }
@@ -72,6 +78,13 @@ struct OperationArg<T*> {
   }
   static T* Get(const Stored& s) { return s ? s->Get() : nullptr; }
   static constexpr const char* Name() { return "reference"; }
+  // The slot is shared with the original's copy of the argument, so the copy gets a fresh one.
+  static void Remap(Stored& s, const ObjectRemap& remap) {
+    if (!s) return;
+    auto slot = std::make_shared<Ref<T>>(*s);
+    FieldRemap<Ref<T>>::Apply(*slot, remap);
+    s = std::move(slot);
+  }
 };
 
 namespace detail {
@@ -105,6 +118,15 @@ void FillOperation(OperationInfo& op, Fn fn) {
     op.invokeFixed = [fn](void* instance, const std::any& stored) {
       if (const Box* box = std::any_cast<Box>(&stored)) (static_cast<T*>(instance)->*fn)(Arg::Get(**box));
     };
+    if constexpr (std::is_pointer_v<Param>) {
+      op.remapFixed = [](std::any& stored, const ObjectRemap& remap) {
+        const Box* box = std::any_cast<Box>(&stored);
+        if (!box || !*box) return;
+        Box copy = std::make_shared<typename Arg::Stored>(**box);
+        Arg::Remap(*copy, remap);
+        stored = std::move(copy);
+      };
+    }
   }
 }
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FieldRemap.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/SceneObject.h"
 
@@ -47,6 +48,17 @@ void SceneEventBase::SettleSceneTargets() const {
   for (auto& t : pendingTargets) sceneTargets.push_back(std::move(t));
   pendingTargets.clear();
 }
+
+void SceneEventBase::RemapTargets(const ObjectRemap& remap) {
+  for (auto* list : {&sceneTargets, &pendingTargets})
+    for (SceneTarget& t : *list) {
+      if (Object* target = t.target.Get())
+        if (auto it = remap.find(target); it != remap.end()) t.target = it->second;
+      if (t.hasFixedArgument && t.operation && t.operation->remapFixed) t.operation->remapFixed(t.fixedArgument, remap);
+    }
+}
+
+void RemapSceneTargets(SceneEventBase& event, const ObjectRemap& remap) { event.RemapTargets(remap); }
 
 size_t SceneEventBase::SceneTargetCount() const {
   return (isTargetClearPending ? 0 : sceneTargets.size()) + pendingTargets.size();

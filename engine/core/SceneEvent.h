@@ -38,6 +38,8 @@ class SceneEventBase {
   // Targets wired or cleared while the event is being raised take effect after the raise.
   size_t SceneTargetCount() const;
   void ClearSceneTargets();
+  // Points targets (and fixed reference arguments) at their copies in remap, for a cloned subtree.
+  void RemapTargets(const ObjectRemap& remap);
 
   virtual int Arity() const = 0;
   virtual const void* ArgKey(int index) const = 0;

@@ -272,10 +272,13 @@ SceneObject* SceneFile::Instantiate(const Prefab& prefab, Transform* parent) {
 SceneObject* SceneFile::Clone(const SceneObject& original, Transform* parent) {
   Scene& scene = parent ? *parent->GetObject().GetScene() : *original.GetScene();
   std::vector<SceneObject*> built;
+  ObjectRemap copies;  // every original object and component of the subtree to its copy
   auto copyTree = [&](auto& self, const SceneObject& from, Transform* to) -> SceneObject* {
     SceneObject* o = SceneBuildAccess::Create(scene, from.name, to, from.GetTransform().Type());
     SceneBuildAccess::SetActiveFlag(*o, from.IsActiveSelf());
     built.push_back(o);
+    copies[&from] = o;
+    copies[&from.GetTransform()] = &o->GetTransform();
     Registry::Get().CopyFields(from.GetTransform(), o->GetTransform());
     for (size_t i = 1; i < from.Components().size(); ++i) {
       const Component& c = *from.Components()[i];
@@ -283,11 +286,15 @@ SceneObject* SceneFile::Clone(const SceneObject& original, Transform* parent) {
       Component* copy = o->AddComponent(*c.Type());
       Registry::Get().CopyFields(c, *copy);
       copy->SetEnabled(c.IsEnabled());
+      copies[&c] = copy;
     }
     for (Transform* child : from.GetTransform().Children()) self(self, child->GetObject(), &o->GetTransform());
     return o;
   };
   SceneObject* root = copyTree(copyTree, original, nullptr);
+  // Only once every copy exists can a reference to a later sibling or a child find its copy.
+  for (SceneObject* o : built)
+    for (auto& c : o->Components()) Registry::Get().RemapReferences(*c, copies);
   if (parent) root->GetTransform().SetParent(parent, false);
   Commit(built);
   return root;

@@ -28,7 +28,8 @@ class SceneFile {
   // Instantiates a prefab under parent (or at the root of the active scene). Null, with the errors
   // logged, when the prefab cannot be built.
   static SceneObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
-  // Clones a live object's subtree: same components with their fields copied (references inside are kept as they are).
+  // Clones a live object's subtree: same components with their fields copied. References to objects and
+  // components inside the subtree point at their copies; references outside it are kept.
   static SceneObject* Clone(const SceneObject& original, Transform* parent);
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/ModuleContext.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ReviewDialog.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace kp {
@@ -14,11 +15,23 @@ namespace {
 
 LocalizationManager* installed = nullptr;
 
+// The desktop rating dialog's texts in each language.
+ReviewDialogTexts ReviewDialogTextsFor(const std::string& language) {
+  if (language == LocalizationManager::kRussian)
+    return {"Вам нравится приложение?", "Коснитесь звезды, чтобы поставить оценку", "Не сейчас"};
+  return {};
+}
+
 class L10nModule : public EngineModule {
  public:
-  explicit L10nModule(std::unique_ptr<LocalizationManager> m) : manager(std::move(m)) { installed = manager.get(); }
+  explicit L10nModule(std::unique_ptr<LocalizationManager> m) : manager(std::move(m)) {
+    installed = manager.get();
+    ReviewDialog::SetTextSource([] { return ReviewDialogTextsFor(LocalizationManager::Get().CurrentLanguage()); });
+  }
   ~L10nModule() override {
-    if (installed == manager.get()) installed = nullptr;
+    if (installed != manager.get()) return;
+    installed = nullptr;
+    ReviewDialog::SetTextSource(nullptr);
   }
 
  private:

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/l10n/LocalizationManager.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -21,16 +20,10 @@ constexpr Color kInk{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 1};
 constexpr Color kSun{0xFF / 255.0f, 0xC9 / 255.0f, 0x3C / 255.0f, 1};
 constexpr Color kCoral{0xFF / 255.0f, 0x6B / 255.0f, 0x6B / 255.0f, 1};
 
-struct DialogTexts {
-  const char* title;
-  const char* prompt;
-  const char* notNow;
-};
-
-DialogTexts TextsFor(const std::string& language) {
-  if (language == LocalizationManager::kRussian)
-    return {"Вам нравится приложение?", "Коснитесь звезды, чтобы поставить оценку", "Не сейчас"};
-  return {"Do you like the app?", "Tap a star to rate it", "Not now"};
+// Set by the localization module, which sits above this library and knows the current language.
+std::function<ReviewDialogTexts()>& TextSource() {
+  static std::function<ReviewDialogTexts()> source;
+  return source;
 }
 
 // A white rounded square with soft edges, drawn sliced: corners of the given radius.
@@ -95,10 +88,12 @@ class ReviewDialogView : public Component {
 
 }  // namespace
 
+void ReviewDialog::SetTextSource(std::function<ReviewDialogTexts()> source) { TextSource() = std::move(source); }
+
 bool ReviewDialog::CanShow() { return Screen::IsAvailable() && !Screen::IsHeadless(); }
 
 void ReviewDialog::Show(std::function<void()> closed) {
-  DialogTexts texts = TextsFor(LocalizationManager::Get().CurrentLanguage());
+  const ReviewDialogTexts texts = TextSource() ? TextSource()() : ReviewDialogTexts{};
   SceneObject* root = RectTransform::CreateObject("ReviewDialog");
   auto* view = root->AddComponent<ReviewDialogView>();
   view->closed = std::move(closed);

@@ -3,11 +3,22 @@
 // language, over a dimmed screen. Any choice closes it; nothing is recorded.
 #pragma once
 #include <functional>
+#include <string>
 
 namespace kp {
 
+// What the dialog says (English unless a text source says otherwise).
+struct ReviewDialogTexts {
+  std::string title = "Do you like the app?";
+  std::string prompt = "Tap a star to rate it";
+  std::string notNow = "Not now";
+};
+
 class ReviewDialog {
  public:
+  // Where each dialog takes its texts from when it is built; the localization module installs one
+  // for the current language (this library sits below it). Empty: the English texts.
+  static void SetTextSource(std::function<ReviewDialogTexts()> source);
   // Whether a dialog can be seen: a window, not the headless screen.
   static bool CanShow();
   // Builds the dialog in the active scene; closed runs once when it is closed (not when the scene

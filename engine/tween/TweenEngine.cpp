@@ -65,6 +65,8 @@ void TweenEngine::GrowPool() {
 
 void TweenEngine::Reserve(uint32_t tweenCount) {
   while (pool->Size() < tweenCount) GrowPool();
+  // Room for as many distinct targets, so that targeting them allocates nothing either.
+  while (targetIndex.size() < 2 * static_cast<size_t>(tweenCount)) GrowTargetIndex();
 }
 
 uint32_t TweenEngine::Allocate(Kind kind, float duration) {
@@ -84,6 +86,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   c.delay = 0;
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
+  c.driveFrom = kNone;
   active.push_back(slot);
   return slot;
 }
@@ -242,6 +245,7 @@ Tween TweenEngine::MakeShake(bool isRotation, const TweenAccessor& getter, const
   c.strength = strength;
   c.randomness = randomness < 0 ? 0 : randomness;
   c.isFadeOut = fadeOut;
+  c.shakeSegment = {};
   int oscillations = static_cast<int>(std::lround(static_cast<double>(vibrato) * h.duration));
   // Segments between the turning points: out, then one swing per half oscillation, then home.
   c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations) + 1;

@@ -243,6 +243,7 @@ class TweenEngine {
   std::vector<TargetEntry> targetIndex;  // open addressing, linear probing, power-of-two size
   uint32_t targetCount = 0;
   uint32_t frame = 0;
+  uint32_t backwardDrives = 0;  // counts sequence drives that may clear children's completion
   uint32_t generationSeed;
   int callbackDepth = 0;
   bool isUpdating = false;

@@ -2,16 +2,19 @@
 // getters and sequence links. Records live in fixed-size chunks, so their addresses never change
 // while a callback or setter runs.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShake.h"
 
 namespace kp::tween_detail {
 
 constexpr uint32_t kNone = 0xffffffffu;
+constexpr uint32_t kPastLast = 0xfffffffeu;
 
 enum class Kind : uint8_t { Float, Vec2, Vec3, Quat, Empty, Sequence, ShakeVector, ShakeRotation };
 
@@ -44,10 +47,46 @@ struct alignas(64) Hot {
   Kind kind = Kind::Empty;
   Ease ease = Ease::Unset;
   LoopType loopType = LoopType::Restart;
+  // Rotations: the angle between start and end once started, with value[4..7] then holding the
+  // unit quaternion orthogonal to the start in their plane, so a frame costs one sine and cosine.
+  // 0: value[4..7] is the end itself (nearly equal ends, incremental loops, not started).
+  float slerpAngle = 0;
   const void* target = nullptr;
   TweenAccessor setter;
   float value[8] = {};   // start value in [0..3], end value in [4..7]
 };
+
+static_assert(sizeof(Hot) == 128, "the hot record is two cache lines");
+
+// The end of a rotation tween, whichever form value[4..7] holds.
+inline Quat EndRotation(const Hot& h) {
+  const float* a = h.value;
+  const float* b = h.value + 4;
+  if (!(h.slerpAngle > 0)) return {b[0], b[1], b[2], b[3]};
+  const float c = std::cos(h.slerpAngle), s = std::sin(h.slerpAngle);
+  return {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
+}
+
+// After the start was read: turns value[4..7] into the orthogonal form where that is exact enough.
+// Before a new start is written, UnprepareRotation puts the plain end back.
+inline void UnprepareRotation(Hot& h) {
+  if (!(h.slerpAngle > 0)) return;
+  Quat end = EndRotation(h);
+  h.value[4] = end.x, h.value[5] = end.y, h.value[6] = end.z, h.value[7] = end.w;
+  h.slerpAngle = 0;
+}
+inline void PrepareRotation(Hot& h) {
+  if (h.loopType == LoopType::Incremental) return;
+  float* a = h.value;
+  float* b = h.value + 4;
+  float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+  float sign = 1;
+  if (d < 0) sign = -1, d = -d;
+  if (d > 0.9995f) return;  // nearly equal: Slerp's normalized blend
+  const float inverseSine = 1.0f / std::sqrt(1 - d * d);
+  for (int i = 0; i < 4; ++i) b[i] = (sign * b[i] - d * a[i]) * inverseSine;
+  h.slerpAngle = std::acos(d);
+}
 
 // Writes the value at eased progress e (loops of an incremental tween added in) through the setter.
 // False when the target is gone. Rotations turn the shortest way; incremental ones go elsewhere.
@@ -66,7 +105,13 @@ inline bool SetValue(Hot& h, float e) {
       return h.setter.call(h.setter.storage, &v);
     }
     case Kind::Quat: {
-      Quat q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
+      Quat q;
+      if (h.slerpAngle > 0) {
+        const float c = std::cos(e * h.slerpAngle), s = std::sin(e * h.slerpAngle);
+        q = {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
+      } else {
+        q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
+      }
       return h.setter.call(h.setter.storage, &q);
     }
     default:
@@ -74,26 +119,32 @@ inline bool SetValue(Hot& h, float e) {
   }
 }
 
-struct Cold {
-  TweenCallback onComplete;
-  TweenCallback onStepComplete;
-  TweenCallback onRewind;
-  TweenAccessor getter;
-  float delay = 0;           // as set, applied again by Restart
+// The first cache line holds what driving a sequence's steps and evaluating a shake read every
+// frame; callbacks and the getter, touched only at the ends of a run, come last.
+struct alignas(64) Cold {
   // Sequence links: children sorted by start time.
   uint32_t firstChild = kNone, lastChild = kNone;
   uint32_t nextSibling = kNone, prevSibling = kNone;
   double startTime = 0;      // on the parent's timeline
-  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double timeline = 0;       // sequence: timeline time its children were last driven to
-  // Records sharing a target, linked from the engine's target index.
-  uint32_t nextByTarget = kNone, prevByTarget = kNone;
+  // Sequence: the first child a forward drive must look at; those before it are complete and stay
+  // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
+  uint32_t driveFrom = kNone;
   // Shakes
+  uint32_t seed = 0;
   Vec3 strength;
   float randomness = 0;
-  uint32_t seed = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
+  ShakeSegment shakeSegment;
+  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
+  float delay = 0;           // as set, applied again by Restart
+  // Records sharing a target, linked from the engine's target index.
+  uint32_t nextByTarget = kNone, prevByTarget = kNone;
+  TweenAccessor getter;
+  TweenCallback onComplete;
+  TweenCallback onStepComplete;
+  TweenCallback onRewind;
 };
 
 enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };

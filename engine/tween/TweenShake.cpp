@@ -73,4 +73,20 @@ Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, boo
               SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1), s);
 }
 
+Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
+                 ShakeSegment& cache) {
+  if (!(t > 0) || t >= 1 || swings < 1) return {};
+  float x = t * static_cast<float>(swings);
+  int k = static_cast<int>(x);
+  float f = x - static_cast<float>(k);
+  float s = 0.5f - 0.5f * std::cos(f * 3.14159265f);
+  if (k != cache.index) {
+    cache.from = k == cache.index + 1 && cache.index >= 0 ? cache.to
+                                                          : SwingPoint(seed, strength, randomness, swings, isFadeOut, k);
+    cache.to = SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1);
+    cache.index = k;
+  }
+  return Lerp(cache.from, cache.to, s);
+}
+
 }  // namespace kp::tween_detail

@@ -12,4 +12,14 @@ namespace kp::tween_detail {
 // between turning points (twice the oscillations, plus one); randomness in degrees.
 Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t);
 
+// The turning points around the segment last evaluated: a segment spans a few frames, and its
+// points cost hashes, square roots and a rotation each.
+struct ShakeSegment {
+  int32_t index = -1;  // -1: none yet
+  Vec3 from, to;
+};
+// ShakeOffset through the shake's segment cache (same values).
+Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
+                 ShakeSegment& cache);
+
 }  // namespace kp::tween_detail

@@ -191,19 +191,30 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
 bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFiring) {
   const uint32_t generation = pool->HotAt(slot).generation;
   auto alive = [&] { return pool->HotAt(slot).generation == generation; };
-  const Cold& seq = pool->ColdAt(slot);
+  Cold& seq = pool->ColdAt(slot);
   if (to >= from) {
-    for (uint32_t c = seq.firstChild; c != kNone; c = pool->ColdAt(c).nextSibling) {
+    // Completed children at the front are skipped without touching their records.
+    const uint32_t drivesAtStart = backwardDrives;
+    bool isPrefixDone = true;
+    uint32_t c = seq.driveFrom == kNone ? seq.firstChild : seq.driveFrom == kPastLast ? kNone : seq.driveFrom;
+    for (; c != kNone; c = pool->ColdAt(c).nextSibling) {
       const Cold& cc = pool->ColdAt(c);
       if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
       Hot& ch = pool->HotAt(c);
-      if (ch.flags & kComplete) continue;
-      double full = static_cast<double>(ch.duration) * ch.loops;
-      double local = to - cc.startTime;
-      if (local > full) local = full;
-      if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+      if (!(ch.flags & kComplete)) {
+        double full = static_cast<double>(ch.duration) * ch.loops;
+        double local = to - cc.startTime;
+        if (local > full) local = full;
+        if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+      }
+      if (isPrefixDone) {
+        isPrefixDone = (ch.flags & kComplete) && backwardDrives == drivesAtStart;
+        if (isPrefixDone) seq.driveFrom = cc.nextSibling == kNone ? kPastLast : cc.nextSibling;
+      }
     }
   } else {
+    ++backwardDrives;
+    seq.driveFrom = kNone;
     for (uint32_t c = seq.lastChild; c != kNone; c = pool->ColdAt(c).prevSibling) {
       const Cold& cc = pool->ColdAt(c);
       Hot& ch = pool->HotAt(c);
@@ -271,7 +282,9 @@ bool TweenEngine::Startup(uint32_t slot) {
         if (!c.getter.call(c.getter.storage, &q)) return false;
         start[0] = q.x, start[1] = q.y, start[2] = q.z, start[3] = q.w;
       }
+      if (h.kind == Kind::Quat) UnprepareRotation(h);
       for (int i = 0; i < 4; ++i) h.value[i] = start[i];
+      if (h.kind == Kind::Quat) PrepareRotation(h);
       return true;
     }
     case Kind::Empty:
@@ -289,7 +302,7 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
   float increments = h.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
   if (h.kind == Kind::Quat && increments != 0) {
     // Each loop turns once more by the whole change: rotate by (loop + e) times that turn.
-    Quat from{h.value[0], h.value[1], h.value[2], h.value[3]}, to{h.value[4], h.value[5], h.value[6], h.value[7]};
+    Quat from{h.value[0], h.value[1], h.value[2], h.value[3]}, to = EndRotation(h);
     Quat delta = to * from.Inverse();
     if (delta.w < 0) delta = {-delta.x, -delta.y, -delta.z, -delta.w};
     float w = delta.w > 1 ? 1 : delta.w;
@@ -302,10 +315,10 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
 
 bool TweenEngine::ApplyShake(uint32_t slot, double position) {
   Hot& h = pool->HotAt(slot);
-  const Cold& c = pool->ColdAt(slot);
+  Cold& c = pool->ColdAt(slot);
   float t = h.duration > 0 ? static_cast<float>(position / h.duration) : 1.0f;
   if (h.ease != Ease::Unset && h.ease != Ease::Linear) t = ease_math::Evaluate(h.ease, t);
-  Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t);
+  Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t, c.shakeSegment);
   if (h.kind == Kind::ShakeVector) {
     Vec3 v = Vec3{h.value[0], h.value[1], h.value[2]} + offset;
     return h.setter.call(h.setter.storage, &v);

@@ -154,6 +154,10 @@ TEST_F(ManagerTest, EachKeyStartsAtItsShareAndTheDoneFrameReportsNothing) {
   EXPECT_EQ(progress.front(), 0.0f) << "the first key starts from its share of nothing";
   server.Release("/bundles/p.bin");
   ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.75f); })) << testing::PrintToString(progress);
+  // 0.75 may be the first key's last report, with its transfer still finishing: the second key's
+  // transfer must be held at the server before it is let go, or its bytes could arrive while frames
+  // run and show up in a report.
+  ASSERT_TRUE(StepUntil(*h, [&] { return server.Requests("/bundles/s.bin") == 1; }));
   h->Step(3);
   server.Release("/bundles/s.bin");
   WaitForTransfersWithoutStepping();

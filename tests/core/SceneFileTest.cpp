@@ -166,6 +166,64 @@ TEST_F(SceneFileTest, PrefabsInstantiateUnderAParentWithInternalReferences) {
   EXPECT_EQ(parent->GetTransform().ChildCount(), 2);
 }
 
+// A clone's references into its own subtree (fields, lists, records, event targets and fixed
+// arguments) lead to the copies; references out of the subtree stay where they were.
+TEST_F(SceneFileTest, ClonesPointReferencesInsideTheSubtreeAtTheCopies) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(h.BuildScene(R"({"name": "C", "objects": [
+    {"name": "Root", "components": [{"type": "Widget", "other": "Root/Child", "anchor": "Outside", "peer": "Root/Child",
+       "steps": [{"target": "Root/Child", "onDone": [{"target": "Root/Child", "component": "Widget", "operation": "Ping"}]}],
+       "onPing": [{"target": "Root/Child", "component": "Widget", "operation": "Ping"},
+                  {"target": "Root", "component": "Widget", "operation": "Aim", "argument": "Root/Child"},
+                  {"target": "Outside", "component": "Widget", "operation": "Aim", "argument": "Root/Child"},
+                  {"target": "Outside", "component": "Widget", "operation": "Ping"}]}],
+     "children": [{"name": "Child", "components": [{"type": "Widget", "peer": "Root", "other": "Outside"}]}]},
+    {"name": "Outside", "components": [{"type": "Widget"}]}]})", &errors))
+      << testing::PrintToString(errors);
+  SceneObject* root = h.Find("Root");
+  SceneObject* child = h.Find("Root/Child");
+  SceneObject* outside = h.Find("Outside");
+  ASSERT_TRUE(root && child && outside);
+  auto* original = root->GetComponent<Widget>();
+  auto* originalChild = child->GetComponent<Widget>();
+  auto* outsider = outside->GetComponent<Widget>();
+
+  SceneObject* copy = SceneFile::Clone(*root, &outside->GetTransform());
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->GetTransform().ChildCount(), 1);
+  SceneObject* copyChild = &copy->GetTransform().GetChild(0)->GetObject();
+  auto* w = copy->GetComponent<Widget>();
+  auto* wChild = copyChild->GetComponent<Widget>();
+  ASSERT_TRUE(w && wChild);
+  EXPECT_EQ(w->other.Get(), copyChild);
+  EXPECT_EQ(w->peer.Get(), wChild);
+  EXPECT_EQ(w->anchor.Get(), &outside->GetTransform()) << "outside the subtree: kept";
+  ASSERT_EQ(w->steps.size(), 1u);
+  EXPECT_EQ(w->steps[0].target.Get(), &copyChild->GetTransform());
+  EXPECT_EQ(wChild->peer.Get(), w) << "a child's reference up to the cloned root";
+  EXPECT_EQ(wChild->other.Get(), outside);
+
+  w->steps[0].onDone.Invoke();
+  EXPECT_EQ(wChild->pings, 1);
+  EXPECT_EQ(originalChild->pings, 0);
+  w->Fire();
+  EXPECT_EQ(wChild->pings, 2);
+  EXPECT_EQ(originalChild->pings, 0);
+  EXPECT_EQ(w->aimedAt.Get(), wChild) << "target and fixed argument both inside";
+  EXPECT_EQ(outsider->aimedAt.Get(), wChild) << "a target outside keeps its place; its argument inside moves";
+  EXPECT_EQ(outsider->pings, 1);
+
+  // The original is untouched, its fixed arguments included.
+  EXPECT_EQ(original->other.Get(), child);
+  EXPECT_EQ(original->peer.Get(), originalChild);
+  EXPECT_EQ(originalChild->peer.Get(), original);
+  original->Fire();
+  EXPECT_EQ(originalChild->pings, 1);
+  EXPECT_EQ(original->aimedAt.Get(), originalChild);
+  EXPECT_EQ(outsider->aimedAt.Get(), originalChild);
+  EXPECT_EQ(wChild->pings, 2);
+}
+
 class Counter : public DataAsset {
  public:
   int start = 0;

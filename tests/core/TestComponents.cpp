@@ -31,7 +31,8 @@ void Widget::Register(Registry& r) {
       .Operation("Ping", &Widget::Ping)
       .Operation("SetValue", &Widget::SetValue)
       .Operation("SetText", &Widget::SetText)
-      .Operation("Fire", &Widget::Fire);
+      .Operation("Fire", &Widget::Fire)
+      .Operation("Aim", &Widget::Aim);
 }
 
 void RegisterTestTypes(Registry& r) {

@@ -58,11 +58,13 @@ class Widget : public Component {
 
   int pings = 0;
   int lastValue = 0;
+  Ref<Widget> aimedAt;  // set by Aim, an operation with a reference argument
   std::string lastText;
   void Ping() { ++pings; }
   void SetValue(int v) { lastValue = v; }
   void SetText(const std::string& t) { lastText = t; }
   void Fire() { onPing.Invoke(); }
+  void Aim(Widget* w) { aimedAt = w; }
 
   static void Register(Registry& r);
 };

@@ -150,12 +150,9 @@ TEST_F(HomeTest, AFailedLoadLogsAndRaisesNothing) {
 
 TEST_F(HomeTest, TheReviewIsRequestedAtTheThirdEpisodeAndNeverAgain) {
   int clients = 0;
-  FailingReviewClient* last = nullptr;
   ReviewClient::SetFactory([&] {
     ++clients;
-    auto client = std::make_unique<FailingReviewClient>(ReviewErrorCode::NoError, ReviewErrorCode::NoError);
-    last = client.get();
-    return client;
+    return std::make_unique<FailingReviewClient>(ReviewErrorCode::NoError, ReviewErrorCode::NoError);
   });
   Build();
   const int expectedWatched[] = {1, 2, 3, 3};
@@ -178,21 +175,37 @@ struct ReviewCase {
 
 class ReviewFlow : public HomeTest, public ::testing::WithParamInterface<ReviewCase> {};
 
+// The controller owns its client and drops it when the routine ends: the counts are read then.
+class CountedClient : public FailingReviewClient {
+ public:
+  CountedClient(ReviewErrorCode request, ReviewErrorCode launch, int& requests, int& launches)
+      : FailingReviewClient(request, launch), requestsOut(requests), launchesOut(launches) {}
+  ~CountedClient() override {
+    requestsOut = RequestCount();
+    launchesOut = LaunchCount();
+  }
+
+ private:
+  int& requestsOut;
+  int& launchesOut;
+};
+
 TEST_P(ReviewFlow, EachStepsOutcomeIsLoggedOrDropped) {
   const ReviewCase& c = GetParam();
-  FailingReviewClient* client = nullptr;
-  ReviewClient::SetFactory([&] {
-    auto made = std::make_unique<FailingReviewClient>(c.requestError, c.launchError);
-    client = made.get();
-    return made;
+  int clients = 0, requests = -1, launches = -1;
+  ReviewClient::SetFactory([&]() -> std::unique_ptr<ReviewClient> {
+    ++clients;
+    return std::make_unique<CountedClient>(c.requestError, c.launchError, requests, launches);
   });
   Build();
   h->Log().Clear();
   app::InAppReviewController::Instance->ShowReviewRequest();
-  ASSERT_TRUE(client);
-  h->Step(10);
-  EXPECT_EQ(client->RequestCount(), 1);
-  EXPECT_EQ(client->LaunchCount(), c.launches);
+  ASSERT_EQ(clients, 1);
+  ASSERT_TRUE(StepUntil(*h, [&] { return requests >= 0; })) << "the routine ended and dropped its client";
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(launches, c.launches);
+  h->Step(5);
+  EXPECT_EQ(clients, 1) << "nothing is retried";
   bool isReviewLine = false;
   for (const auto& line : h->Log().Lines()) isReviewLine |= line.text.find("In-App review") != std::string::npos;
   if (c.line) {

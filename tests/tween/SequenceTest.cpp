@@ -98,6 +98,32 @@ TEST_F(SequenceTest, LoopsRestartAndTheSequenceDelayIsAppliedOnce) {
   EXPECT_EQ(a, 1);
 }
 
+// Steps that completed earlier in the timeline run again in every loop, and again after the
+// sequence turned back and forth.
+TEST_F(SequenceTest, FinishedStepsRunAgainAfterALoopOrATurn) {
+  Sequence s = engine.NewSequence();
+  s.Append(FloatTween(a, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("A")));
+  s.Append(FloatTween(b, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("B")));
+  s.Append(FloatTween(c, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("C")));
+  s.SetLoops(3).SetAutoKill(false);
+  RunUntil(3.25);  // a quarter into the third loop's A
+  EXPECT_NEAR(a, 0.5f, 0.05f);
+  EXPECT_EQ(b, 0);
+  RunUntil(4.6);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C", "A", "B", "C", "A", "B", "C"}));
+  EXPECT_EQ(c, 1);
+  events.clear();
+  s.PlayBackwards();
+  RunUntil(5.5);  // back through C and into B
+  EXPECT_EQ(c, 0);
+  EXPECT_NEAR(b, 0.2f, 0.05f);
+  s.PlayForward();
+  RunUntil(6.5);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C"}));
+}
+
 TEST_F(SequenceTest, YoyoLoopsRunTheTimelineBackOverTheSteps) {
   Sequence s = engine.NewSequence();
   s.Append(FloatTween(a, 1, 1).SetEase(Ease::Linear).OnComplete(Record("A")).OnRewind(Record("A-rewind")));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Random.h"
 #include "tests/tween/TweenTestSupport.h"
 
@@ -350,6 +352,42 @@ TEST_F(TweenEngineTest, ShakesAreBoundedEndAtTheStartAndRepeatWithTheSameSeed) {
     if (dir.Length() == 0) dir = d / d.Length();
     float cross = d.x * dir.y - d.y * dir.x;
     EXPECT_NEAR(cross, 0, 1e-3f);
+  }
+}
+
+// Rotation tweens follow the shortest-way interpolation frame by frame, also for ends in the other
+// hemisphere, nearly equal ends, yoyo and incremental loops.
+TEST_F(TweenEngineTest, RotationTweensFollowTheSphericalInterpolation) {
+  struct Case {
+    Vec3 from, to;
+    LoopType loopType;
+  };
+  const Case cases[] = {{{0, 0, 0}, {0, 0, 170}, LoopType::Restart},
+                        {{10, 20, 30}, {-120, 40, 200}, LoopType::Yoyo},
+                        {{0, 0, 5}, {0, 0, 5.01f}, LoopType::Restart},
+                        {{0, 30, 0}, {0, 30, 300}, LoopType::Yoyo},
+                        {{0, 0, 0}, {0, 0, 60}, LoopType::Incremental}};
+  for (const Case& c : cases) {
+    const Quat a = Quat::Euler(c.from), b = Quat::Euler(c.to);
+    Quat value = a;
+    Tween t = engine.To([&value] { return value; }, [&value](Quat q) { value = q; }, b, 0.5f)
+                  .SetEase(Ease::Linear)
+                  .SetLoops(3, c.loopType);
+    Step();  // start read
+    for (int frame = 1; frame <= 100 && t.IsActive(); ++frame) {
+      Step();
+      if (!t.IsActive()) break;  // completed: the end value, checked elsewhere
+      const int loop = t.CompletedLoops();
+      float e = (t.Elapsed() - 0.5f * static_cast<float>(loop)) / 0.5f;
+      if (c.loopType == LoopType::Yoyo && (loop & 1)) e = 1 - e;
+      Quat expected = Quat::Slerp(a, b, e);
+      if (c.loopType == LoopType::Incremental && loop > 0) continue;  // checked by the sequence tests
+      const float sign = expected.Dot(value) < 0 ? -1.0f : 1.0f;
+      const float gap = std::fabs(expected.x - sign * value.x) + std::fabs(expected.y - sign * value.y) +
+                        std::fabs(expected.z - sign * value.z) + std::fabs(expected.w - sign * value.w);
+      EXPECT_LT(gap, 1e-5f) << "case " << &c - cases << " frame " << frame << " loop " << loop;
+    }
+    t.Kill();
   }
 }
 

@@ -3,7 +3,7 @@
 # content, clicks with real pointer events (xdotool) on a card's neighbours, the language button,
 # the grown-ups panel and the gate's digits, and compares the screenshots the app takes of its own
 # frames with the expected ones in tests/window/expected (PSNR of at least KP_WINDOW_PSNR dB,
-# default 30). Each step waits for its condition (a log line, a matching picture), never for a time.
+# default 30, below the drifting clouds). Each step waits for its condition (a log line, a matching picture), never for a time.
 #   tests/window/window-test.sh BUILD_DIR            compare
 #   tests/window/window-test.sh BUILD_DIR --record   write the expected pictures anew (look at them!)
 set -euo pipefail
@@ -52,17 +52,18 @@ export DISPLAY="$display"
 for _ in $(seq 600); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-# The app takes a picture of its own frame every quarter of a second (numbered, in order).
+# The app takes a picture of its own frame every half second (numbered, in order); only the
+# newest few are kept.
 mkdir -p "$work/shots"
 python3 - "$work/shots.txt" <<'PY'
 import sys
 with open(sys.argv[1], "w") as f:
-    for i in range(4, 4 * 240):
-        f.write("%.2f screenshot shot-%05d.png\n" % (i / 4, i))
-    f.write("240 quit\n")
+    for i in range(2, 2 * 900):
+        f.write("%.1f screenshot shot-%05d.png\n" % (i / 2, i))
+    f.write("900 quit\n")
 PY
 unset WAYLAND_DISPLAY
-LANG=en_GB.UTF-8 LC_ALL= "$app" --data-dir "$work/data" --cache-dir "$work/cache" --script "$work/shots.txt" \
+LANG=en_GB.UTF-8 LC_ALL= stdbuf -oL -eL "$app" --data-dir "$work/data" --cache-dir "$work/cache" --script "$work/shots.txt" \
   --screenshots "$work/shots" --log "$work/app.log" >"$work/app.out" 2>&1 &
 app_pid=$!
 
@@ -74,9 +75,19 @@ wait_log() {  # wait_log TEXT: until the app's log has a line containing TEXT
   done
   fail "no log line '$1'"
 }
-newest() { ls "$work/shots" 2>/dev/null | sort | tail -n 2 | head -n 1; }  # the last one may be half written
-psnr() {  # psnr A B: the average PSNR in dB ("inf" for equal pictures)
-  ffmpeg -hide_banner -nostats -i "$1" -i "$2" -lavfi psnr -f null - 2>&1 | sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | tail -n 1
+newest() {  # the newest complete picture (the last one may be half written); older ones are removed
+  local all
+  all="$(ls "$work/shots" 2>/dev/null | sort)"
+  [[ -z "$all" ]] && return 0
+  echo "$all" | head -n -4 | while read -r old; do rm -f "$work/shots/$old"; done
+  echo "$all" | tail -n 2 | head -n 1
+}
+# psnr A B: the average PSNR in dB ("inf" for equal pictures) of the screen below the top 290 rows,
+# where the clouds drift (they move all the time, so the sky above the cards is left out).
+psnr() {
+  ffmpeg -hide_banner -nostats -nostdin -i "$1" -i "$2" \
+    -lavfi "[0:v]crop=iw:ih-290:0:290[a];[1:v]crop=iw:ih-290:0:290[b];[a][b]psnr" -f null - 2>&1 |
+    sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
 matches() {  # matches SHOT EXPECTED
   local p
@@ -92,7 +103,7 @@ expect() {
     since="$(newest)"
     for _ in $(seq 600); do
       shot="$(newest)"
-      [[ -n "$shot" && "$shot" > "$since" ]] && [[ "$((10#${shot:5:5} - 10#${since:5:5}))" -ge 5 ]] && break
+      [[ -n "$shot" && "$shot" > "$since" ]] && [[ "$((10#${shot:5:5} - 10#${since:5:5}))" -ge 3 ]] && break
       sleep 0.1
     done
     mkdir -p "$expected"

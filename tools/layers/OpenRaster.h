@@ -1,0 +1,42 @@
+// Reads OpenRaster layered pictures (.ora: a zip with stack.xml and one PNG per layer, as GIMP and
+// Krita write them) and turns one into the imported hierarchy: a root with one sprite child per layer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kp::layers {
+
+struct Layer {
+  std::string name;
+  std::string source;  // the PNG's entry in the archive
+  int x = 0, y = 0;    // top left on the canvas, pixels from the top left
+  int width = 0, height = 0;
+  float opacity = 1;
+  bool isVisible = true;
+  std::vector<uint8_t> png;
+};
+
+struct LayeredImage {
+  int width = 0, height = 0;
+  std::vector<Layer> layers;  // bottom first (stack.xml lists the top first)
+};
+
+// False with error naming the file and what is wrong (not a zip, no stack.xml, a layer whose PNG is
+// missing or unreadable, bad numbers). Nested stacks are flattened in drawing order.
+bool ReadOpenRaster(const std::string& path, LayeredImage& image, std::string& error);
+
+// A layer's picture file name: the layer's name without spaces, ".png" ("Big Tree" -> "BigTree.png").
+std::string LayerFileName(const Layer& layer);
+
+// The imported hierarchy as a prefab document: a root named rootName at the origin with one child
+// per layer, bottom first, each named like its layer, placed at the layer's centre (the canvas centre
+// is the origin, y up, pixelsPerUnit pixels a unit), with a sprite renderer showing
+// spriteFolder + LayerFileName, the layer's stacking index as sorting order and its opacity as alpha;
+// hidden layers are inactive.
+nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& rootName,
+                                const std::string& spriteFolder, float pixelsPerUnit = 100);
+
+}  // namespace kp::layers
