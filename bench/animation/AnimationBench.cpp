@@ -18,25 +18,18 @@
 #include "app/game/GameTypes.h"
 #include "bench/support/BenchHost.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace {
-long allocationCount = 0;
+// Heap allocations so far (kp_heap_count's operator new).
+long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,9 +139,9 @@ void BM_AnimationTweenUpdate(benchmark::State& state) {
   const int running = Tweens().ActiveCount();
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     Tweens().Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
   }
   state.counters["running_tweens"] = running;
   state.counters["ns_per_tween_frame"] =
@@ -183,9 +176,9 @@ void BM_AnimationStart(benchmark::State& state) {
   StopAll(p);
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     PlayAll(p);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
     state.PauseTiming();
     StopAll(p);
     state.ResumeTiming();

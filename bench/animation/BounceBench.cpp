@@ -15,6 +15,7 @@
 #include "bench/support/BenchHost.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -22,19 +23,11 @@
 #include "engine/tween/TweenEngine.h"
 
 namespace {
-long allocationCount = 0;
+// Heap allocations so far (kp_heap_count's operator new).
+long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,9 +99,9 @@ void BM_BouncePlayAllStart(benchmark::State& state) {
   Settle(s);
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     s.bounce->Play();
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
     state.PauseTiming();
     Settle(s);
     state.ResumeTiming();
@@ -134,9 +127,9 @@ void BM_BounceFrame(benchmark::State& state) {
       s.bounce->Play();
       state.ResumeTiming();
     }
-    long before = allocationCount;
+    long before = AllocationCount();
     s.host->GetEngine().Step();
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

@@ -12,21 +12,14 @@
 #include <vector>
 
 #include "app/events/EventChannels.h"
+#include "engine/core/HeapCounter.h"
 
 namespace {
-long allocationCount = 0;
+// Heap allocations so far (kp_heap_count's operator new).
+long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,9 +43,9 @@ void BM_RaiseEmptyResponses(benchmark::State& state) {
   channel.Raise();  // warm
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     channel.Raise();
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
   }
   state.counters["ns_per_listener"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -8,24 +8,19 @@
 #include <vector>
 
 #include "bench/support/BenchHost.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace {
-long allocationCount = 0;
+// Heap allocations so far (kp_heap_count's operator new).
+long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,9 +73,9 @@ void BM_UpdateTransformTweens(benchmark::State& state) {
   Tweens().Update(kStep, kStep);  // start values read
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     Tweens().Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
   }
   Report(state, count, allocations);
 }
@@ -99,9 +94,9 @@ void BM_UpdateFloatTweensBeside(benchmark::State& state) {
   Tweens().Update(kStep, kStep);
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     Tweens().Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
     benchmark::DoNotOptimize(values.data());
   }
   Report(state, count, allocations);
@@ -116,12 +111,12 @@ void BM_StartTransformTweens(benchmark::State& state) {
   std::vector<Tween> tweens(1000);
   long allocations = 0, starts = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     for (int i = 0; i < 1000; ++i) tweens[static_cast<size_t>(i)] = StartOne(objects.movers[i]->GetTransform(), i, 1.0f);
     Tweens().Update(kStep, kStep);
     for (Tween& t : tweens) t.Kill();
     Tweens().Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
     starts += 1000;
   }
   state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);

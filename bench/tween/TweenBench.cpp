@@ -6,22 +6,15 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace {
-long allocationCount = 0;
+// Heap allocations so far (kp_heap_count's operator new).
+long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,9 +43,9 @@ void BM_UpdateFloatTweens(benchmark::State& state, bool isMixedEases) {
   engine.Update(kStep, kStep);  // start values read
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     engine.Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
     benchmark::DoNotOptimize(values.data());
   }
   state.counters["ns_per_tween_frame"] = benchmark::Counter(
@@ -70,7 +63,7 @@ void BM_CreateTween(benchmark::State& state) {
   engine.Reserve(8192);
   float value = 0;
   int completions = 0;
-  long allocationsBefore = allocationCount;
+  long allocationsBefore = AllocationCount();
   uint32_t made = 0;
   for (auto _ : state) {
     Tween t = StartFloat(engine, &value, 1.0f, 1.0f);
@@ -83,7 +76,7 @@ void BM_CreateTween(benchmark::State& state) {
     }
   }
   state.counters["allocs_per_iteration"] =
-      static_cast<double>(allocationCount - allocationsBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CreateTween);
 
@@ -92,7 +85,7 @@ void BM_DelayedCall(benchmark::State& state) {
   engine.Reserve(8192);
   int calls = 0;
   uint32_t made = 0;
-  long allocationsBefore = allocationCount;
+  long allocationsBefore = AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine.DelayedCall(0.5f, [&calls] { ++calls; }, true));
     if (++made == 4096) {
@@ -102,7 +95,7 @@ void BM_DelayedCall(benchmark::State& state) {
     }
   }
   state.counters["allocs_per_iteration"] =
-      static_cast<double>(allocationCount - allocationsBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DelayedCall);
 
@@ -126,9 +119,9 @@ void BM_ChurnFrame(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) engine.Update(kStep, kStep);  // warm up
   long allocations = 0;
   for (auto _ : state) {
-    long before = allocationCount;
+    long before = AllocationCount();
     engine.Update(kStep, kStep);
-    allocations += allocationCount - before;
+    allocations += AllocationCount() - before;
   }
   state.counters["ns_per_tween_frame"] = benchmark::Counter(
       static_cast<double>(kCount) * static_cast<double>(state.iterations()),

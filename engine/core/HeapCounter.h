@@ -1,6 +1,6 @@
-// A count of heap allocations for the frame statistics. The kiteplay binary's own operator new
-// reports here (app/HeapCount.cpp); other programs (tests, benchmarks) leave it off and count
-// with their own allocators.
+// A count of heap allocations, for the frame statistics and for tests and benchmarks that check a
+// path allocates nothing. The operator new of kp_heap_count (engine/core/HeapCount.cpp) reports
+// here; programs that do not link it read IsCounted() as false.
 #pragma once
 #include <atomic>
 #include <cstdint>

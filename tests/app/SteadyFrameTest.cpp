@@ -8,27 +8,12 @@
 #include "app/AppTypes.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Screen.h"
 #include "tests/harness/Harness.h"
-
-namespace {
-bool isCounting = false;
-long allocationCount = 0;
-}  // namespace
-
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (isCounting) ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kp::test {
 namespace {
@@ -43,11 +28,10 @@ TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
   // Warm-up: ten seconds of home frames build the list and bring every picture in (the clouds
   // drift on, so the screen itself never stands still).
   h.Step(600);
-  allocationCount = 0;
-  isCounting = true;
+  const uint64_t before = kp::heap::Allocations();
   h.Step(600);
-  isCounting = false;
-  EXPECT_EQ(allocationCount, 0) << "heap allocations in 600 steady frames";
+  const uint64_t allocationCount = kp::heap::Allocations() - before;
+  EXPECT_EQ(allocationCount, 0u) << "heap allocations in 600 steady frames";
 }
 
 }  // namespace

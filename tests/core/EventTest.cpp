@@ -4,23 +4,16 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/HeapCounter.h"
 #include "tests/core/TestComponents.h"
 #include "tests/harness/Harness.h"
 
 // Counts heap allocations so tests can check that hot paths allocate nothing. Sanitizer builds keep
 // their own allocator, so the count is only taken without them.
-static std::atomic<long> allocations{0};
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kIsCountingAllocations = false;
 #else
 constexpr bool kIsCountingAllocations = true;
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace kp::test {
@@ -90,13 +83,13 @@ TEST(AllocationTest, RaisingAnEventAndResumingARoutineAllocateNothing) {
   looper->StartRoutine(looper->Loop());
   h.Step(5);  // warm up
 
-  long before = allocations.load();
+  long before = static_cast<long>(kp::heap::Allocations());
   for (int i = 0; i < 100; ++i) {
     w->onPing.Invoke();
     w->onCount.Invoke(i);
   }
   h.Step(20);
-  long after = allocations.load();
+  long after = static_cast<long>(kp::heap::Allocations());
   EXPECT_EQ(after - before, 0);
   EXPECT_EQ(target->pings, 100);
   EXPECT_GT(looper->turns, 5);

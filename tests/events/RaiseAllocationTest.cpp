@@ -5,23 +5,14 @@
 #include <new>
 
 #include "app/events/EventChannels.h"
+#include "engine/core/HeapCounter.h"
 #include "tests/events/EventsTestSupport.h"
 
 // Counts heap allocations; sanitizer builds keep their own allocator, so they count nothing.
-static std::atomic<long> allocations{0};
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kIsCountingAllocations = false;
 #else
 constexpr bool kIsCountingAllocations = true;
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace kp::test {
@@ -50,13 +41,13 @@ TEST_F(EventsTest, ARaiseAllocatesNothing) {
   ping->Raise();
   text->Raise(longText);
 
-  long before = allocations.load();
+  long before = static_cast<long>(kp::heap::Allocations());
   for (int i = 0; i < 100; ++i) {
     ping->Raise();
     text->Raise(longText);
     text->Raise(missing);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(static_cast<long>(kp::heap::Allocations()) - before, 0);
   EXPECT_EQ(Log()->counted, 101 * 8 + 101 * 8 * 400 + 100 * 8 * -1);
 }
 

@@ -5,23 +5,8 @@
 #include <new>
 #include <string>
 
+#include "engine/core/HeapCounter.h"
 #include "tests/tween/TweenTestSupport.h"
-
-namespace {
-bool isCounting = false;
-long allocationCount = 0;
-}  // namespace
-
-// The counting allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (isCounting) ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kp::test {
 namespace {
@@ -60,11 +45,10 @@ TEST_F(AllocationTest, StartCompleteAndKillDoNotAllocateOnceWarm) {
   Round();  // warm-up
   ASSERT_EQ(engine.ActiveCount(), 0);
   completions = 0;
-  allocationCount = 0;
-  isCounting = true;
+  const uint64_t before = kp::heap::Allocations();
   for (int i = 0; i < 5; ++i) Round();
-  isCounting = false;
-  EXPECT_EQ(allocationCount, 0);
+  const uint64_t allocationCount = kp::heap::Allocations() - before;
+  EXPECT_EQ(allocationCount, 0u);
   EXPECT_GT(completions, 5 * 30);
   EXPECT_EQ(engine.ActiveCount(), 0);
 }

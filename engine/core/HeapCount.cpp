@@ -1,5 +1,6 @@
-// The kiteplay binary's operator new: plain malloc, each call counted for the frame statistics
-// (--stats, F3). Only this binary links it; tests and benchmarks have their own counters.
+// A counting operator new: plain malloc, each call counted in kp::heap (the frame statistics of
+// --stats; the allocation checks of tests and benchmarks). Programs that want the count link the
+// object library kp_heap_count; it must be the only replacement of operator new in the program.
 #include <cstdlib>
 #include <new>
 
