@@ -6,6 +6,18 @@
 
 #include "engine/core/HeapCounter.h"
 
+// Sanitizers bring their own operator new and check that every block goes back the way it came;
+// replacing only some of the forms breaks that check, so sanitizer builds count nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define KP_HEAP_COUNT_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KP_HEAP_COUNT_OFF 1
+#endif
+#endif
+
+#ifndef KP_HEAP_COUNT_OFF
+
 // The allocator pairs malloc with free; GCC's inliner cannot see that new and delete match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -35,3 +47,4 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif  // KP_HEAP_COUNT_OFF

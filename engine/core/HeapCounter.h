@@ -1,6 +1,6 @@
 // A count of heap allocations, for the frame statistics and for tests and benchmarks that check a
 // path allocates nothing. The operator new of kp_heap_count (engine/core/HeapCount.cpp) reports
-// here; programs that do not link it read IsCounted() as false.
+// here; programs that do not link it, and sanitizer builds, read IsCounted() as false.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -19,6 +19,7 @@ namespace kp::test {
 namespace {
 
 TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
+  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   app::RegisterAppTypes(Registry::Get());
   Harness h;
   SceneManager& scenes = h.GetEngine().Scenes();

@@ -41,6 +41,7 @@ class AllocationTest : public TweenClock {
 };
 
 TEST_F(AllocationTest, StartCompleteAndKillDoNotAllocateOnceWarm) {
+  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   engine.Reserve(256);
   Round();  // warm-up
   ASSERT_EQ(engine.ActiveCount(), 0);
