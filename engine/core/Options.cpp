@@ -11,17 +11,17 @@ OptionRegistry& OptionRegistry::Get() {
   return registry;
 }
 
-void OptionRegistry::Add(OptionSpec spec) {
-  for (auto& s : specs)
-    if (s.flag == spec.flag) {
-      s = std::move(spec);
+void OptionRegistry::Add(OptionSpec declaration) {
+  for (auto& s : declarations)
+    if (s.flag == declaration.flag) {
+      s = std::move(declaration);
       return;
     }
-  specs.push_back(std::move(spec));
+  declarations.push_back(std::move(declaration));
 }
 
 const OptionSpec* OptionRegistry::Find(std::string_view flag) const {
-  for (const auto& s : specs)
+  for (const auto& s : declarations)
     if (s.flag == flag) return &s;
   return nullptr;
 }
@@ -29,7 +29,7 @@ const OptionSpec* OptionRegistry::Find(std::string_view flag) const {
 std::string OptionRegistry::Usage(std::string_view program) const {
   std::string prefix = "usage: " + std::string(program);
   std::string out = prefix, line = prefix;
-  for (const auto& s : specs) {
+  for (const auto& s : declarations) {
     std::string item = " [" + s.flag + (s.valueName.empty() ? "" : " " + s.valueName) + "]";
     if (line.size() + item.size() > 100) {
       out += "\n" + std::string(prefix.size(), ' ');
@@ -44,7 +44,7 @@ std::string OptionRegistry::Usage(std::string_view program) const {
 std::string OptionRegistry::Help(std::string_view program) const {
   std::string out = Usage(program) + "\n\n";
   size_t width = 0;
-  for (const auto& s : specs) width = std::max(width, s.flag.size() + (s.valueName.empty() ? 0 : 1 + s.valueName.size()));
+  for (const auto& s : declarations) width = std::max(width, s.flag.size() + (s.valueName.empty() ? 0 : 1 + s.valueName.size()));
   width = std::max<size_t>(width, 10);  // "-h, --help"
   // One flag a line, its meaning wrapped at word boundaries into a column of its own.
   auto entry = [&](const std::string& name, std::string_view help) {
@@ -69,7 +69,7 @@ std::string OptionRegistry::Help(std::string_view program) const {
     }
     out += line + "\n";
   };
-  for (const auto& s : specs) entry(s.flag + (s.valueName.empty() ? "" : " " + s.valueName), s.help);
+  for (const auto& s : declarations) entry(s.flag + (s.valueName.empty() ? "" : " " + s.valueName), s.help);
   entry("-h, --help", "print this help and exit");
   return out;
 }
@@ -99,21 +99,21 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, const OptionRegistr
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     if (flag == "-h" || flag == "--help") return ParseOutcome::Help;
-    const OptionSpec* spec = registry.Find(flag);
-    if (!spec) {
+    const OptionSpec* declaration = registry.Find(flag);
+    if (!declaration) {
       error = "unknown flag '" + std::string(flag) + "'";
       return ParseOutcome::Error;
     }
     std::string value;
-    if (!spec->valueName.empty()) {
+    if (!declaration->valueName.empty()) {
       if (i + 1 >= argc) {
-        error = std::string(flag) + ": needs a value (" + spec->valueName + ")";
+        error = std::string(flag) + ": needs a value (" + declaration->valueName + ")";
         return ParseOutcome::Error;
       }
       value = argv[++i];
     }
     std::string reason;
-    if (spec->check && !spec->check(value, reason)) {
+    if (declaration->check && !declaration->check(value, reason)) {
       error = std::string(flag) + ": " + reason;
       return ParseOutcome::Error;
     }

@@ -26,16 +26,16 @@ struct OptionSpec {
 class OptionRegistry {
  public:
   static OptionRegistry& Get();
-  void Add(OptionSpec spec);
+  void Add(OptionSpec declaration);
   const OptionSpec* Find(std::string_view flag) const;
-  const std::vector<OptionSpec>& All() const { return specs; }
+  const std::vector<OptionSpec>& All() const { return declarations; }
   // "usage: PROGRAM [--flag VALUE] ..." wrapped to the terminal's usual width.
   std::string Usage(std::string_view program) const;
   // The usage and one line per flag with its meaning.
   std::string Help(std::string_view program) const;
 
  private:
-  std::vector<OptionSpec> specs;
+  std::vector<OptionSpec> declarations;
 };
 
 // The values given for one process (or one test): flag -> text ("" for a switch). A flag given

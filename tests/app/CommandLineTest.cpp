@@ -51,9 +51,9 @@ TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
     for (char c : run.output)
       if (!(std::isspace(static_cast<unsigned char>(c)) && !text.empty() && text.back() == ' '))
         text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
-    for (const OptionSpec& spec : flags.All()) {
-      EXPECT_NE(text.find(spec.flag), std::string::npos) << spec.flag;
-      EXPECT_NE(text.find(spec.help), std::string::npos) << spec.flag;
+    for (const OptionSpec& declaration : flags.All()) {
+      EXPECT_NE(text.find(declaration.flag), std::string::npos) << declaration.flag;
+      EXPECT_NE(text.find(declaration.help), std::string::npos) << declaration.flag;
     }
   }
 }
@@ -158,8 +158,8 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
   RegisterBootOptions(flags);
   app::RegisterAppOptions(flags);
   std::map<std::string, std::string> registered;
-  for (const OptionSpec& spec : flags.All())
-    registered[spec.flag + (spec.valueName.empty() ? "" : " " + spec.valueName)] = spec.help;
+  for (const OptionSpec& declaration : flags.All())
+    registered[declaration.flag + (declaration.valueName.empty() ? "" : " " + declaration.valueName)] = declaration.help;
   registered["-h, --help"] = "print this help and exit";
   std::map<std::string, std::string> readme = ReadmeFlags();
   EXPECT_EQ(readme, registered) << "README.md's flag table and the registered flags differ";
