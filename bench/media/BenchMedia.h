@@ -1,5 +1,6 @@
 // Bench support: test media made with Debian's ffmpeg command on first use (nothing is committed).
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,19 @@ inline std::string BenchMediaDir() {
 
 // Runs a shell command; true when it exited with 0.
 inline bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+using Clock = std::chrono::steady_clock;
+inline double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds `ffmpeg -i FILE OUTPUT_OPTIONS -f null -` takes (it decodes with its own threads and drops
+// the pictures), or -1 when it fails.
+inline double FfmpegSeconds(const std::string& file, const std::string& outputOptions = "") {
+  auto start = Clock::now();
+  if (!Run("ffmpeg -hide_banner -loglevel error -i " + file + " " + outputOptions + " -f null - ")) return -1;
+  return SecondsSince(start);
+}
 
 // A 1080p30 H.264 file (testsrc2: moving colour pattern), 10 s = 300 pictures, with AAC audio.
 inline std::string Make1080p30() {

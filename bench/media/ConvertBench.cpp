@@ -17,15 +17,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kp::bench::Clock;
+using kp::bench::FfmpegSeconds;
+using kp::bench::SecondsSince;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double FfmpegBgraSeconds(const std::string& file) {
-  auto start = Clock::now();
-  if (!kp::bench::Run("ffmpeg -hide_banner -loglevel error -i " + file + " -pix_fmt bgra -f null - ")) return -1;
-  return SecondsSince(start);
-}
 
 enum class Path { CopyConverted, TextureConvertsYuv, StraightIntoTexture };
 
@@ -77,7 +72,7 @@ void BM_Decode1080pIntoTextureVsFfmpegBgra(benchmark::State& state) {
   for (auto _ : state) {
     double ffmpeg = 1e9, best[3] = {1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
-      double f = FfmpegBgraSeconds(file);
+      double f = FfmpegSeconds(file, "-pix_fmt bgra");
       if (f < 0) {
         state.SkipWithError(("ffmpeg cannot decode " + file).c_str());
         return;

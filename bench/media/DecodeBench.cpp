@@ -14,16 +14,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kp::bench::Clock;
+using kp::bench::FfmpegSeconds;
+using kp::bench::SecondsSince;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// `ffmpeg -i FILE -f null -`: decodes with its own threads and drops the pictures.
-double FfmpegSeconds(const std::string& file) {
-  auto start = Clock::now();
-  if (!kp::bench::Run("ffmpeg -hide_banner -loglevel error -i " + file + " -f null - ")) return -1;
-  return SecondsSince(start);
-}
 
 // The decoder core: every picture taken as fast as it comes and read the way a texture upload
 // reads it (one pass over its bytes). Returns seconds, or -1 on failure; counts the pictures.

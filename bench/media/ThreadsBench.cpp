@@ -17,9 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using kp::bench::Clock;
+using kp::bench::FfmpegSeconds;
+using kp::bench::SecondsSince;
 
 int OnePerCore() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -82,11 +82,6 @@ void BM_FirstPicture1080pOverHttp(benchmark::State& state) {
   }
 }
 
-double FfmpegSeconds(const std::string& file) {
-  auto start = Clock::now();
-  if (!kp::bench::Run("ffmpeg -hide_banner -loglevel error -i " + file + " -f null - ")) return -1;
-  return SecondsSince(start);
-}
 
 // Every picture taken as it comes (I420, as the decoder hands it over); -1 on failure.
 double DecoderSeconds(const std::string& file, int threads, int& pictures) {
