@@ -29,8 +29,6 @@ namespace {
 long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-
-
 namespace {
 
 using namespace kp;

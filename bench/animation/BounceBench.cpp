@@ -27,8 +27,6 @@ namespace {
 long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-
-
 namespace {
 
 using namespace kp;

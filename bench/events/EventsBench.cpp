@@ -19,8 +19,6 @@ namespace {
 long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 }  // namespace
 
-
-
 namespace {
 
 using kp::app::EventListener;

@@ -21,7 +21,6 @@ long AllocationCount() { return static_cast<long>(kp::heap::Allocations()); }
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-
 namespace {
 
 using namespace kp;
