@@ -31,9 +31,10 @@ namespace kp::app {
 //   the button's disabled tint, so the picture and its badge fade alike), lockBadge (the padlock
 //   badge, active exactly while the episode is unavailable).
 //   Operations: Init(contentID, contentURL, previewSprite, isAvailable) (the button reacts only
-//   when available; sets the badges, so a recycled card shows its new episode's), SetSelected(isSelected) (fades the highlight in or out), OnClick (logs
-//   "Selected video url: " and the URL, stores the index, raises onVideoSelected; wired to the
-//   card's button in the item template). Destroying it kills the highlight's tweens unfinished.
+//   when available; sets the badges, so a recycled card shows its new episode's),
+//   SetSelected(isSelected) (fades the highlight in or out), OnClick (logs "Selected video url: "
+//   and the URL, stores the index, raises onVideoSelected; wired to the card's button in the item
+//   template). Destroying it kills the highlight's tweens unfinished.
 class LevelButton : public Component {
  public:
   StringEvent onVideoSelected;
