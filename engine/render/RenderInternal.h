@@ -48,10 +48,10 @@ class VideoSubsystem {
 struct Texture::Impl {
   // Freed with the texture, or by the device before its renderer goes (a texture may outlive it).
   TexturePtr texture;
-  // BGRA32 pixels: kept until a window's renderer has them, and always for the headless screen,
+  // BGRA32 pixels: kept until a window's renderer has them, and always for a screen in memory,
   // which draws most pictures from them itself.
   SurfacePtr pixels;
-  bool isTextureStale = false;     // pixels changed since the SDL texture was made (headless video)
+  bool isTextureStale = false;     // pixels changed since the SDL texture was made (video on a screen in memory)
   bool isLocked = false;           // a streaming SDL texture between LockBgra and UnlockBgra
   std::vector<Uint8> scratch;      // packed planes for converting video frames
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -85,17 +85,30 @@ struct DrawCommand {
   static bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 };
 
+// Pixels x0 <= x < x1, y0 <= y < y1.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+  long Area() const { return IsEmpty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelRect&) const = default;
+};
+
 struct CaptureRequest {
   std::string path;   // final file path
   SurfacePtr pixels;  // grabbed after drawing
 };
 
-// The live screen: window or headless target, its renderer, and the frame's shared state.
+// The live screen: window or picture in memory (or both), its renderer, and the frame's shared state.
 class RenderDevice {
  public:
   static RenderDevice* Current() { return current; }
+  // How a window draws: on the system's renderer, in memory with the engine's own pixel loops
+  // (redrawing and showing only what changed), or in memory when the system's renderer would draw
+  // on the processor anyway.
+  enum class WindowDrawing { Auto, System, Memory };
   // Makes a window, or the headless screen when isHeadless or the window cannot open.
-  static std::unique_ptr<RenderDevice> Open(bool isHeadless, int width, int height, std::string screenshotsDir);
+  static std::unique_ptr<RenderDevice> Open(bool isHeadless, int width, int height, std::string screenshotsDir,
+                                            WindowDrawing drawing = WindowDrawing::Auto);
   ~RenderDevice();
 
   SDL_Renderer* GetRenderer() const { return renderer.get(); }
@@ -118,6 +131,11 @@ class RenderDevice {
   uint64_t StillFrames() const { return stillFrames; }
   // Still frames are skipped in a window; the headless screen draws every frame unless this is on.
   void SetSkipsStillFrames(bool isOn) { isSkippingStill = isOn; }
+  // A screen in memory redraws only the parts that changed; with this on it redraws every pixel
+  // (to check the one against the other).
+  void SetDrawsWholeFrames(bool isOn) { isDrawingWholeFrames = isOn; }
+  // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts).
+  long LastDrawnArea() const { return lastDrawnArea; }
   // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
   void MarkExposed() { isExposed = true; }
   void WriteCaptures();
@@ -135,11 +153,17 @@ class RenderDevice {
  private:
   RenderDevice() = default;
   void GrabCaptures();
+  // The picture in memory and its software renderer, made anew at this size; false (and the old
+  // ones kept) when they cannot be made.
+  bool OpenMemoryScreen(int width, int height);
+  void PrepareRenderer();
+  // Shows the drawn frame: all of it, or the damaged parts (a window drawn in memory).
+  void Present(bool isWhole);
   static inline RenderDevice* current = nullptr;
   // Declared in the order they are made, so that they go in the reverse one.
   VideoSubsystem video;
   WindowPtr window;
-  SurfacePtr target;  // headless
+  SurfacePtr target;  // the picture drawn in memory: the headless screen, or a window's
   RendererPtr renderer;
   TexturePtr white;
   bool hasDrawn = false;
@@ -152,10 +176,14 @@ class RenderDevice {
   // This frame's draws and the ones on the screen; kept between frames so that recording allocates
   // nothing once they have grown.
   std::vector<DrawCommand> frame, drawnFrame;
+  std::vector<PixelRect> damage;  // this frame's, when drawn in memory
+  std::vector<SDL_Rect> presentRects;
   std::vector<Rect> clipStack;
   int drawnWidth = 0, drawnHeight = 0;
   std::atomic<bool> isExposed{false};  // set from SDL's event watch
   bool isSkippingStill = false;
+  bool isDrawingWholeFrames = false;
+  long lastDrawnArea = 0;
   uint64_t drawnFrames = 0, stillFrames = 0;
 };
 

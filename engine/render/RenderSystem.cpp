@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Damage.h"
 #include "engine/render/RenderInternal.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SpriteRenderer.h"
@@ -141,8 +142,14 @@ class SdlPainter : public Painter {
   }
   void Reset() {
     clips.clear();
-    clip = {0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())};
-    SDL_RenderSetClipRect(renderer, nullptr);
+    clip = isBaseWhole ? Rect{0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())} : base;
+    Apply();
+  }
+  // Draws from here on stay inside r (until SetBase again), as if the screen were that big.
+  void SetBase(PixelRect r) {
+    base = {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+            static_cast<float>(r.y1 - r.y0)};
+    isBaseWhole = false;
   }
 
  private:
@@ -167,7 +174,7 @@ class SdlPainter : public Painter {
     else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
   }
   void Apply() {
-    if (clips.empty()) {
+    if (clips.empty() && isBaseWhole) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return;
     }
@@ -182,6 +189,8 @@ class SdlPainter : public Painter {
   SDL_Renderer* renderer;
   Rect clip;
   std::vector<Rect>& clips;  // the device's, kept between frames so that clipping allocates nothing
+  Rect base;
+  bool isBaseWhole = true;
   bool isSdlPending = false;
 };
 
@@ -277,20 +286,55 @@ void RenderDevice::DrawFrame() {
 
   // A still frame: the screen already shows it. Captures, a resized or uncovered window and the
   // very first frame always draw. The headless screen draws anyway unless told otherwise, so that
-  // headless runs keep their pace.
-  bool isStill = hasDrawn && captures.empty() && !isExposed.exchange(false) && width == drawnWidth &&
-                 height == drawnHeight && frame == drawnFrame;
+  // headless runs keep their pace. A screen in memory redraws only where the frames differ.
+  bool isWhole = !hasDrawn || width != drawnWidth || height != drawnHeight ||
+                 !FindDamage(drawnFrame, frame, width, height, damage);
+  bool wasExposed = isExposed.exchange(false);
+  bool isStill = !isWhole && damage.empty() && captures.empty() && !wasExposed;
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
+  if (!IsSoft() || isDrawingWholeFrames) isWhole = true;
   SdlPainter sdl(*this, clipStack);
-  Replay(frame, sdl);
+  lastDrawnArea = isWhole ? static_cast<long>(width) * height : 0;
+  if (isWhole) {
+    Replay(frame, sdl);
+  } else {
+    for (const PixelRect& r : damage) {
+      sdl.SetBase(r);
+      Replay(frame, sdl);
+      lastDrawnArea += r.Area();
+    }
+  }
   frame.swap(drawnFrame);
   drawnWidth = width;
   drawnHeight = height;
   hasDrawn = true;
   ++drawnFrames;
   if (!captures.empty()) GrabCaptures();
-  SDL_RenderPresent(renderer.get());
+  Present(isWhole || wasExposed);
+}
+
+void RenderDevice::Present(bool isWhole) {
+  if (!window || !target) {
+    SDL_RenderPresent(renderer.get());
+    return;
+  }
+  // A window drawn in memory: copy what changed onto the window's own surface and show just that.
+  SDL_RenderFlush(renderer.get());
+  SDL_Surface* shown = SDL_GetWindowSurface(window.get());
+  if (!shown) return;
+  if (isWhole) {
+    SDL_BlitSurface(target.get(), nullptr, shown, nullptr);
+    SDL_UpdateWindowSurface(window.get());
+    return;
+  }
+  presentRects.clear();
+  for (const PixelRect& r : damage) {
+    SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}, to = from;
+    SDL_BlitSurface(target.get(), &from, shown, &to);
+    presentRects.push_back(from);
+  }
+  if (!presentRects.empty()) SDL_UpdateWindowSurfaceRects(window.get(), presentRects.data(), static_cast<int>(presentRects.size()));
 }
 
 }  // namespace kp

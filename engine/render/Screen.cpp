@@ -32,7 +32,28 @@ int WatchWindow(void* device, SDL_Event* event) {
 }
 }  // namespace
 
-std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir) {
+namespace {
+// True when the renderer draws with the processor: SDL's own software renderer, or OpenGL on a
+// software rasterizer (a machine or virtual display without a graphics processor).
+bool IsDrawnOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (text.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir,
+                                                 WindowDrawing drawing) {
   std::unique_ptr<RenderDevice> d(new RenderDevice());
   d->screenshotsDir = std::move(screenshotsDir);
   if (!isHeadless) {
@@ -47,7 +68,14 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     } else {
       d->window.reset(SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE));
-      if (d->window) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));
+      if (d->window && drawing != WindowDrawing::Memory) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));
+      if (d->renderer && drawing == WindowDrawing::Auto && IsDrawnOnProcessor(d->renderer.get())) d->renderer.reset();
+      if (d->window && !d->renderer) {
+        // Our own pixel loops into memory, shown through the window's surface part by part.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!d->OpenMemoryScreen(width, height) || !SDL_GetWindowSurface(d->window.get())) d->renderer.reset();
+        else Log::Info("The window is drawn in memory");
+      }
       if (!d->renderer) {
         Log::Info(std::string("Cannot open a window (") + SDL_GetError() + "); drawing on the headless screen");
         d->window.reset();
@@ -55,24 +83,36 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
       }
     }
   }
-  if (!d->renderer) {
-    d->target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
-    if (!d->target) return nullptr;
-    d->renderer.reset(SDL_CreateSoftwareRenderer(d->target.get()));
-    if (!d->renderer) return nullptr;
-  }
-  SDL_SetRenderDrawBlendMode(d->renderer.get(), SDL_BLENDMODE_BLEND);
+  if (!d->renderer && !d->OpenMemoryScreen(width, height)) return nullptr;
+  if (!d->target) d->PrepareRenderer();
   if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
   d->isSkippingStill = d->window != nullptr;
-  Uint32 whitePixel = 0xffffffffu;
-  d->white.reset(SDL_CreateTexture(d->renderer.get(), SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
-  if (d->white) {
-    SDL_UpdateTexture(d->white.get(), nullptr, &whitePixel, 4);
-    SDL_SetTextureBlendMode(d->white.get(), SDL_BLENDMODE_BLEND);
-  }
   d->RefreshSize();
   current = d.get();
   return d;
+}
+
+bool RenderDevice::OpenMemoryScreen(int width, int height) {
+  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
+  if (!newTarget) return false;
+  SDL_SetSurfaceBlendMode(newTarget.get(), SDL_BLENDMODE_NONE);
+  RendererPtr newRenderer(SDL_CreateSoftwareRenderer(newTarget.get()));
+  if (!newRenderer) return false;
+  white.reset();
+  renderer = std::move(newRenderer);  // the old renderer goes before the picture it drew on
+  target = std::move(newTarget);
+  PrepareRenderer();
+  return true;
+}
+
+void RenderDevice::PrepareRenderer() {
+  SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+  Uint32 whitePixel = 0xffffffffu;
+  white.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
+  if (white) {
+    SDL_UpdateTexture(white.get(), nullptr, &whitePixel, 4);
+    SDL_SetTextureBlendMode(white.get(), SDL_BLENDMODE_BLEND);
+  }
 }
 
 RenderDevice::~RenderDevice() {
@@ -86,6 +126,15 @@ RenderDevice::~RenderDevice() {
 
 void RenderDevice::RefreshSize() {
   int w = 0, h = 0;
+  if (window && target) {
+    // A window drawn in memory follows the window: a new size needs a new picture and renderer
+    // (pictures keep their pixels and make their SDL textures again on first use).
+    SDL_GetWindowSizeInPixels(window.get(), &w, &h);
+    if (w > 0 && h > 0 && (w != target->w || h != target->h)) {
+      for (Texture::Impl* t : LiveTextures()) t->texture.reset();
+      if (!OpenMemoryScreen(w, h)) Log::Error(std::string("Cannot follow the window's new size: ") + SDL_GetError());
+    }
+  }
   if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 && w > 0 && h > 0) {
     width = w;
     height = h;
@@ -275,6 +324,15 @@ void RegisterRenderOptions(OptionRegistry& r) {
            return ParseScreenSize(v, w, h, error);
          }});
   r.Add({"--screenshots", "DIR", "where relative screenshot names go", nullptr});
+  r.Add({"--window-drawing", "MODE",
+         "how a window draws: system (the system's renderer), memory (the engine's own pixel loops, redrawing and "
+         "showing only what changed) or auto (memory when the system's renderer has no graphics processor; the "
+         "default)",
+         [](std::string_view v, std::string& error) {
+           if (v == "auto" || v == "system" || v == "memory") return true;
+           error = "expected auto, system or memory, got '" + std::string(v) + "'";
+           return false;
+         }});
 }
 
 void InstallRender(ModuleContext& host) {
@@ -285,7 +343,12 @@ void InstallRender(ModuleContext& host) {
     host.Fail("--size: " + error);
     return;
   }
-  auto device = RenderDevice::Open(host.GetEngine().Options().isHeadless, width, height, o.Text("--screenshots"));
+  std::string mode = o.Text("--window-drawing");
+  auto drawing = mode == "system"   ? RenderDevice::WindowDrawing::System
+                 : mode == "memory" ? RenderDevice::WindowDrawing::Memory
+                                    : RenderDevice::WindowDrawing::Auto;
+  auto device =
+      RenderDevice::Open(host.GetEngine().Options().isHeadless, width, height, o.Text("--screenshots"), drawing);
   if (!device) {
     host.Fail(std::string("Cannot make the screen: ") + SDL_GetError());
     return;

@@ -108,7 +108,7 @@ std::unique_ptr<Texture> Texture::CreateStreaming(int width, int height, PixelFo
   RenderDevice* d = RenderDevice::Current();
   if (!d || width <= 0 || height <= 0) return t;
   if (d->IsSoft()) {
-    // The headless screen draws frames from memory; the SDL texture is made only if ever needed.
+    // A screen in memory draws frames from memory; the SDL texture is made only if ever needed.
     t->impl->pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
     if (t->impl->pixels) SDL_FillRect(t->impl->pixels.get(), nullptr, 0xff000000u);
     return t;

@@ -1,9 +1,12 @@
 // Steady-state frames of the home screen, reached through the launch as the app runs it, make no
-// heap allocations: counted by this program's own operator new over 600 headless frames.
+// heap allocations (counted by this program's own operator new over 600 headless frames), and
+// redraw only the little that moves.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/AppTypes.h"
 #include "engine/core/AssetStore.h"
@@ -12,20 +15,26 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/RenderInternal.h"
 #include "engine/render/Screen.h"
 #include "tests/harness/Harness.h"
 
 namespace kp::test {
 namespace {
 
-TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
-  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
-  app::RegisterAppTypes(Registry::Get());
-  Harness h;
+// Runs the launch into the home screen.
+void ReachHome(Harness& h) {
   SceneManager& scenes = h.GetEngine().Scenes();
   ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")));
   ASSERT_TRUE(scenes.LoadScene(0));
   ASSERT_TRUE(h.StepUntil([&] { return scenes.ActiveScene().name == "Home"; })) << "the launch never reached Home";
+}
+
+TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
+  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+  app::RegisterAppTypes(Registry::Get());
+  Harness h;
+  ReachHome(h);
   // Warm-up: ten seconds of home frames build the list and bring every picture in (the clouds
   // drift on, so the screen itself never stands still).
   h.Step(600);
@@ -33,6 +42,30 @@ TEST(SteadyFrameTest, TheStillHomeScreenAllocatesNothingFrameAfterFrame) {
   h.Step(600);
   const uint64_t allocationCount = kp::heap::Allocations() - before;
   EXPECT_EQ(allocationCount, 0u) << "heap allocations in 600 steady frames";
+}
+
+// The drifting clouds are all that changes: each frame redraws a small part of the screen, and
+// that part drawn over the last frame gives the same picture as the whole frame drawn afresh.
+TEST(SteadyFrameTest, TheHomeScreenRedrawsOnlyWhatMoves) {
+  app::RegisterAppTypes(Registry::Get());
+  Harness h;
+  ReachHome(h);
+  h.Step(120);
+  RenderDevice& device = *RenderDevice::Current();
+  const long screenArea = static_cast<long>(device.Width()) * device.Height();
+  std::vector<uint8_t> partial(static_cast<size_t>(device.Target()->pitch) * device.Target()->h);
+  long drawn = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    h.Step();
+    EXPECT_LT(device.LastDrawnArea(), screenArea / 10) << "frame " << frame;
+    drawn += device.LastDrawnArea();
+    std::memcpy(partial.data(), device.Target()->pixels, partial.size());
+    device.SetDrawsWholeFrames(true);
+    device.DrawFrame();
+    device.SetDrawsWholeFrames(false);
+    ASSERT_EQ(std::memcmp(partial.data(), device.Target()->pixels, partial.size()), 0) << "frame " << frame;
+  }
+  EXPECT_GT(drawn, 0) << "the clouds drift, so something is redrawn";
 }
 
 }  // namespace

@@ -359,6 +359,7 @@ TEST_F(ManagerTest, ACancelFromTheStartedEventStopsBeforeAnyDownload) {
   AddManager();
   manager->OnBundlesUpdateStarted.AddListener([this] { manager->CancelOperations(); });
   manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return !events.empty(); })) << "the update never started";
   h->Step(60);
   EXPECT_EQ(events, Strings{"started"});
   EXPECT_FALSE(h->Log().Contains("DOWNLOAD STARTED"));

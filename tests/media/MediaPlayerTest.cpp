@@ -251,13 +251,18 @@ TEST_F(MediaTest, SoundWithoutAPicturePlaysToItsEndOnTheRealClock) {
   player->Play();
   const AudioStream* audio = player->Playback().AudioOut();
   ASSERT_NE(audio, nullptr);
-  // The harness's clock runs faster than the wall: each frame waits until the decoder has queued
-  // the sound the frame will consume (or all that is left), as a real device would find it.
+  // The device plays in real time, so the frames keep to it too: a frame is 1/60 s of the wall as
+  // well as of the harness's clock, and it waits until the decoder has queued the sound the frame
+  // will consume (or all that is left), as a real device would find it. Frames run faster than the
+  // wall would count a brief gap in the sound many times over.
   auto isFed = [&] {
     double left = (player->Duration() - player->CurrentTime()) * 48000 - 4800;
     return static_cast<double>(audio->QueuedFrames()) >= std::min(1600.0, left);
   };
+  auto next = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000 && !player->IsFinished(); ++i) {
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
     for (int wait = 0; wait < 5000 && !isFed(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     h.Step();
   }

@@ -6,6 +6,7 @@
 # default 30, below the drifting clouds). Each step waits for its condition (a log line, a matching picture), never for a time.
 #   tests/window/window-test.sh BUILD_DIR            compare
 #   tests/window/window-test.sh BUILD_DIR --record   write the expected pictures anew (look at them!)
+# KP_WINDOW_ARGS adds flags to the app's (e.g. "--window-drawing system").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$(cd "${1:?usage: window-test.sh BUILD_DIR [--record]}" && pwd)"
@@ -64,7 +65,7 @@ with open(sys.argv[1], "w") as f:
 PY
 unset WAYLAND_DISPLAY
 LANG=en_GB.UTF-8 LC_ALL= stdbuf -oL -eL "$app" --data-dir "$work/data" --cache-dir "$work/cache" --script "$work/shots.txt" \
-  --screenshots "$work/shots" --log "$work/app.log" >"$work/app.out" 2>&1 &
+  --screenshots "$work/shots" --log "$work/app.log" ${KP_WINDOW_ARGS:-} >"$work/app.out" 2>&1 &
 app_pid=$!
 
 wait_log() {  # wait_log TEXT: until the app's log has a line containing TEXT

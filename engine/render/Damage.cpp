@@ -1,0 +1,139 @@
+#include "engine/render/Damage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kp {
+
+namespace {
+
+// A frame keeps at most kMaxRects rectangles (merged as it goes once it has kMaxRawRects), and
+// beyond kWholeScreenShare of the screen draws it whole: a few large copies beat many small ones.
+constexpr size_t kMaxRects = 8;
+constexpr size_t kMaxRawRects = 64;
+constexpr double kWholeScreenShare = 0.6;
+// Two rectangles are merged when their union wastes no more than this many pixels.
+constexpr long kMergeSlack = 64 * 64;
+
+PixelRect Union(PixelRect a, PixelRect b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PixelRect Intersect(PixelRect a, PixelRect b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Every pixel a rectangle in screen coordinates can touch, with a pixel to spare for filtered
+// and rotated drawing.
+PixelRect Cover(float minX, float minY, float maxX, float maxY) {
+  auto low = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.0f, -1e9f, 1e9f)); };
+  auto high = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.0f, -1e9f, 1e9f)); };
+  if (!(minX <= maxX && minY <= maxY)) return {};  // NaN corners draw nothing
+  return {low(minX), low(minY), high(maxX), high(maxY)};
+}
+
+PixelRect CoverOf(const DrawCommand& c) {
+  Vec2 br = c.tr + (c.bl - c.tl);
+  return Cover(std::min({c.tl.x, c.tr.x, c.bl.x, br.x}), std::min({c.tl.y, c.tr.y, c.bl.y, br.y}),
+               std::max({c.tl.x, c.tr.x, c.bl.x, br.x}), std::max({c.tl.y, c.tr.y, c.bl.y, br.y}));
+}
+
+// The clip rectangles of one list as it is walked, as the painter keeps them.
+struct ClipWalk {
+  PixelRect screen;
+  std::vector<PixelRect>& stack;
+  PixelRect clip;
+  ClipWalk(PixelRect s, std::vector<PixelRect>& kept) : screen(s), stack(kept), clip(s) { stack.clear(); }
+  void Reset() {
+    stack.clear();
+    clip = screen;
+  }
+  void Push(Rect r) {
+    stack.push_back(clip);
+    clip = Intersect(clip, Cover(r.x, r.y, r.x + r.width, r.y + r.height));
+  }
+  void Pop() {
+    if (stack.empty()) return;
+    clip = stack.back();
+    stack.pop_back();
+  }
+};
+
+// Merges rectangles whose union wastes little, then the pairs that waste least until at most
+// `limit` are left.
+void Merge(std::vector<PixelRect>& rects, size_t limit) {
+  auto waste = [&](size_t i, size_t j) { return Union(rects[i], rects[j]).Area() - rects[i].Area() - rects[j].Area(); };
+  auto join = [&](size_t i, size_t j) {
+    rects[i] = Union(rects[i], rects[j]);
+    rects.erase(rects.begin() + static_cast<long>(j));
+  };
+  for (bool isMerged = true; isMerged;) {
+    isMerged = false;
+    for (size_t i = 0; i < rects.size() && !isMerged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !isMerged; ++j)
+        if (waste(i, j) <= kMergeSlack) join(i, j), isMerged = true;
+  }
+  while (rects.size() > limit) {
+    size_t bestI = 0, bestJ = 1;
+    long best = waste(0, 1);
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (long w = waste(i, j); w < best) best = w, bestI = i, bestJ = j;
+    join(bestI, bestJ);
+  }
+}
+
+}  // namespace
+
+bool FindDamage(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height,
+                std::vector<PixelRect>& damage) {
+  damage.clear();
+  if (before.size() != after.size()) return false;
+  PixelRect screen{0, 0, width, height};
+  // Kept from frame to frame, so that a frame's walk allocates nothing.
+  static thread_local std::vector<PixelRect> oldStack, nowStack;
+  ClipWalk old(screen, oldStack), now(screen, nowStack);
+  auto add = [&](PixelRect r) {
+    if (!r.IsEmpty()) damage.push_back(r);
+  };
+  for (size_t i = 0; i < after.size(); ++i) {
+    const DrawCommand& b = before[i];
+    const DrawCommand& a = after[i];
+    if (a.kind != b.kind) return false;
+    bool isSame = a == b;
+    switch (a.kind) {
+      case DrawCommand::Reset:
+        old.Reset();
+        now.Reset();
+        break;
+      case DrawCommand::Clear:
+        if (!isSame) return false;
+        break;
+      case DrawCommand::PushClip:
+        old.Push(b.source);
+        now.Push(a.source);
+        // A moved clip may show or hide anything inside either rectangle.
+        if (!isSame) add(old.clip), add(now.clip);
+        break;
+      case DrawCommand::PopClip:
+        old.Pop();
+        now.Pop();
+        break;
+      case DrawCommand::Quad:
+      case DrawCommand::SmoothQuad:
+        if (!isSame) add(Intersect(CoverOf(b), old.clip)), add(Intersect(CoverOf(a), now.clip));
+        break;
+    }
+    if (damage.size() > kMaxRawRects) Merge(damage, kMaxRects);
+  }
+  Merge(damage, kMaxRects);
+  long area = 0;
+  for (const PixelRect& r : damage) area += r.Area();
+  if (static_cast<double>(area) > kWholeScreenShare * static_cast<double>(screen.Area())) {
+    damage.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kp
