@@ -44,6 +44,11 @@ struct Objects {
   }
 };
 
+// Kind 0-5 as below; kMixedKinds: all six in turn.
+constexpr int kMixedKinds = 6;
+const char* const kKindNames[] = {"position", "local_position", "local_scale", "rotation", "local_rotation",
+                                  "local_scale_down", "mixed"};
+
 Tween StartOne(Transform& t, int i, float duration) {
   switch (i % 6) {
     case 0: return TweenPosition(t, {5, 3, 0}, duration);
@@ -61,14 +66,19 @@ void Report(benchmark::State& state, double count, long allocations) {
   state.counters["allocs_per_iteration"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-// One update of N running transform tweens (long enough never to finish).
+// One update of N running transform tweens (long enough never to finish), of one kind or mixed;
+// mixed eases either way.
 void BM_UpdateTransformTweens(benchmark::State& state) {
   auto host = bench::BootHeadless();
   const int count = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  state.SetLabel(kKindNames[kind]);
   Tweens().Reserve(static_cast<uint32_t>(count));
   Objects objects(count);
-  for (int i = 0; i < count; ++i)
-    StartOne(objects.movers[i]->GetTransform(), i, 1.0e6f + static_cast<float>(i)).SetEase(kMixed[i % 8]);
+  for (int i = 0; i < count; ++i) {
+    Tween t = StartOne(objects.movers[i]->GetTransform(), kind == kMixedKinds ? i : kind, 1.0e6f + static_cast<float>(i));
+    t.SetEase(kMixed[i % 8]);
+  }
   Tweens().Update(kStep, kStep);  // start values read
   long allocations = 0;
   for (auto _ : state) {
@@ -78,7 +88,9 @@ void BM_UpdateTransformTweens(benchmark::State& state) {
   }
   Report(state, count, allocations);
 }
-BENCHMARK(BM_UpdateTransformTweens)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateTransformTweens)
+    ->ArgsProduct({{1000, 10000, 64000}, {kMixedKinds, 0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same number of float tweens with the same eases, for the ratio.
 void BM_UpdateFloatTweensBeside(benchmark::State& state) {

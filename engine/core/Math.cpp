@@ -38,24 +38,6 @@ Vec3 Quat::EulerAngles() const {
   return {Wrap360(ex * kRadToDeg), Wrap360(ey * kRadToDeg), Wrap360(ez * kRadToDeg)};
 }
 
-Quat Quat::operator*(Quat o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  auto cross = [](Vec3 a, Vec3 b) { return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
-  Vec3 t = cross(u, v) * 2.0f;
-  return v + t * w + cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-  float n = std::sqrt(Dot(*this));
-  if (n == 0) return {};
-  return {x / n, y / n, z / n, w / n};
-}
-
 Quat Quat::Slerp(Quat a, Quat b, float t) {
   float d = a.Dot(b);
   if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }

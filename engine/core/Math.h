@@ -52,6 +52,25 @@ struct Quat {
   static Quat Slerp(Quat a, Quat b, float t);
 };
 
+// Inline: transform setters and tweens run these for every object, every frame.
+inline Quat Quat::operator*(Quat o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+  Vec3 u{x, y, z};
+  auto cross = [](Vec3 a, Vec3 b) { return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+  Vec3 t = cross(u, v) * 2.0f;
+  return v + t * w + cross(u, t);
+}
+
+inline Quat Quat::Normalized() const {
+  float n = std::sqrt(Dot(*this));
+  if (n == 0) return {};
+  return {x / n, y / n, z / n, w / n};
+}
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color&) const = default;

@@ -49,6 +49,8 @@ class ObjectTable {
     const Slot& s = slots[index];
     return s.generation == generation ? s.object : nullptr;
   }
+  // Starts loading the slot a Lookup will read (a hint; any index is harmless).
+  static void Prefetch(uint32_t index) { __builtin_prefetch(slots.data() + index); }
 
  private:
   friend class Object;

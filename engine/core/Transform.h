@@ -48,6 +48,12 @@ class Transform : public Component {
   // Changes with every change of this transform or an ancestor (and re-parenting); lets renderers
   // cache. Costs a walk to the root; setting a transform costs the same whatever its subtree.
   uint64_t Version() const;
+  // Starts loading what the setters read and write (a hint for code that writes many transforms
+  // in a row).
+  void PrefetchForWrite() const {
+    __builtin_prefetch(&localPosition, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&parent + 1) - 1, 1);
+  }
 
  private:
   friend class SceneObject;
@@ -57,12 +63,13 @@ class Transform : public Component {
   friend void RegisterCoreTypes(class Registry&);
   void Changed();
   std::vector<Transform*>& SiblingList() const;
+  // The setters' fields first, side by side, so a write touches one or two cache lines.
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale{1, 1, 1};
+  uint64_t stamp = 0;
   Transform* parent = nullptr;
   std::vector<Transform*> children;
-  uint64_t stamp = 0;
 };
 
 }  // namespace kp

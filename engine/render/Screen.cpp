@@ -73,7 +73,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
       if (d->window && !d->renderer) {
         // Our own pixel loops into memory, shown through the window's surface part by part.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!d->OpenMemoryScreen(width, height) || !SDL_GetWindowSurface(d->window.get())) d->renderer.reset();
+        if (!SDL_GetWindowSurface(d->window.get()) || !d->OpenMemoryScreen(width, height)) d->renderer.reset();
         else Log::Info("The window is drawn in memory");
       }
       if (!d->renderer) {
@@ -93,7 +93,14 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
 }
 
 bool RenderDevice::OpenMemoryScreen(int width, int height) {
-  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32));
+  // 0xAARRGGBB pixels, as the pixel loops write them; a window's surface of that layout (alpha
+  // or not) lends its format, so that showing the picture is a plain copy.
+  Uint32 format = SDL_PIXELFORMAT_BGRA32;
+  if (SDL_Surface* shown = window ? SDL_GetWindowSurface(window.get()) : nullptr) {
+    const SDL_PixelFormat* f = shown->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) format = f->format;
+  }
+  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
   if (!newTarget) return false;
   SDL_SetSurfaceBlendMode(newTarget.get(), SDL_BLENDMODE_NONE);
   RendererPtr newRenderer(SDL_CreateSoftwareRenderer(newTarget.get()));
@@ -301,6 +308,13 @@ std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& err
   return Texture::LoadFile(fullPath, error);
 }
 
+AssetStore::Finish ReadPictureAhead(const std::string& fullPath) {
+  std::string error;
+  std::shared_ptr<Texture::Decoded> decoded = Texture::DecodeFile(fullPath, error);
+  if (!decoded) return nullptr;
+  return [decoded](std::string&) -> std::unique_ptr<Asset> { return Texture::FromDecoded(*decoded); };
+}
+
 }  // namespace
 
 bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error) {
@@ -355,7 +369,7 @@ void InstallRender(ModuleContext& host) {
   }
   AssetStore& assets = host.GetEngine().Assets();
   for (const char* ext : {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"})
-    assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture);
+    assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture, ReadPictureAhead);
   host.AddModule(std::make_unique<RenderModule>(host.GetEngine(), std::move(device)));
 }
 

@@ -1,24 +1,46 @@
 #include "engine/tween/TransformTweens.h"
 
+#include <cstddef>
+#include <type_traits>
+
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenRecord.h"
 
 namespace kp {
+
+namespace tween_detail {
+// Marks a transform tween's record for the update's direct write.
+struct TransformTweenAccess {
+  static void SetWrite(Tween tween, TransformWrite write) {
+    if (Hot* h = Tweens().Find(tween)) h->write = write;
+  }
+};
+}  // namespace tween_detail
+
 namespace {
 
-// Getter and setter pairs that read the transform through its weak handle each time.
-template <class V, V (Transform::*Read)() const, void (Transform::*Write)(V)>
-struct Through {
-  Ref<Transform> ref;
-  bool Get(V& out) const {
-    Transform* t = ref.Get();
+using tween_detail::TransformHandle;
+using tween_detail::TransformWrite;
+
+// Getters and setters that read the transform through its weak handle each time. The setter
+// begins with its handle, which is what lets the update write the transform itself.
+template <class V, V (Transform::*Read)() const>
+struct Getter {
+  TransformHandle handle;
+  bool operator()(V& out) const {
+    Transform* t = handle.Get();
     if (!t) return false;
     out = (t->*Read)();
     return true;
   }
-  bool Set(const V& v) const {
-    Transform* t = ref.Get();
+};
+template <class V, void (Transform::*Write)(V)>
+struct Setter {
+  TransformHandle handle;
+  bool operator()(const V& v) const {
+    Transform* t = handle.Get();
     if (!t) return false;
     (t->*Write)(v);
     return true;
@@ -26,35 +48,38 @@ struct Through {
 };
 
 template <class V, V (Transform::*Read)() const, void (Transform::*Write)(V)>
-Tween Make(Transform& transform, V end, float duration) {
-  Through<V, Read, Write> through{Ref<Transform>(&transform)};
-  return Tweens()
-      .To([through](V& out) { return through.Get(out); }, [through](const V& v) { return through.Set(v); }, end,
-          duration)
-      .SetTarget(&transform);
+Tween Make(Transform& transform, V end, float duration, TransformWrite write) {
+  using S = Setter<V, Write>;
+  static_assert(std::is_standard_layout_v<S> && offsetof(S, handle) == 0, "the setter must start with its handle");
+  TransformHandle handle(transform);
+  Tween tween = Tweens().To(Getter<V, Read>{handle}, S{handle}, end, duration).SetTarget(&transform);
+  tween_detail::TransformTweenAccess::SetWrite(tween, write);
+  return tween;
 }
 
 }  // namespace
 
 Tween TweenPosition(Transform& transform, Vec3 end, float duration) {
-  return Make<Vec3, &Transform::Position, &Transform::SetPosition>(transform, end, duration);
+  return Make<Vec3, &Transform::Position, &Transform::SetPosition>(transform, end, duration, TransformWrite::Position);
 }
 
 Tween TweenLocalPosition(Transform& transform, Vec3 end, float duration) {
-  return Make<Vec3, &Transform::LocalPosition, &Transform::SetLocalPosition>(transform, end, duration);
+  return Make<Vec3, &Transform::LocalPosition, &Transform::SetLocalPosition>(transform, end, duration,
+                                                                                 TransformWrite::LocalPosition);
 }
 
 Tween TweenRotation(Transform& transform, Vec3 eulerDegrees, float duration) {
-  return Make<Quat, &Transform::Rotation, &Transform::SetRotation>(transform, Quat::Euler(eulerDegrees), duration);
+  return Make<Quat, &Transform::Rotation, &Transform::SetRotation>(transform, Quat::Euler(eulerDegrees), duration,
+                                                                    TransformWrite::Rotation);
 }
 
 Tween TweenLocalRotation(Transform& transform, Vec3 eulerDegrees, float duration) {
   return Make<Quat, &Transform::LocalRotation, &Transform::SetLocalRotation>(transform, Quat::Euler(eulerDegrees),
-                                                                              duration);
+                                                                              duration, TransformWrite::LocalRotation);
 }
 
 Tween TweenLocalScale(Transform& transform, Vec3 end, float duration) {
-  return Make<Vec3, &Transform::LocalScale, &Transform::SetLocalScale>(transform, end, duration);
+  return Make<Vec3, &Transform::LocalScale, &Transform::SetLocalScale>(transform, end, duration, TransformWrite::LocalScale);
 }
 
 Tween TweenAlpha(HasAlpha& alpha, float end, float duration) {
@@ -80,20 +105,18 @@ Tween TweenAlpha(HasAlpha& alpha, float end, float duration) {
 }
 
 Tween ShakePosition(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
-  Through<Vec3, &Transform::Position, &Transform::SetPosition> through{Ref<Transform>(&transform)};
+  TransformHandle handle(transform);
   return Tweens()
-      .ShakeVector([through](Vec3& out) { return through.Get(out); },
-                   [through](const Vec3& v) { return through.Set(v); }, duration, strength, vibrato, randomness,
-                   fadeOut)
+      .ShakeVector(Getter<Vec3, &Transform::Position>{handle}, Setter<Vec3, &Transform::SetPosition>{handle}, duration,
+                   strength, vibrato, randomness, fadeOut)
       .SetTarget(&transform);
 }
 
 Tween ShakeRotation(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
-  Through<Quat, &Transform::Rotation, &Transform::SetRotation> through{Ref<Transform>(&transform)};
+  TransformHandle handle(transform);
   return Tweens()
-      .ShakeRotation([through](Quat& out) { return through.Get(out); },
-                     [through](const Quat& v) { return through.Set(v); }, duration, strength, vibrato, randomness,
-                     fadeOut)
+      .ShakeRotation(Getter<Quat, &Transform::Rotation>{handle}, Setter<Quat, &Transform::SetRotation>{handle},
+                     duration, strength, vibrato, randomness, fadeOut)
       .SetTarget(&transform);
 }
 

@@ -167,6 +167,26 @@ void TweenEngine::BeginFrame() {
   isFrameOpen = true;
 }
 
+// Running tweens sit in records and write objects scattered through memory: the update starts
+// loading them some records ahead of the one it works on, in stages where one load needs another
+// (a record, then a transform's handle slot it names, then the transform if still there).
+void TweenEngine::LookAhead(size_t i, size_t count) const {
+  constexpr size_t kRecords = 24, kSlots = 16, kTransforms = 8;
+  if (i + kRecords < count) {
+    const char* record = reinterpret_cast<const char*>(&pool->HotAt(active[i + kRecords]));
+    __builtin_prefetch(record, 1);
+    __builtin_prefetch(record + 64, 1);
+  }
+  if (i + kSlots < count) {
+    const Hot& h = pool->HotAt(active[i + kSlots]);
+    if (h.write != TransformWrite::None) HandleOf(h).PrefetchSlot();
+  }
+  if (i + kTransforms < count) {
+    const Hot& h = pool->HotAt(active[i + kTransforms]);
+    if (h.write != TransformWrite::None) HandleOf(h).PrefetchTransform();
+  }
+}
+
 void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   if (isUpdating) return;  // an update from inside a callback is ignored
   isUpdating = true;
@@ -177,6 +197,7 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t slot = active[i];
+    LookAhead(i, count);
     Hot& h = pool->HotAt(slot);
     const uint16_t flags = h.flags;
     if (!(flags & kAlive) || (flags & kNested)) {

@@ -84,6 +84,7 @@ struct Hot;
 struct Cold;
 class Pool;
 enum class Kind : uint8_t;
+struct TransformTweenAccess;
 }  // namespace tween_detail
 
 class TweenEngine {
@@ -178,6 +179,7 @@ class TweenEngine {
  private:
   friend class Tween;
   friend class Sequence;
+  friend struct tween_detail::TransformTweenAccess;
   using Hot = tween_detail::Hot;
   using Cold = tween_detail::Cold;
   using Kind = tween_detail::Kind;
@@ -204,6 +206,7 @@ class TweenEngine {
   void FlushPendingFrees();
   void GrowPool();
   bool Fire(uint32_t slot, int which);
+  void LookAhead(size_t i, size_t count) const;
   struct CallScope;
 
   // Running (TweenStep.cpp)

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TransformWrite.h"
 #include "engine/tween/TweenShake.h"
 
 namespace kp::tween_detail {
@@ -47,6 +49,7 @@ struct alignas(64) Hot {
   Kind kind = Kind::Empty;
   Ease ease = Ease::Unset;
   LoopType loopType = LoopType::Restart;
+  TransformWrite write = TransformWrite::None;  // not None: setter.storage starts with a TransformHandle
   // Rotations: the angle between start and end once started, with value[4..7] then holding the
   // unit quaternion orthogonal to the start in their plane, so a frame costs one sine and cosine.
   // 0: value[4..7] is the end itself (nearly equal ends, incremental loops, not started).
@@ -57,6 +60,11 @@ struct alignas(64) Hot {
 };
 
 static_assert(sizeof(Hot) == 128, "the hot record is two cache lines");
+
+// The transform a direct-writing record targets (write != None).
+inline const TransformHandle& HandleOf(const Hot& h) {
+  return *std::launder(reinterpret_cast<const TransformHandle*>(h.setter.storage));
+}
 
 // The end of a rotation tween, whichever form value[4..7] holds.
 inline Quat EndRotation(const Hot& h) {
@@ -102,6 +110,7 @@ inline bool SetValue(Hot& h, float e) {
     }
     case Kind::Vec3: {
       Vec3 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+      if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), v);
       return h.setter.call(h.setter.storage, &v);
     }
     case Kind::Quat: {
@@ -112,6 +121,7 @@ inline bool SetValue(Hot& h, float e) {
       } else {
         q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
       }
+      if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), q);
       return h.setter.call(h.setter.storage, &q);
     }
     default:

@@ -119,6 +119,66 @@ TEST_F(TransformTweensTest, DestroyedTargetStopsItsTweens) {
   EXPECT_EQ(events[1].first, "sequence");
 }
 
+// More objects than the update looks ahead, some destroyed mid-run: world tweens follow a parent
+// that moves and turns every frame, children follow their tweened object, the rest complete once.
+TEST_F(TransformTweensTest, WorldTweensFollowAMovingParentAndSurviveNeighboursBeingDestroyed) {
+  SceneObject* parentObject = h.Create("Parent");
+  Transform& parent = parentObject->GetTransform();
+  std::vector<SceneObject*> movers;
+  std::vector<Transform*> children;
+  std::vector<Tween> moves, turns;
+  int completed = 0;
+  for (int i = 0; i < 60; ++i) {
+    SceneObject* mover = h.Create("Mover", parentObject);
+    mover->GetTransform().SetLocalPosition({static_cast<float>(i), 0, 0});
+    SceneObject* child = h.Create("Child", mover);
+    child->GetTransform().SetLocalPosition({0, 1, 0});
+    movers.push_back(mover);
+    children.push_back(&child->GetTransform());
+    moves.push_back(TweenPosition(mover->GetTransform(), {5, static_cast<float>(i), 2}, 1).SetEase(Ease::Linear));
+    turns.push_back(TweenRotation(mover->GetTransform(), {0, 0, 90}, 1).SetEase(Ease::Linear));
+    moves.back().OnComplete([&completed] { ++completed; });
+  }
+  std::vector<Vec3> starts;
+  for (SceneObject* m : movers) starts.push_back(m->GetTransform().Position());
+  h.Step();  // the tweens read their starts
+  for (int frame = 0; frame < 30; ++frame) {
+    parent.SetLocalPosition({0.1f * frame, -0.05f * frame, 0});
+    parent.SetLocalRotation(Quat::Euler({0, 0, 3.0f * frame}));
+    if (frame == 10)
+      for (size_t i = 0; i < movers.size(); i += 3) SceneObject::Destroy(movers[i]);
+    h.Step();
+    for (size_t i = 0; i < movers.size(); ++i) {
+      if (frame >= 10 && i % 3 == 0) {  // gone at the end of frame 10; its tweens die in the next update
+        if (frame > 10) {
+          EXPECT_FALSE(moves[i].IsActive() || turns[i].IsActive());
+        }
+        continue;
+      }
+      Transform& t = movers[i]->GetTransform();
+      float progress = moves[i].Elapsed();  // of a one-second run
+      Vec3 want = Lerp(starts[i], {5, static_cast<float>(i), 2}, progress);
+      Vec3 got = t.Position();
+      ASSERT_NEAR(got.x, want.x, 1e-4f) << i << " frame " << frame;
+      ASSERT_NEAR(got.y, want.y, 1e-4f) << i << " frame " << frame;
+      ASSERT_NEAR(got.z, want.z, 1e-4f) << i << " frame " << frame;
+      Vec3 child = children[i]->Position();
+      Vec3 expected = t.TransformPoint({0, 1, 0});
+      ASSERT_NEAR(child.x, expected.x, 1e-4f);
+      ASSERT_NEAR(child.y, expected.y, 1e-4f);
+    }
+  }
+  h.StepSeconds(1);
+  EXPECT_EQ(completed, 40);
+  for (size_t i = 1; i < movers.size(); i += 3) {
+    Vec3 end = movers[i]->GetTransform().Position();  // through the turned parent: to rounding
+    EXPECT_NEAR(end.x, 5, 1e-4f);
+    EXPECT_NEAR(end.y, static_cast<float>(i), 1e-4f);
+    EXPECT_NEAR(end.z, 2, 1e-4f);
+    EXPECT_NEAR(movers[i]->GetTransform().EulerAngles().z, 90, 1e-3f);
+  }
+}
+
 TEST_F(TransformTweensTest, AlphaTweensAreTargetedByTheirComponentAndGuarded) {
   auto* fade = object->AddComponent<Fadeable>();
   TweenAlpha(*fade, 0, 1).OnComplete(Record("fade"));

@@ -1,0 +1,55 @@
+// Internal: transform tweens write their transform straight from the update's short path (no
+// setter call), and let the update start loading the transform a few records ahead.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace kp::tween_detail {
+
+// Which transform property a record writes directly; None: it goes through its setter.
+enum class TransformWrite : uint8_t { None, LocalPosition, Position, LocalScale, LocalRotation, Rotation };
+
+// A transform and its weak handle; the pointer is followed only while the handle's slot still
+// names a live object. Transform tweens' setters start with one of these (TransformTweens.cpp).
+struct TransformHandle {
+  Transform* transform = nullptr;
+  uint32_t index = 0;
+  uint32_t generation = 0;
+
+  explicit TransformHandle(Transform& t)
+      : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
+  Transform* Get() const { return ObjectTable::Lookup(index, generation) ? transform : nullptr; }
+  // The update's look-ahead: first the handle's slot, some records later (the slot then loaded)
+  // the transform's fields, if it is still there.
+  void PrefetchSlot() const { ObjectTable::Prefetch(index); }
+  void PrefetchTransform() const {
+    if (Transform* t = Get()) t->PrefetchForWrite();
+  }
+};
+
+inline bool WriteTransform(TransformWrite write, const TransformHandle& handle, Vec3 v) {
+  Transform* t = handle.Get();
+  if (!t) return false;
+  switch (write) {
+    case TransformWrite::Position: t->SetPosition(v); break;
+    case TransformWrite::LocalScale: t->SetLocalScale(v); break;
+    default: t->SetLocalPosition(v); break;
+  }
+  return true;
+}
+
+inline bool WriteTransform(TransformWrite write, const TransformHandle& handle, Quat q) {
+  Transform* t = handle.Get();
+  if (!t) return false;
+  if (write == TransformWrite::Rotation) {
+    t->SetRotation(q);
+  } else {
+    t->SetLocalRotation(q);
+  }
+  return true;
+}
+
+}  // namespace kp::tween_detail
