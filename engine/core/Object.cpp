@@ -3,24 +3,24 @@
 namespace kp {
 
 Object::Object() {
-  auto& slots = ObjectTable::slots;
   auto& freeSlots = ObjectTable::freeSlots;
   if (freeSlots.empty()) {
-    handleIndex = static_cast<uint32_t>(slots.size());
-    slots.push_back({});
+    handleIndex = static_cast<uint32_t>(ObjectTable::objects.size());
+    ObjectTable::objects.push_back(nullptr);
+    ObjectTable::generations.push_back(1);
   } else {
     handleIndex = freeSlots.back();
     freeSlots.pop_back();
   }
-  slots[handleIndex].object = this;
-  handleGeneration = slots[handleIndex].generation;
+  ObjectTable::objects[handleIndex] = this;
+  handleGeneration = ObjectTable::generations[handleIndex];
 }
 
 Object::~Object() {
-  auto& slot = ObjectTable::slots[handleIndex];
-  slot.object = nullptr;
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;  // 0 means "never set"
+  ObjectTable::objects[handleIndex] = nullptr;
+  uint32_t& generation = ObjectTable::generations[handleIndex];
+  ++generation;
+  if (generation == 0) generation = 1;  // 0 means "never set"
   ObjectTable::freeSlots.push_back(handleIndex);
 }
 

@@ -37,24 +37,25 @@ class Object {
   const TypeInfo* typeInfo = nullptr;
 };
 
-// Slot table behind the weak handles. Slots are reused with a new generation.
+// Slot table behind the weak handles. Slots are reused with a new generation. Generations sit
+// in their own array, so code checking many handles in a row (the tween update) reads 4 bytes per
+// handle.
 class ObjectTable {
  public:
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
   static Object* Lookup(uint32_t index, uint32_t generation) {
-    if (index >= slots.size()) return nullptr;
-    const Slot& s = slots[index];
-    return s.generation == generation ? s.object : nullptr;
+    return IsAlive(index, generation) ? objects[index] : nullptr;
   }
-  // Starts loading the slot a Lookup will read (a hint; any index is harmless).
-  static void Prefetch(uint32_t index) { __builtin_prefetch(slots.data() + index); }
+  // True while the object the handle was made from exists.
+  static bool IsAlive(uint32_t index, uint32_t generation) {
+    return index < generations.size() && generations[index] == generation;
+  }
+  // Starts loading the generation IsAlive will read (a hint; any index is harmless).
+  static void Prefetch(uint32_t index) { __builtin_prefetch(generations.data() + index); }
 
  private:
   friend class Object;
-  static inline std::vector<Slot> slots;
+  static inline std::vector<Object*> objects;
+  static inline std::vector<uint32_t> generations;  // starts at 1: 0 means "never set"
   static inline std::vector<uint32_t> freeSlots;
 };
 

@@ -7,13 +7,7 @@
 
 namespace kp {
 
-namespace {
-// Every change takes the next stamp; a transform's version is the newest stamp on its way to the root,
-// so a change reaches the whole subtree without visiting it.
-uint64_t lastStamp = 0;
-}  // namespace
-
-void Transform::Changed() { stamp = ++lastStamp; }
+static_assert(sizeof(Transform) == 128, "the setters' fields are meant to fill the transform's second cache line");
 
 uint64_t Transform::Version() const {
   uint64_t newest = stamp;

@@ -9,7 +9,8 @@
 
 namespace kp {
 
-class Transform : public Component {
+// Aligned to a cache line, with the setters' fields in its second half (see below).
+class alignas(64) Transform : public Component {
  public:
   Vec3 LocalPosition() const { return localPosition; }
   void SetLocalPosition(Vec3 p) { localPosition = p; Changed(); }
@@ -52,7 +53,7 @@ class Transform : public Component {
   // in a row).
   void PrefetchForWrite() const {
     __builtin_prefetch(&localPosition, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(&parent + 1) - 1, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&parent + 1) - 1, 1);  // the same line when laid out as meant
   }
 
  private:
@@ -61,15 +62,19 @@ class Transform : public Component {
   friend class Engine;
   friend struct SceneBuildAccess;
   friend void RegisterCoreTypes(class Registry&);
-  void Changed();
+  // Every change takes the next stamp; a transform's version is the newest stamp on its way to the
+  // root, so a change reaches the whole subtree without visiting it.
+  void Changed() { stamp = ++lastStamp; }
+  static inline uint64_t lastStamp = 0;
   std::vector<Transform*>& SiblingList() const;
-  // The setters' fields first, side by side, so a write touches one or two cache lines.
+  std::vector<Transform*> children;
+  // What the setters read and write, side by side and (after the 48 bytes of the bases and the
+  // children) filling the object's second cache line: a write touches one line.
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale{1, 1, 1};
   uint64_t stamp = 0;
   Transform* parent = nullptr;
-  std::vector<Transform*> children;
 };
 
 }  // namespace kp

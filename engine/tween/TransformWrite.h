@@ -21,8 +21,8 @@ struct TransformHandle {
 
   explicit TransformHandle(Transform& t)
       : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
-  Transform* Get() const { return ObjectTable::Lookup(index, generation) ? transform : nullptr; }
-  // The update's look-ahead: first the handle's slot, some records later (the slot then loaded)
+  Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
+  // The update's look-ahead: first the handle's generation, some records later (that loaded)
   // the transform's fields, if it is still there.
   void PrefetchSlot() const { ObjectTable::Prefetch(index); }
   void PrefetchTransform() const {

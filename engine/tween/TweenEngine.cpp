@@ -187,6 +187,18 @@ void TweenEngine::LookAhead(size_t i, size_t count) const {
   }
 }
 
+void TweenEngine::FlushWrites(const PendingWrite* writes, int& count) {
+  for (int i = 0; i < count; ++i) {
+    const PendingWrite& w = writes[i];
+    Hot& h = pool->HotAt(w.slot);
+    const bool isWritten = h.kind == Kind::Quat
+                               ? WriteTransform(h.write, HandleOf(h), Quat{w.value[0], w.value[1], w.value[2], w.value[3]})
+                               : WriteTransform(h.write, HandleOf(h), Vec3{w.value[0], w.value[1], w.value[2]});
+    if (!isWritten) KillSlot(w.slot);
+  }
+  count = 0;
+}
+
 void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   if (isUpdating) return;  // an update from inside a callback is ignored
   isUpdating = true;
@@ -195,6 +207,12 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   const uint32_t thisFrame = isFrameOpen ? frame : kNone - 1;
   const size_t count = active.size();
   size_t kept = 0;
+  // Direct transform writes wait in small batches, computed before they are written, so that more
+  // records are in flight at once. Nothing else runs in between (the batch is written before any
+  // setter or general step), so the writes land in the same order as one at a time.
+  constexpr int kPendingWrites = 16;
+  PendingWrite pending[kPendingWrites];
+  int pendingCount = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t slot = active[i];
     LookAhead(i, count);
@@ -220,12 +238,28 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
                   : h.ease == Ease::Linear                         ? t
                                                                    : ease_math::Evaluate(h.ease, t);
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
+        if (h.write != TransformWrite::None) {
+          PendingWrite& w = pending[pendingCount++];
+          w.slot = slot;
+          if (h.kind == Kind::Quat) {
+            Quat q = QuatAt(h, e);
+            w.value[0] = q.x, w.value[1] = q.y, w.value[2] = q.z, w.value[3] = q.w;
+          } else {
+            Vec3 v = Vec3At(h, e);
+            w.value[0] = v.x, w.value[1] = v.y, w.value[2] = v.z;
+          }
+          if (pendingCount == kPendingWrites) FlushWrites(pending, pendingCount);
+          continue;
+        }
+        FlushWrites(pending, pendingCount);
         if (!SetValue(h, e)) KillSlot(slot);
         continue;
       }
     }
+    FlushWrites(pending, pendingCount);
     Advance(slot, dt);
   }
+  FlushWrites(pending, pendingCount);
   // Tweens made by callbacks during this pass run from the next update.
   for (size_t i = count; i < active.size(); ++i) {
     const uint32_t slot = active[i];

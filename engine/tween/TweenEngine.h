@@ -85,6 +85,7 @@ struct Cold;
 class Pool;
 enum class Kind : uint8_t;
 struct TransformTweenAccess;
+struct PendingWrite;
 }  // namespace tween_detail
 
 class TweenEngine {
@@ -207,6 +208,7 @@ class TweenEngine {
   void GrowPool();
   bool Fire(uint32_t slot, int which);
   void LookAhead(size_t i, size_t count) const;
+  void FlushWrites(const tween_detail::PendingWrite* writes, int& count);
   struct CallScope;
 
   // Running (TweenStep.cpp)

@@ -96,8 +96,25 @@ inline void PrepareRotation(Hot& h) {
   h.slerpAngle = std::acos(d);
 }
 
-// Writes the value at eased progress e (loops of an incremental tween added in) through the setter.
-// False when the target is gone. Rotations turn the shortest way; incremental ones go elsewhere.
+// The value at eased progress e (loops of an incremental tween added in); rotations turn the
+// shortest way (incremental ones go elsewhere).
+inline Vec3 Vec3At(const Hot& h, float e) {
+  const float* a = h.value;
+  const float* b = h.value + 4;
+  return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+}
+inline Quat QuatAt(const Hot& h, float e) {
+  const float* a = h.value;
+  const float* b = h.value + 4;
+  if (h.slerpAngle > 0) {
+    const float c = std::cos(e * h.slerpAngle), s = std::sin(e * h.slerpAngle);
+    return {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
+  }
+  return Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
+}
+
+// Writes the value at eased progress e through the setter (or straight to the transform).
+// False when the target is gone.
 inline bool SetValue(Hot& h, float e) {
   const float* a = h.value;
   const float* b = h.value + 4;
@@ -109,18 +126,12 @@ inline bool SetValue(Hot& h, float e) {
       return h.setter.call(h.setter.storage, &v);
     }
     case Kind::Vec3: {
-      Vec3 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
+      Vec3 v = Vec3At(h, e);
       if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), v);
       return h.setter.call(h.setter.storage, &v);
     }
     case Kind::Quat: {
-      Quat q;
-      if (h.slerpAngle > 0) {
-        const float c = std::cos(e * h.slerpAngle), s = std::sin(e * h.slerpAngle);
-        q = {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
-      } else {
-        q = Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
-      }
+      Quat q = QuatAt(h, e);
       if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), q);
       return h.setter.call(h.setter.storage, &q);
     }
@@ -128,6 +139,12 @@ inline bool SetValue(Hot& h, float e) {
       return true;
   }
 }
+
+// A direct transform write of the update's short path, computed and waiting for its turn.
+struct PendingWrite {
+  uint32_t slot;
+  float value[4];
+};
 
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
