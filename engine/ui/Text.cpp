@@ -76,6 +76,17 @@ std::string ResolveFont(const std::string& font) {
   return Engine::Current().Assets().ResolvePath(font);
 }
 
+// The font path a label draws with, without a copy for an absolute path or the default (a label on
+// screen asks every frame, and a steady frame allocates nothing); a relative one is looked up in the
+// assets each time, since the folders mounted there change.
+const std::string& FontPath(const std::string& font, std::string& resolved) {
+  static const std::string defaultFont = Text::kDefaultFont;
+  if (font.empty()) return defaultFont;
+  if (font[0] == '/') return font;
+  resolved = ResolveFont(font);
+  return resolved;
+}
+
 // SDL_ttf wraps in time that grows with the square of the length, and no label shows more than a
 // few hundred characters: longer texts are laid out up to this many bytes, ending in an ellipsis.
 constexpr size_t kMaxLaidOutBytes = 4096;
@@ -104,7 +115,8 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
   int wrap = isWrapping ? std::max(1, static_cast<int>(std::floor(wrapWidth * scaleFactor))) : 0;
   int align = HorizontalAlign(alignment);
-  std::string fontPath = ResolveFont(font);
+  std::string resolved;
+  const std::string& fontPath = FontPath(font, resolved);
   if (renderCount > 0 && text == renderedText && fontPath == renderedFont && pixelSize == renderedPixelSize &&
       wrap == renderedWrap && isWrapping == isRenderedWrapping && align == renderedAlign)
     return rendered != nullptr;
