@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/TextPicture.h"
 
 namespace kp {
 
@@ -43,6 +44,28 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, std::string& er
   }
   fonts.emplace(key, font);
   return font;
+}
+
+std::unique_ptr<Texture> RenderTextPicture(TTF_Font* font, const char* utf8, int wrapWidth, int horizontalAlign,
+                                           std::string& error) {
+  TTF_SetFontWrappedAlign(font, horizontalAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : horizontalAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                       : TTF_WRAPPED_ALIGN_RIGHT);
+  // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  if (!s) {
+    error = TTF_GetError();
+    return nullptr;
+  }
+  SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+  SDL_FreeSurface(s);
+  if (!bgra) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Texture> picture = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
+  SDL_FreeSurface(bgra);
+  return picture;
 }
 
 namespace {
@@ -113,19 +136,11 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
     isFontErrorLogged = true;
     return false;
   }
-  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-  // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(f, LaidOut(text).c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
-  if (!s) {
-    Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + TTF_GetError());
+  rendered = RenderTextPicture(f, LaidOut(text).c_str(), wrap, align, error);
+  if (!rendered) {
+    Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + error);
     return false;
   }
-  SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
-  SDL_FreeSurface(s);
-  if (!bgra) return false;
-  rendered = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
-  SDL_FreeSurface(bgra);
   return true;
 }
 
