@@ -51,9 +51,26 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
   return inRoot.string();
 }
 
-void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader) {
+void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead) {
   std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey && e.extension == extension; });
-  loaders.push_back({typeKey, std::move(extension), std::move(loader)});
+  loaders.push_back({typeKey, std::move(extension), std::move(loader), std::move(readAhead)});
+}
+
+// The loader of the wanted type (the one for this extension if it has several), else the loader
+// for this extension, whose result must then be of the wanted type; null for a DataAsset.
+const AssetStore::LoaderEntry* AssetStore::LoaderFor(const std::string& path, const void* typeKey) const {
+  auto endsWith = [&](const std::string& ext) {
+    if (ext.size() > path.size()) return false;
+    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+  };
+  const LoaderEntry* chosen = nullptr;
+  for (const auto& e : loaders)
+    if (typeKey && e.typeKey == typeKey && (!chosen || endsWith(e.extension))) chosen = &e;
+  if (!chosen)
+    for (const auto& e : loaders)
+      if (endsWith(e.extension)) chosen = &e;
+  return chosen;
 }
 
 Asset* AssetStore::Load(const std::string& path, const void* typeKey, std::string& error) {
@@ -77,26 +94,19 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
     return a;
   }
   std::string fullPath = ResolvePath(path);
-  // The loader of the wanted type (the one for this extension if it has several), else the
-  // loader for this extension, whose result must then be of the wanted type.
-  auto endsWith = [&](const std::string& ext) {
-    if (ext.size() > path.size()) return false;
-    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-  };
-  const LoaderEntry* chosen = nullptr;
-  for (const auto& e : loaders)
-    if (typeKey && e.typeKey == typeKey && (!chosen || endsWith(e.extension))) chosen = &e;
-  if (!chosen)
-    for (const auto& e : loaders)
-      if (endsWith(e.extension)) chosen = &e;
+  const LoaderEntry* chosen = LoaderFor(path, typeKey);
   std::unique_ptr<Asset> asset;
-  if (chosen) {
-    asset = chosen->loader(fullPath, error);
-    if (asset && !asset->Type()) asset->SetType(Registry::Get().Find(chosen->typeKey));
-  } else {
-    asset = LoadDataAsset(path, fullPath, typeKey, error);
+  if (auto ready = prefetched.find(path); ready != prefetched.end()) {
+    Finish finish = std::move(ready->second.finish);
+    bool isSameLoader = chosen && ready->second.loaderTypeKey == chosen->typeKey;
+    prefetched.erase(ready);
+    if (isSameLoader) asset = finish(error);
   }
+  if (!asset) {
+    error.clear();
+    asset = chosen ? chosen->loader(fullPath, error) : LoadDataAsset(path, fullPath, typeKey, error);
+  }
+  if (asset && chosen && !asset->Type()) asset->SetType(Registry::Get().Find(chosen->typeKey));
   if (!asset) {
     if (error.empty()) error = "asset '" + path + "' could not be loaded";
     return nullptr;
@@ -137,6 +147,7 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
     error = fullPath + ": type: '" + type->name + "' cannot be created";
     return nullptr;
   }
+  PrefetchScope readAhead(*this, doc);
   LoadContext context;
   context.file = fullPath;
   context.component = type->name;

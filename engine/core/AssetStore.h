@@ -37,8 +37,32 @@ class AssetStore {
   std::string ResolvePath(std::string_view path) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
+  // A load in two parts, for reading ahead: ReadAhead does the heavy part (reading, decoding) on
+  // any thread, touching nothing shared, and returns the rest (null when it failed), which makes
+  // the asset on the loading thread.
+  using Finish = std::function<std::unique_ptr<Asset>(std::string& error)>;
+  using ReadAhead = std::function<Finish(const std::string& fullPath)>;
   // Loader for asset type T (by TypeKey<T>()); files of the given extension default to it.
-  void RegisterLoader(const void* typeKey, std::string extension, Loader loader);
+  void RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead = nullptr);
+
+  // Reads ahead, side by side on worker threads, the files that a document about to be read names
+  // (strings ending in the extension of a loader that can read ahead, not loaded yet, present on
+  // disk), so that the loads it then makes one by one find them decoded. Each asset is still made
+  // and enters the store when and as its Load asks for it; what the document did not ask for goes
+  // with the guard.
+  // On by default; off, every file is read where it is asked for (to compare the two).
+  void SetReadsAhead(bool isOn) { isReadingAhead = isOn; }
+  class PrefetchScope {
+   public:
+    PrefetchScope(AssetStore& store, const nlohmann::json& document);
+    ~PrefetchScope();
+    PrefetchScope(const PrefetchScope&) = delete;
+    PrefetchScope& operator=(const PrefetchScope&) = delete;
+
+   private:
+    AssetStore& store;
+    std::vector<std::string> paths;
+  };
 
   // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension). What
   // scene and asset files load this way is kept for the rest of the run.
@@ -73,8 +97,16 @@ class AssetStore {
     const void* typeKey;
     std::string extension;
     Loader loader;
+    ReadAhead readAhead;
   };
   std::vector<LoaderEntry> loaders;
+  const LoaderEntry* LoaderFor(const std::string& path, const void* typeKey) const;
+  struct Prefetched {
+    const void* loaderTypeKey;
+    Finish finish;
+  };
+  std::unordered_map<std::string, Prefetched> prefetched;
+  bool isReadingAhead = true;
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;
   std::unordered_set<std::string> kept;  // paths a plain Load asked for

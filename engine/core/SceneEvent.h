@@ -30,6 +30,16 @@ struct SceneTarget {
 
 class SceneEventBase {
  public:
+  SceneEventBase() = default;
+  // A copy takes the wired targets as they stand between raises.
+  SceneEventBase(const SceneEventBase& other) : sceneTargets(other.sceneTargets) {}
+  SceneEventBase& operator=(const SceneEventBase& other) {
+    if (this != &other) sceneTargets = other.sceneTargets, pendingTargets.clear(), isTargetClearPending = false;
+    return *this;
+  }
+  SceneEventBase(SceneEventBase&&) = default;
+  SceneEventBase& operator=(SceneEventBase&&) = default;
+
   // Reads a list of targets from scene data; binding is checked once every object exists.
   bool ReadTargets(const nlohmann::json& value, LoadContext& context);
   // Wires a registered operation of target, as scene data does. False (and nothing added) when the
@@ -61,6 +71,18 @@ template <class... Args>
 class SceneEvent : public SceneEventBase {
  public:
   using Listener = std::function<void(const Args&...)>;
+
+  SceneEvent() = default;
+  // A copy (the field of a cloned component) takes the targets scene data wired, not the listeners
+  // code added: those belong to whoever added them, and act on what they captured. Assigning keeps
+  // the listeners the destination has of its own.
+  SceneEvent(const SceneEvent& other) : SceneEventBase(other) {}
+  SceneEvent& operator=(const SceneEvent& other) {
+    SceneEventBase::operator=(other);
+    return *this;
+  }
+  SceneEvent(SceneEvent&&) = default;
+  SceneEvent& operator=(SceneEvent&&) = default;
 
   // A listener added while the event is being raised waits for the next raise; one removed while
   // raising is not called again (a running one finishes first).

@@ -246,6 +246,7 @@ bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::s
     errors = {file + ": a scene needs \"objects\", a list of object entries"};
     return false;
   }
+  AssetStore::PrefetchScope readAhead(Engine::Current().Assets(), document["objects"]);
   for (const auto& entry : document["objects"]) builder.BuildObject(entry, nullptr, "");
   if (!builder.Finish(errors)) return false;
   if (built) *built = builder.all;

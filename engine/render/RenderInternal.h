@@ -60,6 +60,11 @@ struct Texture::Impl {
   ~Impl();
 };
 
+struct Texture::Decoded {
+  SurfacePtr pixels;  // BGRA32
+  bool isOpaque = false;
+};
+
 struct RenderPassEntry {
   int id;
   int order;

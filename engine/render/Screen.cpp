@@ -308,6 +308,13 @@ std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& err
   return Texture::LoadFile(fullPath, error);
 }
 
+AssetStore::Finish ReadPictureAhead(const std::string& fullPath) {
+  std::string error;
+  std::shared_ptr<Texture::Decoded> decoded = Texture::DecodeFile(fullPath, error);
+  if (!decoded) return nullptr;
+  return [decoded](std::string&) -> std::unique_ptr<Asset> { return Texture::FromDecoded(*decoded); };
+}
+
 }  // namespace
 
 bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error) {
@@ -362,7 +369,7 @@ void InstallRender(ModuleContext& host) {
   }
   AssetStore& assets = host.GetEngine().Assets();
   for (const char* ext : {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"})
-    assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture);
+    assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture, ReadPictureAhead);
   host.AddModule(std::make_unique<RenderModule>(host.GetEngine(), std::move(device)));
 }
 

@@ -53,7 +53,7 @@ void Texture::Touch() {
 }
 Texture::~Texture() = default;
 
-std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::string& error) {
+std::shared_ptr<Texture::Decoded> Texture::DecodeFile(const std::string& fullPath, std::string& error) {
   SurfacePtr loaded(IMG_Load(fullPath.c_str()));
   if (!loaded) {
     error = "Cannot load the picture '" + fullPath + "': " + IMG_GetError();
@@ -61,20 +61,32 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::str
   }
   bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||
                   SDL_HasColorKey(loaded.get());
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0);
-  if (!converted) {
+  auto decoded = std::make_shared<Decoded>();
+  decoded->pixels.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0));
+  if (!decoded->pixels) {
     error = "Cannot convert the picture '" + fullPath + "': " + SDL_GetError();
     return nullptr;
   }
+  decoded->isOpaque = !hasAlpha || IsFullyOpaque(decoded->pixels.get());
+  return decoded;
+}
+
+std::unique_ptr<Texture> Texture::FromDecoded(Decoded& decoded) {
+  if (!decoded.pixels) return nullptr;
   auto t = std::make_unique<Texture>();
-  t->width = converted->w;
-  t->height = converted->h;
+  t->width = decoded.pixels->w;
+  t->height = decoded.pixels->h;
   t->format = PixelFormat::Bgra32;
-  t->isOpaque = !hasAlpha || IsFullyOpaque(converted);
-  t->impl->pixels.reset(converted);
+  t->isOpaque = decoded.isOpaque;
+  t->impl->pixels = std::move(decoded.pixels);
   t->impl->blend = t->isOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (RenderDevice* d = RenderDevice::Current(); d && !d->IsSoft()) d->Upload(*t);
   return t;
+}
+
+std::unique_ptr<Texture> Texture::LoadFile(const std::string& fullPath, std::string& error) {
+  std::shared_ptr<Decoded> decoded = DecodeFile(fullPath, error);
+  return decoded ? FromDecoded(*decoded) : nullptr;
 }
 
 std::unique_ptr<Texture> Texture::CreateFromPixels(int width, int height, PixelFormat format, const void* pixels,

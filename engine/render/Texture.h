@@ -26,6 +26,12 @@ class Texture : public Asset {
 
   // Reads a PNG or JPEG file. Null, with error naming the file, when it cannot.
   static std::unique_ptr<Texture> LoadFile(const std::string& fullPath, std::string& error);
+  // LoadFile in two steps, for reading ahead on worker threads: DecodeFile touches nothing shared
+  // and may run on any thread (null with the error when it fails); FromDecoded makes the texture
+  // on the screen's thread.
+  struct Decoded;
+  static std::shared_ptr<Decoded> DecodeFile(const std::string& fullPath, std::string& error);
+  static std::unique_ptr<Texture> FromDecoded(Decoded& decoded);
   // A fixed picture from packed 4-byte pixels (Rgba32 or Bgra32), top row first.
   static std::unique_ptr<Texture> CreateFromPixels(int width, int height, PixelFormat format, const void* pixels,
                                                    int pitch);

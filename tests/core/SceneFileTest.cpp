@@ -224,6 +224,26 @@ TEST_F(SceneFileTest, ClonesPointReferencesInsideTheSubtreeAtTheCopies) {
   EXPECT_EQ(wChild->pings, 2);
 }
 
+// Listeners that code added belong to whoever added them (they capture what they act on, and may
+// not outlive it): a clone takes the event's wired targets, not those listeners.
+TEST_F(SceneFileTest, ClonesLeaveBehindTheListenersCodeAdded) {
+  ASSERT_TRUE(h.BuildScene(R"({"name": "C", "objects": [
+    {"name": "Root", "components": [{"type": "Widget",
+       "onPing": [{"target": "Root", "component": "Widget", "operation": "Ping"}]}]}]})"));
+  auto* original = h.Find("Root")->GetComponent<Widget>();
+  int heard = 0;
+  original->onPing.AddListener([&] { ++heard; });
+  SceneObject* copy = SceneFile::Clone(*h.Find("Root"), nullptr);
+  ASSERT_TRUE(copy);
+  auto* w = copy->GetComponent<Widget>();
+  w->Fire();
+  EXPECT_EQ(w->pings, 1) << "the wired target, at the copy";
+  EXPECT_EQ(heard, 0) << "the original's listener is not the copy's";
+  original->Fire();
+  EXPECT_EQ(original->pings, 1);
+  EXPECT_EQ(heard, 1);
+}
+
 class Counter : public DataAsset {
  public:
   int start = 0;
