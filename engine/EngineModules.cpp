@@ -17,6 +17,7 @@
 #include "engine/scroll/ScrollTypes.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/TweenTypes.h"
+#include "engine/ui/StatsOverlay.h"
 #include "engine/ui/UITypes.h"
 
 namespace kp {
@@ -52,6 +53,7 @@ void InstallEngineModules(ModuleContext& host) {
   InstallAudio(host);
   InstallMedia(host);
   InstallInput(host);
+  InstallStatsOverlay(host);  // reads F3 after the input system, draws with the ui's fonts
   InstallCatalog(host);
   InstallL10n(host);
 }

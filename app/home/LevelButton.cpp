@@ -10,6 +10,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 
 namespace kp::app {
@@ -27,7 +28,11 @@ void LevelButton::Init(int id, const std::string& url, Texture* previewSprite, b
   contentURL = url;
   contentID = id;
   if (Image* image = levelImage.Get()) image->SetSprite(previewSprite);
-  if (Button* button = buttonComponent.Get()) button->SetInteractable(isAvailable);
+  Button* button = buttonComponent.Get();
+  if (button) button->SetInteractable(isAvailable);
+  if (Text* number = numberLabel.Get()) number->SetText(std::to_string(id + 1));
+  if (UIGroup* badge = numberBadge.Get()) badge->SetAlpha(isAvailable || !button ? 1.0f : button->disabledColor.a);
+  if (SceneObject* lock = lockBadge.Get()) lock->SetActive(!isAvailable);
 }
 
 void LevelButton::SetSelected(bool isSelected) {
@@ -59,6 +64,9 @@ void LevelButton::Register(Registry& r) {
       .Field("onVideoSelected", &LevelButton::onVideoSelected)
       .Field("highlightImage", &LevelButton::highlightImage)
       .Field("highlightFadeDuration", &LevelButton::highlightFadeDuration)
+      .Field("numberLabel", &LevelButton::numberLabel)
+      .Field("numberBadge", &LevelButton::numberBadge)
+      .Field("lockBadge", &LevelButton::lockBadge)
       .Operation("SetSelected", &LevelButton::SetSelected)
       .Operation("OnClick", &LevelButton::OnClick);
 }

@@ -12,6 +12,8 @@ namespace kp {
 class Button;
 class Image;
 class Registry;
+class SceneObject;
+class Text;
 class Texture;
 class UIGroup;
 }  // namespace kp
@@ -23,16 +25,24 @@ namespace kp::app {
 //   highlight; replaced when enabled by the first group on this object or below it),
 //   highlightFadeDuration (seconds of the highlight fades; default 0.3); buttonComponent and
 //   levelImage (the Button and Image on this object, found when enabled), contentID (0-based
-//   episode index) and contentURL (set by Init).
+//   episode index) and contentURL (set by Init); the card's badges, each optional: numberLabel (the
+//   text on the sun badge, showing the episode number contentID + 1), numberBadge (the group of the
+//   sun badge, dimmed with the card while the episode is unavailable: its alpha is then the alpha of
+//   the button's disabled tint, so the picture and its badge fade alike), lockBadge (the padlock
+//   badge, active exactly while the episode is unavailable).
 //   Operations: Init(contentID, contentURL, previewSprite, isAvailable) (the button reacts only
-//   when available), SetSelected(isSelected) (fades the highlight in or out), OnClick (logs
-//   "Selected video url: " and the URL, stores the index, raises onVideoSelected; wired to the
-//   card's button in the item template). Destroying it kills the highlight's tweens unfinished.
+//   when available; sets the badges, so a recycled card shows its new episode's),
+//   SetSelected(isSelected) (fades the highlight in or out), OnClick (logs "Selected video url: "
+//   and the URL, stores the index, raises onVideoSelected; wired to the card's button in the item
+//   template). Destroying it kills the highlight's tweens unfinished.
 class LevelButton : public Component {
  public:
   StringEvent onVideoSelected;
   Ref<UIGroup> highlightImage;
   float highlightFadeDuration = 0.3f;
+  Ref<Text> numberLabel;
+  Ref<UIGroup> numberBadge;
+  Ref<SceneObject> lockBadge;
 
   void Init(int contentID, const std::string& contentURL, Texture* previewSprite, bool isAvailable);
   void SetSelected(bool isSelected);

@@ -84,6 +84,7 @@ void Engine::AdvanceClocks() {
 
 void Engine::Step() {
   double frameStart = SteadySeconds();
+  lockstepWaitSeconds = 0;
   RunSystems(FramePhase::Input);
   AdvanceClocks();
   RunStarts();
@@ -94,7 +95,7 @@ void Engine::Step() {
   RunSystems(FramePhase::Render);
   EndOfFrame();
   double spent = SteadySeconds() - frameStart;
-  lastFrameSeconds = spent;
+  lastFrameSeconds = std::max(0.0, spent - lockstepWaitSeconds);
   if (!options.isSimulatedClock && targetFrameRate > 0) {
     double budget = 1.0 / targetFrameRate;
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));

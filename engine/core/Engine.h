@@ -56,8 +56,11 @@ class Engine {
   // Takes back a quit asked for in this frame (soak runs that must go on).
   void CancelQuit() { isQuitRequested = false; }
   // Wall seconds the last finished frame's work took (input to end of frame, without the wait for
-  // the next frame), for the frame statistics.
+  // the next frame, nor the lockstep waits noted in it), for the frame statistics.
   double LastFrameSeconds() const { return lastFrameSeconds; }
+  // Time this frame spent blocked for the simulated clock's sake (a video picture that belongs to
+  // the frame, still being decoded): a headless run's artefact, never a real-clock frame's work.
+  void NoteLockstepWait(double seconds) { lockstepWaitSeconds += seconds; }
 
   // Hooks of the engine's own modules into the frame. Returns an id for RemoveSystem. A system added
   // during a phase first runs in the next phase run; one removed during a phase is not called again.
@@ -101,6 +104,7 @@ class Engine {
   bool isQuitRequested = false;
   double lastRealSample = -1;
   double lastFrameSeconds = 0;
+  double lockstepWaitSeconds = 0;  // in the frame being run
 
   static constexpr size_t kPhaseCount = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
   std::array<CallbackList<System>, kPhaseCount> systems;  // one list per phase

@@ -1,8 +1,11 @@
 #include "engine/core/FrameStats.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +30,51 @@ void FrameStats::Record(uint64_t frame, double seconds, uint64_t allocations) {
   lastAllocations = allocations;
 }
 
+void FrameStats::Mark(double wallSeconds, double cpuSeconds) {
+  if (markCount == 0) firstMarkWall = wallSeconds;
+  marks[markCount % marks.size()] = {times.size(), CountedAllocations(), wallSeconds, cpuSeconds};
+  ++markCount;
+}
+
+FrameWindow FrameStats::Window(size_t from, uint64_t allocationsBefore, std::vector<float>& scratch) const {
+  FrameWindow w;
+  if (from >= times.size()) return w;
+  w.frames = times.size() - from;
+  scratch.assign(times.begin() + static_cast<std::ptrdiff_t>(from), times.end());
+  // Nearest rank: the smallest time that at least p of the frames do not exceed. Each selection
+  // leaves the larger times after it, so the next one looks only there.
+  size_t n = scratch.size(), start = 0;
+  auto at = [&](double p) {
+    size_t rank = std::clamp<size_t>(static_cast<size_t>(std::ceil(p * static_cast<double>(n))), 1, n) - 1;
+    std::nth_element(scratch.begin() + static_cast<std::ptrdiff_t>(start),
+                     scratch.begin() + static_cast<std::ptrdiff_t>(rank), scratch.end());
+    start = rank;
+    return static_cast<double>(scratch[rank]);
+  };
+  w.p50 = at(0.50), w.p90 = at(0.90), w.p99 = at(0.99);
+  w.max = *std::max_element(scratch.begin() + static_cast<std::ptrdiff_t>(start), scratch.end());
+  // Signed: allocations left out just now may not have been counted into a record yet.
+  auto counted = static_cast<int64_t>(CountedAllocations() - allocationsBefore);
+  w.allocationsPerFrame = static_cast<double>(std::max<int64_t>(counted, 0)) / static_cast<double>(w.frames);
+  return w;
+}
+
+FrameWindow FrameStats::Recent(double wallNow, double cpuNow, std::vector<float>& scratch) const {
+  if (markCount == 0) return SinceStart(wallNow, cpuNow, scratch);
+  const MarkEntry& m = marks[(markCount - std::min<uint64_t>(markCount, marks.size())) % marks.size()];
+  FrameWindow w = Window(m.frames, m.allocations, scratch);
+  w.cpuSeconds = cpuNow - m.cpuSeconds;
+  w.wallSeconds = wallNow - m.wallSeconds;
+  return w;
+}
+
+FrameWindow FrameStats::SinceStart(double wallNow, double cpuNow, std::vector<float>& scratch) const {
+  FrameWindow w = Window(0, firstAllocations, scratch);
+  w.cpuSeconds = cpuNow;
+  w.wallSeconds = markCount > 0 ? wallNow - firstMarkWall : 0;
+  return w;
+}
+
 FrameSummary FrameStats::Summarize(size_t longestCount) const {
   FrameSummary s;
   s.frames = times.size();
@@ -34,21 +82,16 @@ FrameSummary FrameStats::Summarize(size_t longestCount) const {
   s.peakResidentMb = ProcessPeakResidentMb();
   s.isHeapCounted = heap::IsCounted();
   if (times.empty()) return s;
-  std::vector<float> sorted = times;
-  std::sort(sorted.begin(), sorted.end());
-  // Nearest rank: the smallest time that at least p of the frames do not exceed.
-  auto at = [&](double p) {
-    size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
-    return static_cast<double>(sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1]);
-  };
-  s.p50 = at(0.50), s.p90 = at(0.90), s.p99 = at(0.99), s.max = sorted.back();
+  std::vector<float> scratch;
+  FrameWindow all = SinceStart(0, s.cpuSeconds, scratch);
+  s.p50 = all.p50, s.p90 = all.p90, s.p99 = all.p99, s.max = all.max;
+  s.allocationsPerFrame = all.allocationsPerFrame;
   std::vector<size_t> order(times.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   size_t n = std::min(longestCount, order.size());
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
                     [&](size_t a, size_t b) { return times[a] != times[b] ? times[a] > times[b] : a < b; });
   for (size_t i = 0; i < n; ++i) s.longest.emplace_back(firstFrame + order[i], static_cast<double>(times[order[i]]));
-  s.allocationsPerFrame = static_cast<double>(lastAllocations - firstAllocations) / static_cast<double>(s.frames);
   return s;
 }
 
@@ -86,9 +129,27 @@ double ProcessPeakResidentMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+double ProcessResidentMb() {
+  // Read with plain calls: the overlay asks a few times a second and must not allocate.
+  int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = 0;
+  unsigned long long total = 0, resident = 0;
+  if (std::sscanf(text, "%llu %llu", &total, &resident) != 2) return 0;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double SteadyClockSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 namespace {
 
-const FrameStats* currentStats = nullptr;
+FrameStats* currentStats = nullptr;
 
 class StatsModule : public EngineModule {
  public:
@@ -113,6 +174,11 @@ class StatsModule : public EngineModule {
     if (frame == 0 || frame == lastRecorded) return;
     lastRecorded = frame;
     stats.Record(frame, engine.LastFrameSeconds(), heap::Allocations());
+    // The simulated clock adds up fixed steps, so a mark time may come out a hair short of itself.
+    if (engine.realTime + 1e-6 >= nextMark) {
+      stats.Mark(SteadyClockSeconds(), ProcessCpuSeconds());
+      while (nextMark <= engine.realTime + 1e-6) nextMark += FrameStats::kMarkSeconds;
+    }
   }
   Engine& engine;
   std::string path;
@@ -120,11 +186,12 @@ class StatsModule : public EngineModule {
   FrameStats stats;
   int system = 0;
   uint64_t lastRecorded = 0;
+  double nextMark = 0;
 };
 
 }  // namespace
 
-const FrameStats* CurrentFrameStats() { return currentStats; }
+FrameStats* CurrentFrameStats() { return currentStats; }
 
 void RegisterStatsOptions(OptionRegistry& r) {
   r.Add({"--stats", "FILE",

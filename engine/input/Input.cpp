@@ -13,7 +13,8 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "space", "escape", "return", "backspace", "tab", "left", "right", "up", "down",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
     "u", "v", "w", "x", "y", "z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
 
 // Without an installed module reads see an idle state and simulated input goes nowhere.
 InputState& State() {

@@ -1,6 +1,5 @@
 #include "engine/input/InputModule.h"
 
-#include <chrono>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
@@ -70,10 +69,8 @@ void InputModule::Frame() {
   double now = engine.realTime + (o.isSimulatedClock ? o.fixedStep : 0.0);
   player.Update(now, state);
   if (monkey) {
-    // Wall time from one frame's start to the next: the whole frame, as the user would wait for it.
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (lastFrameStart >= 0) monkey->NoteFrame((wall - lastFrameStart) * 1000.0, static_cast<int64_t>(engine.frameCount));
-    lastFrameStart = wall;
+    // The frame that just ended, measured as the frame statistics measure it (its work).
+    if (engine.frameCount > 0) monkey->NoteFrame(engine.LastFrameSeconds() * 1000.0, static_cast<int64_t>(engine.frameCount));
     monkey->Update(now, {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, state);
   }
   state.BeginFrame();

@@ -52,7 +52,6 @@ class InputModule : public EngineModule {
   ScriptPlayer player;
   std::unique_ptr<MonkeyPlayer> monkey;
   int monkeySystemId = -1;
-  double lastFrameStart = -1;
   std::unique_ptr<PlatformEvents> platform;
   int systemId = 0;
 };

@@ -41,6 +41,7 @@ int ButtonIndex(Uint8 sdlButton) {
 int KeyIndex(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z) return static_cast<int>(Key::A) + (code - SDLK_a);
   if (code >= SDLK_0 && code <= SDLK_9) return static_cast<int>(Key::Digit0) + (code - SDLK_0);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<int>(Key::F1) + (code - SDLK_F1);
   switch (code) {
     case SDLK_SPACE: return static_cast<int>(Key::Space);
     case SDLK_ESCAPE: return static_cast<int>(Key::Escape);

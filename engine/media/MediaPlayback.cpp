@@ -1,9 +1,11 @@
 #include "engine/media/MediaPlayback.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/media/MediaModule.h"
 
@@ -15,6 +17,17 @@ const MediaInfo kNoInfo;
 constexpr double kTimeSlack = 1e-6;
 // Playing with nothing to show for this long (real clock) counts as a stall.
 constexpr double kStallSeconds = 0.5;
+
+// A lockstep wait for the decoder (the simulated clock waits for what belongs to each frame): the
+// frame statistics leave it out of the frame's own work, since on the real clock it never happens.
+template <class Wait>
+bool LockstepWait(Wait wait) {
+  auto start = std::chrono::steady_clock::now();
+  bool isDone = wait();
+  if (Engine::HasCurrent())
+    Engine::Current().NoteLockstepWait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return isDone;
+}
 }  // namespace
 
 MediaPlayback::MediaPlayback(PlaybackListener* owner) : listener(owner) {
@@ -164,13 +177,13 @@ void MediaPlayback::OnOpened(bool isLockstep, double waitSeconds) {
     pendingSeek = -1;
   }
   // Lockstep: the first picture belongs to the frame the media became ready in.
-  if (isLockstep && info.hasVideo) decoder->WaitForPictureAfter(-1, waitSeconds);
+  if (isLockstep && info.hasVideo) LockstepWait([&] { return decoder->WaitForPictureAfter(-1, waitSeconds); });
   if (wantsPlay) StartPlaying();
 }
 
 void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
   if (decoder && !isReady && !hasFailed) {
-    if (isLockstep) decoder->WaitUntilOpened(waitSeconds);
+    if (isLockstep) LockstepWait([&] { return decoder->WaitUntilOpened(waitSeconds); });
     switch (decoder->GetState()) {
       case MediaDecoder::State::Opening:
         break;
@@ -187,7 +200,7 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
     }
   }
   if (isReady) {
-    if (isSeekPending && isLockstep) decoder->WaitForSeek(waitSeconds);
+    if (isSeekPending && isLockstep) LockstepWait([&] { return decoder->WaitForSeek(waitSeconds); });
     if (isSeekPending && !decoder->IsSeeking()) {
       isSeekPending = false;
       isPictureStale = true;
@@ -305,13 +318,13 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
       // the end falls in the same frame on every run; until then nothing is missing.
       double duration = decoder->Info().duration;
       if (isLockstep && isPlaying && duration > 0 && clock + kTimeSlack >= duration &&
-          decoder->WaitForPictureAfter(clock, waitSeconds))
+          LockstepWait([&] { return decoder->WaitForPictureAfter(clock, waitSeconds); }))
         continue;
       return true;
     }
     // Queue empty: the next picture is still being decoded.
     if (!isLockstep || (!isPlaying && picture)) return false;
-    if (!decoder->WaitForPictureAfter(clock + kTimeSlack, waitSeconds)) return false;
+    if (!LockstepWait([&] { return decoder->WaitForPictureAfter(clock + kTimeSlack, waitSeconds); })) return false;
   }
   return false;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/TextPicture.h"
 
 namespace kp {
 
@@ -45,12 +46,45 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize, std::string& er
   return font;
 }
 
+std::unique_ptr<Texture> RenderTextPicture(TTF_Font* font, const char* utf8, int wrapWidth, int horizontalAlign,
+                                           std::string& error) {
+  TTF_SetFontWrappedAlign(font, horizontalAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : horizontalAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                       : TTF_WRAPPED_ALIGN_RIGHT);
+  // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  if (!s) {
+    error = TTF_GetError();
+    return nullptr;
+  }
+  SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
+  SDL_FreeSurface(s);
+  if (!bgra) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Texture> picture = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
+  SDL_FreeSurface(bgra);
+  return picture;
+}
+
 namespace {
 
 std::string ResolveFont(const std::string& font) {
   if (font.empty()) return Text::kDefaultFont;
   if (font[0] == '/' || !Engine::HasCurrent()) return font;
   return Engine::Current().Assets().ResolvePath(font);
+}
+
+// The font path a label draws with, without a copy for an absolute path or the default (a label on
+// screen asks every frame, and a steady frame allocates nothing); a relative one is looked up in the
+// assets each time, since the folders mounted there change.
+const std::string& FontPath(const std::string& font, std::string& resolved) {
+  static const std::string defaultFont = Text::kDefaultFont;
+  if (font.empty()) return defaultFont;
+  if (font[0] == '/') return font;
+  resolved = ResolveFont(font);
+  return resolved;
 }
 
 // SDL_ttf wraps in time that grows with the square of the length, and no label shows more than a
@@ -81,7 +115,8 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
   int wrap = isWrapping ? std::max(1, static_cast<int>(std::floor(wrapWidth * scaleFactor))) : 0;
   int align = HorizontalAlign(alignment);
-  std::string fontPath = ResolveFont(font);
+  std::string resolved;
+  const std::string& fontPath = FontPath(font, resolved);
   if (renderCount > 0 && text == renderedText && fontPath == renderedFont && pixelSize == renderedPixelSize &&
       wrap == renderedWrap && isWrapping == isRenderedWrapping && align == renderedAlign)
     return rendered != nullptr;
@@ -101,19 +136,11 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
     isFontErrorLogged = true;
     return false;
   }
-  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-  // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(f, LaidOut(text).c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
-  if (!s) {
-    Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + TTF_GetError());
+  rendered = RenderTextPicture(f, LaidOut(text).c_str(), wrap, align, error);
+  if (!rendered) {
+    Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + error);
     return false;
   }
-  SDL_Surface* bgra = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGRA32, 0);
-  SDL_FreeSurface(s);
-  if (!bgra) return false;
-  rendered = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
-  SDL_FreeSurface(bgra);
   return true;
 }
 

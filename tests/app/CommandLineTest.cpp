@@ -1,21 +1,24 @@
 // The kiteplay binary's command line: help, refused flags and values, start scenes and scripts that
-// cannot be used, and the README's flag table against the registered flags.
+// cannot be used, the --stats file, and the README's flag table against the registered flags.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/AppTypes.h"
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
 #include "tests/harness/Harness.h"
+#include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
 namespace {
@@ -125,6 +128,53 @@ TEST(AssetsFolderTest, AnyAssetsFolderFindsTheGeneratedDemoMedia) {
     std::string path = h.GetEngine().Assets().ResolvePath("sounds/click.wav");
     EXPECT_TRUE(std::filesystem::exists(path)) << root << " -> " << path;
   }
+}
+
+// The --stats file of a short run: every figure as a "key: value" line, then the longest frames,
+// whose numbers are frames of the run; a scripted F3 shows the overlay in the run's screenshot.
+TEST(StatsFlagTest, AShortRunWritesItsFiguresAndAScriptedF3ShowsTheOverlay) {
+  TempDir dir;
+  dir.Write("white.json",
+            R"({"name": "White", "objects": [{"name": "Main Camera", "components": [{"type": "Camera", )"
+            R"("backgroundColor": [1, 1, 1, 1]}]}]})");
+  dir.Write("run.txt", "0.2 screenshot plain.png\n0.5 key f3\n1.5 screenshot overlay.png\n");
+  RunResult run = RunKiteplay(dir, "--headless --seconds 2 --scene " + dir.File("white.json") + " --script " +
+                                       dir.File("run.txt") + " --screenshots " + dir.Path() + " --stats " +
+                                       dir.File("stats.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream file(dir.File("stats.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  const char* keys[] = {"frames: ", "frame p50: ", "frame p90: ", "frame p99: ", "frame max: ", "cpu seconds: ",
+                        "peak resident: ", "heap allocations per frame: ", "longest frames:"};
+  ASSERT_GE(lines.size(), std::size(keys) + 5) << run.output;
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(lines[i].rfind(keys[i], 0), 0u) << lines[i];
+  EXPECT_EQ(lines[0], "frames: 120") << "two seconds of the simulated clock";
+  double max = std::stod(lines[4].substr(std::strlen("frame max: ")));
+  for (size_t i = std::size(keys); i < lines.size(); ++i) {
+    unsigned long long frame = 0;
+    double ms = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "frame %llu: %lf ms", &frame, &ms), 2) << lines[i];
+    EXPECT_GE(frame, 1u);
+    EXPECT_LE(frame, 120u);
+    EXPECT_LE(ms, max + 0.01) << lines[i];
+    if (i == std::size(keys)) {
+      EXPECT_NEAR(ms, max, 0.01) << "the longest frame first";
+    }
+  }
+
+  int width = 0, height = 0;
+  Color plain, overlay;
+  ASSERT_TRUE(ReadPicture(dir.File("plain.png"), width, height, 60, 60, plain));
+  ASSERT_TRUE(ReadPicture(dir.File("overlay.png"), width, height, 60, 60, overlay));
+  EXPECT_GT(plain.r + plain.g + plain.b, 2.9f);
+  EXPECT_LT(overlay.r + overlay.g + overlay.b, 1.0f) << "the dark panel at the top left";
+
+  RunResult refused = RunKiteplay(dir, "--headless --seconds 0.1 --scene " + dir.File("white.json") +
+                                           " --stats " + dir.File("missing/stats.txt"));
+  EXPECT_EQ(refused.exitCode, 1) << refused.output;
+  EXPECT_NE(refused.output.find("--stats: cannot write '" + dir.File("missing/stats.txt") + "'"), std::string::npos)
+      << refused.output;
 }
 
 // The README's table: rows "| `--flag VALUE` | meaning |" between its header and the next blank line.

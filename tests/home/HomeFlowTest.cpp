@@ -1,7 +1,9 @@
 // The shipped scene files end to end on the demo content: the launch, the home scene, a tap on the
 // first available card, every available episode played to its end one after the other, and the
 // player closed after the last one.
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/AppTypes.h"
 #include "app/home/ContentPrefs.h"
@@ -16,9 +18,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/l10n/LocalizationManager.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "tests/catalog/CatalogTestSupport.h"
 
@@ -52,29 +56,34 @@ class HomeFlowTest : public ::testing::Test {
     Input::SimulateRelease(0, centre);
     h.Step();
   }
+  // Runs the shipped build list from the launch scene until the home scene lists its cards and the
+  // cover has faded out; skips without the demo content.
+  void OpenHome() {
+    const std::string demo = DemoDir();
+    if (demo.empty()) GTEST_SKIP() << "no demo content in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
+    h.GetEngine().Assets().Mount(demo);
+    LocalizationManager::Get().SetCurrentLanguage("English");
+    app::RunLaunchStartupHooks();
+    auto& scenes = h.GetEngine().Scenes();
+    ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")) && scenes.LoadScene(0));
+    ASSERT_TRUE(StepUntil(h, [&] {
+      if (ActiveSceneName() != "Home") return false;
+      SceneObject* screen = h.Find("Canvas/HomeScreen");
+      home = screen ? screen->GetComponent<app::HomeScreen>() : nullptr;
+      list = h.Find("Canvas/Episodes")->GetComponent<app::LevelsListAdapter>();
+      cover = h.Find("FadeCanvas/Cover")->GetComponent<UIGroup>();
+      return home && list->GetItemsCount() > 0 && !cover->isBlockingInput;
+    })) << testing::PrintToString(h.Log().Texts());
+  }
   Harness h;
-};
-
-TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
-  const std::string demo = DemoDir();
-  if (demo.empty()) GTEST_SKIP() << "no demo content in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
-  h.GetEngine().Assets().Mount(demo);
-  LocalizationManager::Get().SetCurrentLanguage("English");
-  app::RunLaunchStartupHooks();
-  auto& scenes = h.GetEngine().Scenes();
-  ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")) && scenes.LoadScene(0));
-
   app::HomeScreen* home = nullptr;
   app::LevelsListAdapter* list = nullptr;
   UIGroup* cover = nullptr;
-  ASSERT_TRUE(StepUntil(h, [&] {
-    if (ActiveSceneName() != "Home") return false;
-    SceneObject* screen = h.Find("Canvas/HomeScreen");
-    home = screen ? screen->GetComponent<app::HomeScreen>() : nullptr;
-    list = h.Find("Canvas/Episodes")->GetComponent<app::LevelsListAdapter>();
-    cover = h.Find("FadeCanvas/Cover")->GetComponent<UIGroup>();
-    return home && list->GetItemsCount() > 0 && !cover->isBlockingInput;
-  })) << testing::PrintToString(h.Log().Texts());
+};
+
+TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
+  OpenHome();
+  if (IsSkipped() || HasFatalFailure()) return;
 
   const app::ContentPrefs* prefs = home->getContentPrefs();
   ASSERT_TRUE(prefs);
@@ -110,6 +119,78 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   EXPECT_FLOAT_EQ(screen->alpha, 0);
   EXPECT_FALSE(screen->isBlockingInput);
   for (const auto& line : h.Log().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+// The shipped card template on screen: the number in the sun badge at each card's top left, the
+// padlock only on the episodes without a video, both still right on views the list has reused after
+// a drag to the end.
+TEST_F(HomeFlowTest, DraggedToTheEndTheReusedCardsShowTheirNumbersAndPadlocks) {
+  OpenHome();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const app::LocalizedContentData* english = home->getContentPrefs()->FindLanguage("English");
+  ASSERT_TRUE(english);
+  const int count = list->GetItemsCount(), available = english->videosCount;
+  ASSERT_GT(count, available) << "the demo lists episodes without a video";
+
+  const Color sun{1, 0xC9 / 255.0f, 0x3C / 255.0f}, ink{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f};
+  auto near = [](Color c, Color want) {
+    return std::abs(c.r - want.r) < 0.08f && std::abs(c.g - want.g) < 0.08f && std::abs(c.b - want.b) < 0.08f;
+  };
+  // A point of a widget's screen rectangle, as fractions of it from its top left.
+  auto pixelAt = [](RectTransform& widget, float fx, float fy) {
+    Rect r = widget.ScreenRect();
+    return Screen::ReadPixel(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
+  };
+  std::set<const app::LevelButton*> firstViews;
+  int reused = 0, lockedSeen = 0;
+  auto checkCardsInView = [&](bool isFirstLook) {
+    const Rect viewport = list->GetObject().GetComponent<RectTransform>()->ScreenRect();
+    for (int i = 0; i < count; ++i) {
+      auto* holder = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(i));
+      if (!holder || !holder->levelButton) continue;
+      app::LevelButton* card = holder->levelButton.Get();
+      if (isFirstLook) firstViews.insert(card);
+      else reused += firstViews.count(card) ? 1 : 0;
+      const bool isLocked = i >= available;
+      ASSERT_TRUE(card->numberLabel && card->numberBadge && card->lockBadge) << "item " << i;
+      EXPECT_EQ(card->numberLabel->GetText(), std::to_string(i + 1)) << "item " << i;
+      EXPECT_EQ(card->lockBadge->IsActiveSelf(), isLocked) << "item " << i;
+      // What is drawn, for the cards whose top left corner is on screen: the sun badge's disc above
+      // the number (sun, or dimmed with the card), and the padlock badge's ink disc beside the lock.
+      auto* badge = card->numberBadge->GetObject().GetComponent<RectTransform>();
+      auto* lock = card->lockBadge->GetComponent<RectTransform>();
+      ASSERT_TRUE(badge && lock);
+      Rect lockRect = lock->ScreenRect();
+      if (badge->ScreenRect().x < viewport.x || lockRect.x + lockRect.width > viewport.x + viewport.width) continue;
+      EXPECT_EQ(near(pixelAt(*badge, 0.5f, 0.12f), sun), !isLocked) << "item " << i;
+      EXPECT_EQ(near(pixelAt(*lock, 0.17f, 0.5f), ink), isLocked) << "item " << i;
+      lockedSeen += isLocked ? 1 : 0;
+    }
+  };
+  ASSERT_TRUE(StepUntil(h, [&] { return cover->alpha == 0; })) << "the cover has faded out";
+  h.Step();
+  checkCardsInView(true);
+  ASSERT_FALSE(firstViews.empty());
+  if (HasFatalFailure()) return;
+
+  // Drag the list to its end, a few swipes from right to left across the cards.
+  const Rect area = list->GetObject().GetComponent<RectTransform>()->ScreenRect();
+  const float y = area.y + area.height / 2;
+  for (int swipe = 0; swipe < 8 && list->ScrollPosition() < list->MaxScrollPosition() - 0.5; ++swipe) {
+    Input::SimulatePress(0, {area.x + area.width * 0.9f, y});
+    h.Step();
+    for (float f = 0.8f; f > 0.05f; f -= 0.1f) {
+      Input::SimulateMove(0, {area.x + area.width * f, y});
+      h.Step();
+    }
+    Input::SimulateRelease(0, {area.x + area.width * 0.05f, y});
+    ASSERT_TRUE(StepUntil(h, [&] { return list->Velocity() == 0; })) << "the list comes to rest";
+  }
+  ASSERT_NEAR(list->ScrollPosition(), list->MaxScrollPosition(), 0.5);
+  h.Step();
+  checkCardsInView(false);
+  EXPECT_GT(reused, 0) << "views made for the first cards show the last ones";
+  EXPECT_GT(lockedSeen, 0) << "a locked card was on screen and checked";
 }
 
 }  // namespace

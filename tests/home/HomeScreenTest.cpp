@@ -1,10 +1,13 @@
 // The home screen on a packed catalogue: listing, scrolling to the stored episode, taps, the next
 // episode, the language switch, the focus highlight and the store review check.
+#include <set>
+
 #include "app/home/AppPrefs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "tests/home/HomeTestSupport.h"
 
@@ -33,6 +36,47 @@ TEST_F(HomeTest, ListsEveryPreviewAndOnlyEpisodesWithAVideoReact) {
   EXPECT_FALSE(CardAt(7)->ButtonComponent()->IsInteractable());
   EXPECT_EQ(CardAt(7)->ContentURL(), Url("English", 8));
   EXPECT_LE(list->VisibleItemsCount(), 5);
+}
+
+// Cards are views recycled by the list: a view that showed a locked episode and then an available
+// one (or the other way round) must not keep the old number, padlock or dimming.
+TEST_F(HomeTest, EveryCardShowsItsOwnNumberAndPadlockAfterItsViewIsRecycled) {
+  Build();
+  std::set<const app::LevelButton*> shownLocked, firstViews;
+  int checked = 0;
+  auto expectBadgesInView = [&](std::set<const app::LevelButton*>* views) {
+    for (int i = 0; i < list->GetItemsCount(); ++i) {
+      app::LevelButton* card = CardAt(i);
+      if (!card) continue;
+      ++checked;
+      ASSERT_TRUE(card->numberLabel && card->numberBadge && card->lockBadge) << i;
+      EXPECT_EQ(card->numberLabel->GetText(), std::to_string(i + 1)) << "item " << i;
+      EXPECT_EQ(card->lockBadge->IsActiveSelf(), i >= 6) << "item " << i;
+      EXPECT_FLOAT_EQ(card->numberBadge->alpha, i >= 6 ? 0.45f : 1.0f) << "item " << i << ": dimmed with the card";
+      EXPECT_EQ(&card->highlightImage->GetObject(), &card->GetTransform().GetChild(0)->GetObject()) << "the highlight, not the badge's group";
+      if (views) views->insert(card);
+      if (i >= 6) shownLocked.insert(card);
+    }
+  };
+  expectBadgesInView(&firstViews);
+  ASSERT_GE(firstViews.size(), 3u);
+
+  list->ScrollTo(9, 0, 0);
+  h->Step(2);
+  std::set<const app::LevelButton*> lastViews;
+  expectBadgesInView(&lastViews);
+  ASSERT_TRUE(CardAt(9));
+  int reused = 0;
+  for (const app::LevelButton* card : lastViews) reused += firstViews.count(card) ? 1 : 0;
+  EXPECT_GT(reused, 0) << "views made for the first cards show the last ones";
+
+  list->ScrollTo(0, 0, 0);
+  h->Step(2);
+  int unlocked = 0;
+  for (int i = 0; i < 6; ++i) unlocked += CardAt(i) && shownLocked.count(CardAt(i)) ? 1 : 0;
+  EXPECT_GT(unlocked, 0) << "a view that showed a locked card shows an available one again";
+  expectBadgesInView(nullptr);
+  EXPECT_GT(checked, 10);
 }
 
 TEST_F(HomeTest, AStoredIndexPutsTheCardBeforeItAtTheViewportStart) {

@@ -51,10 +51,15 @@ std::string HomeTest::Url(const std::string& language, int number) const {
 
 void HomeTest::BuildScene(const std::string& catalogueKey) {
   h->Temp().Write("Card.prefab.json", R"({"name": "Card", "transform": {"type": "RectTransform", "sizeDelta": [880, 660]},
-    "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "Card", "component": "LevelButton", "operation": "OnClick"}]},
-                   {"type": "LevelButton", "onVideoSelected": [{"target": "Card", "component": "VideoRequestRelay", "operation": "Play"}]},
+    "components": [{"type": "Image"}, {"type": "Button", "disabledColor": [1, 1, 1, 0.45],
+                                       "onClick": [{"target": "Card", "component": "LevelButton", "operation": "OnClick"}]},
+                   {"type": "LevelButton", "onVideoSelected": [{"target": "Card", "component": "VideoRequestRelay", "operation": "Play"}],
+                    "numberLabel": "Card/Badge/Number", "numberBadge": "Card/Badge", "lockBadge": "Card/Lock"},
                    {"type": "VideoRequestRelay"}],
-    "children": [{"name": "Highlight", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup", "alpha": 0}]}]})");
+    "children": [{"name": "Highlight", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup", "alpha": 0}]},
+                 {"name": "Badge", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup"}],
+                  "children": [{"name": "Number", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]},
+                 {"name": "Lock", "active": false, "transform": {"type": "RectTransform"}}]})");
   std::string json = R"({"name": "Home", "objects": [
     {"name": "Canvas", "transform": {"type": "RectTransform"},
      "components": [{"type": "Canvas", "referenceResolution": [2732, 2048], "matchWidthOrHeight": 0.5}, {"type": "UIRaycaster"}],

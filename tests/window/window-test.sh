@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The app in a real window: starts a private X server (Xvfb), runs the app windowed on the demo
-# content, clicks with real pointer events (xdotool) on a card's neighbours, the language button,
+# content, shows and hides the F3 statistics panel with real key presses, clicks with real pointer
+# events (xdotool) on a card's neighbours, the language button,
 # the grown-ups panel and the gate's digits, and compares the screenshots the app takes of its own
 # frames with the expected ones in tests/window/expected (PSNR of at least KP_WINDOW_PSNR dB,
 # default 30, below the drifting clouds). Each step waits for its condition (a log line, a matching picture), never for a time.
@@ -124,6 +125,30 @@ expect() {
   cp "$work/shots/$last" "$build/window-test-$name.png" 2>/dev/null || true
   fail "the screen never matched $name.png (last picture kept as $build/window-test-$name.png, PSNR $(psnr "$work/shots/$last" "$expected/$name.png"))"
 }
+# panel on|off: until the newest picture shows the F3 statistics panel at the top left (a dark
+# pixel where the sky is light), or shows the sky there again.
+panel() {
+  local shot last="" v
+  for _ in $(seq 600); do
+    shot="$(newest)"
+    if [[ -n "$shot" && "$shot" != "$last" ]]; then
+      last="$shot"
+      v="$(ffmpeg -hide_banner -loglevel error -nostdin -i "$work/shots/$shot" -vf crop=1:1:40:54 -f rawvideo \
+        -pix_fmt gray - 2>/dev/null | od -An -tu1 | tr -d ' ')"
+      if [[ -n "$v" ]] && { { [[ "$1" == on ]] && ((v < 90)); } || { [[ "$1" == off ]] && ((v > 120)); }; }; then
+        echo "window-test: F3 panel $1 ($shot)"
+        return 0
+      fi
+    fi
+    [[ -d "/proc/$app_pid" ]] || fail "the app ended while waiting for the F3 panel to be $1"
+    sleep 0.1
+  done
+  fail "the F3 panel never turned $1 (grey level ${v:-?} at 40,54 of $last)"
+}
+key() {  # key NAME: a real key press to the window
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$1"
+}
 click() {  # click X Y: a real press and release at window pixels X Y
   xdotool mousemove --sync --window "$window" "$1" "$2"
   xdotool click 1
@@ -133,6 +158,10 @@ wait_log 'Loaded scene "Home"'
 window="$(xdotool search --sync --pid "$app_pid" 2>/dev/null | head -n 1 || true)"
 [[ -n "$window" ]] || window="$(xdotool search --sync --name '^kiteplay$' | head -n 1)"
 expect home
+key F3                # the frame statistics panel, and again to hide it
+panel on
+key F3
+panel off
 click 93 108          # the language button
 expect language
 click 1023 322        # the popup's close button

@@ -164,8 +164,10 @@ def pop_burst(size):
 
 
 def lock_badge(size):
-    s, ctx = disc(size, INK, rim=WHITE, rim_width=8)
-    kpart.glyph_padlock(ctx, size / 2, size / 2, size * 0.56, rgb(WHITE), hole=rgb(INK))
+    # Drawn at the size the card shows it (it overlaps the number badge's lower right), so it is never
+    # scaled down; the rim scales with it (8 on a 120 badge).
+    s, ctx = disc(size, INK, rim=WHITE, rim_width=round(size / 15))
+    kpart.glyph_padlock(ctx, size / 2, size / 2, size * 0.6, rgb(WHITE), hole=rgb(INK))
     return s
 
 
@@ -187,7 +189,7 @@ def main(out):
     for size in (120, 160, 180, 220):
         write(out, f"ui/disc-{size}.png", disc(size, WHITE)[0])
     write(out, "ui/badge-sun.png", disc(120, SUN, rim=WHITE, rim_width=8)[0])
-    write(out, "ui/badge-lock.png", lock_badge(120))
+    write(out, "ui/badge-lock.png", lock_badge(72))
     write(out, "ui/cloud-1.png", cloud_picture(600))
     write(out, "ui/cloud-2.png", cloud_picture(420))
     write(out, "ui/kite.png", kite_picture())
