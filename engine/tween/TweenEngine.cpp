@@ -251,15 +251,15 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
           if (pendingCount == kPendingWrites) FlushWrites(pending, pendingCount);
           continue;
         }
-        FlushWrites(pending, pendingCount);
+        if (pendingCount) FlushWrites(pending, pendingCount);
         if (!SetValue(h, e)) KillSlot(slot);
         continue;
       }
     }
-    FlushWrites(pending, pendingCount);
+    if (pendingCount) FlushWrites(pending, pendingCount);
     Advance(slot, dt);
   }
-  FlushWrites(pending, pendingCount);
+  if (pendingCount) FlushWrites(pending, pendingCount);
   // Tweens made by callbacks during this pass run from the next update.
   for (size_t i = count; i < active.size(); ++i) {
     const uint32_t slot = active[i];
