@@ -79,6 +79,7 @@ TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
       {"--size 65536x65536", "--size: expected WxH"},
       {"--size 0x100", "--size: expected WxH"},
       {"--size 100", "--size: expected WxH"},
+      {"--window-drawing fast", "--window-drawing: expected auto, system or memory, got 'fast'"},
   };
   for (const Case& c : cases) {
     RunResult run = RunKiteplay(dir, "--headless " + c.arguments);
