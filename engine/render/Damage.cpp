@@ -7,8 +7,9 @@ namespace kp {
 
 namespace {
 
-// A frame keeps at most kMaxRects rectangles (merged as it goes once it has kMaxRawRects), and
-// beyond kWholeScreenShare of the screen draws it whole: a few large copies beat many small ones.
+// A frame keeps at most kMaxRects rectangles (the rectangle around them all once it has more than
+// kMaxRawRects), and beyond kWholeScreenShare of the screen draws it whole: a few large copies beat
+// many small ones.
 constexpr size_t kMaxRects = 8;
 constexpr size_t kMaxRawRects = 64;
 constexpr double kWholeScreenShare = 0.6;
@@ -124,7 +125,12 @@ bool FindDamage(const std::vector<DrawCommand>& before, const std::vector<DrawCo
         if (!isSame) add(Intersect(CoverOf(b), old.clip)), add(Intersect(CoverOf(a), now.clip));
         break;
     }
-    if (damage.size() > kMaxRawRects) Merge(damage, kMaxRects);
+    if (damage.size() > kMaxRawRects) {
+      // Too many changes to sort out one by one: the rectangle around them all.
+      PixelRect all = damage.front();
+      for (const PixelRect& r : damage) all = Union(all, r);
+      damage.assign(1, all);
+    }
   }
   Merge(damage, kMaxRects);
   long area = 0;

@@ -63,6 +63,13 @@ class SdlPainter : public Painter {
       DrawSoft(texture, source, {minX, minY, maxX - minX, maxY - minY}, u.x < 0, v.y < 0, {r, g, b, a}, isSmooth);
       return;
     }
+    if (device.IsSoft() && !isSmooth && texture && texture->GetImpl().pixels) {
+      SoftTarget target = Target();
+      SDL_Surface* p = texture->GetImpl().pixels.get();
+      SoftCopyAffine(target, tl, tr, bl, {static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()},
+                     source, {r, g, b, a});
+      return;
+    }
     isSdlPending = true;
     SDL_Texture* t = nullptr;
     Texture::Impl* impl = nullptr;
@@ -155,6 +162,18 @@ class SdlPainter : public Painter {
  private:
   void DrawSoft(const Texture* texture, Rect source, Rect dest, bool isFlippedX, bool isFlippedY, SoftTint tint,
                 bool isSmooth = false) {
+    SoftTarget target = Target();
+    if (!texture) {
+      SoftFill(target, dest, tint);
+      return;
+    }
+    SDL_Surface* p = texture->GetImpl().pixels.get();
+    SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
+    if (isSmooth && !isFlippedX && !isFlippedY) SoftCopySmooth(target, dest, from, source, tint);
+    else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
+  }
+  // The screen's pixels for the own pixel loops, clipped; SDL's queued draws go first.
+  SoftTarget Target() {
     if (isSdlPending) SDL_RenderFlush(renderer);  // keep the order of draws
     isSdlPending = false;
     SDL_Surface* screen = device.Target();
@@ -164,14 +183,7 @@ class SdlPainter : public Painter {
     target.clipY0 = std::max(0, edge(clip.y));
     target.clipX1 = std::min(screen->w, edge(clip.x + clip.width));
     target.clipY1 = std::min(screen->h, edge(clip.y + clip.height));
-    if (!texture) {
-      SoftFill(target, dest, tint);
-      return;
-    }
-    SDL_Surface* p = texture->GetImpl().pixels.get();
-    SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
-    if (isSmooth && !isFlippedX && !isFlippedY) SoftCopySmooth(target, dest, from, source, tint);
-    else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
+    return target;
   }
   void Apply() {
     if (clips.empty() && isBaseWhole) {

@@ -117,6 +117,70 @@ void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFl
   }
 }
 
+void SoftCopyAffine(SoftTarget& t, Vec2 tl, Vec2 tr, Vec2 bl, const SoftSource& s, Rect src, SoftTint tint) {
+  if (tint.a == 0 || !s.pixels) return;
+  if (src.width <= 0 || src.height <= 0) src = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  // A screen point p = tl + u U + v V, with (u, v) in [0, 1) on the picture: solved for u and v,
+  // which change by fixed steps along a row.
+  for (float c : {tl.x, tl.y, tr.x, tr.y, bl.x, bl.y})
+    if (!std::isfinite(c) || std::fabs(c) > 1e7f) return;
+  Vec2 U = tr - tl, V = bl - tl;
+  float det = U.x * V.y - U.y * V.x;
+  if (std::fabs(det) < 1e-6f) return;
+  float inv = 1.0f / det;
+  float uStepX = V.y * inv, vStepX = -U.y * inv;
+  Vec2 br = tr + V;
+  int y0 = std::max(t.clipY0, static_cast<int>(std::ceil(std::min({tl.y, tr.y, bl.y, br.y}) - 0.5f)));
+  int y1 = std::min(t.clipY1, static_cast<int>(std::ceil(std::max({tl.y, tr.y, bl.y, br.y}) - 0.5f)));
+  int xMin = std::max(t.clipX0, static_cast<int>(std::ceil(std::min({tl.x, tr.x, bl.x, br.x}) - 0.5f)));
+  int xMax = std::min(t.clipX1, static_cast<int>(std::ceil(std::max({tl.x, tr.x, bl.x, br.x}) - 0.5f)));
+  if (y0 >= y1 || xMin >= xMax) return;
+  static thread_local std::vector<uint32_t> row;
+  row.resize(static_cast<size_t>(xMax - xMin));
+  bool isPlain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  // Samples stay inside the source rectangle.
+  int loX = std::clamp(static_cast<int>(std::floor(src.x)), 0, s.width - 1);
+  int hiX = std::clamp(static_cast<int>(std::ceil(src.x + src.width)) - 1, loX, s.width - 1);
+  int loY = std::clamp(static_cast<int>(std::floor(src.y)), 0, s.height - 1);
+  int hiY = std::clamp(static_cast<int>(std::ceil(src.y + src.height)) - 1, loY, s.height - 1);
+  // The x range where a parameter that starts at `at` and moves by `step` stays in [0, 1).
+  auto inside = [](float at, float step, float& from, float& to) {
+    if (std::fabs(step) < 1e-12f) {
+      if (at < 0 || at >= 1) from = 1, to = 0;
+      return;
+    }
+    float a = (0 - at) / step, b = (1 - at) / step;
+    from = std::max(from, std::min(a, b));
+    to = std::min(to, std::max(a, b));
+  };
+  for (int y = y0; y < y1; ++y) {
+    float py = static_cast<float>(y) + 0.5f - tl.y;
+    float px = static_cast<float>(xMin) + 0.5f - tl.x;
+    float u0 = (px * V.y - py * V.x) * inv, v0 = (U.x * py - U.y * px) * inv;
+    float from = 0, to = static_cast<float>(xMax - xMin);
+    inside(u0, uStepX, from, to);
+    inside(v0, vStepX, from, to);
+    float width = static_cast<float>(xMax - xMin);
+    int a = static_cast<int>(std::ceil(std::clamp(from, 0.0f, width)));
+    int b = static_cast<int>(std::ceil(std::clamp(to, 0.0f, width)));
+    int n = b - a;
+    if (n <= 0) continue;
+    // Source pixel coordinates in 16.16 fixed point, one step a screen pixel.
+    auto fixed = [](float v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * 65536.0)); };
+    int64_t fx = fixed(src.x + (u0 + uStepX * static_cast<float>(a)) * src.width);
+    int64_t fy = fixed(src.y + (v0 + vStepX * static_cast<float>(a)) * src.height);
+    int64_t dx = fixed(uStepX * src.width), dy = fixed(vStepX * src.height);
+    for (int i = 0; i < n; ++i, fx += dx, fy += dy) {
+      int sx = std::clamp(static_cast<int>(fx >> 16), loX, hiX), sy = std::clamp(static_cast<int>(fy >> 16), loY, hiY);
+      row[static_cast<size_t>(i)] = s.pixels[sy * s.pitch + sx];
+    }
+    uint32_t* out = t.pixels + y * t.pitch + xMin + a;
+    if (isPlain && s.isOpaque) std::copy(row.data(), row.data() + n, out);
+    else if (isPlain) BlendRow(out, row.data(), n);
+    else BlendRowTinted(out, row.data(), n, tint.r, tint.g, tint.b, tint.a);
+  }
+}
+
 }  // namespace kp
 
 namespace kp {

@@ -34,6 +34,12 @@ void SoftFill(SoftTarget& target, Rect dest, SoftTint tint);
 void SoftCopy(SoftTarget& target, Rect dest, const SoftSource& source, Rect sourceRect, bool isFlippedX,
               bool isFlippedY, SoftTint tint);
 
+// The source rectangle drawn onto any parallelogram (turned, sheared or mirrored; tl, tr and bl
+// are where the picture's top-left, top-right and bottom-left corners land), nearest pixel,
+// tinted and blended as SoftCopy draws.
+void SoftCopyAffine(SoftTarget& target, Vec2 tl, Vec2 tr, Vec2 bl, const SoftSource& source, Rect sourceRect,
+                    SoftTint tint);
+
 // The same with bilinear filtering (smooth when scaled), sampling only inside sourceRect.
 void SoftCopySmooth(SoftTarget& target, Rect dest, const SoftSource& source, Rect sourceRect, SoftTint tint);
 

@@ -63,11 +63,15 @@ TEST(DamageTest, FindsWhatChangedBetweenTwoDrawLists) {
   clippedMoved[3] = Quad(160, 150, 300, 300);
   std::vector<DrawCommand> clipMoved = clipped;
   clipMoved[2] = Clip(500, 200, 100, 100);
-  std::vector<DrawCommand> many = {Reset(), Clear(kBlack)}, manyMoved = many;
-  for (int i = 0; i < 40; ++i) {
-    many.push_back(Quad(static_cast<float>(i * 24), static_cast<float>((i % 7) * 110), 10, 10));
-    manyMoved.push_back(Quad(static_cast<float>(i * 24 + 2), static_cast<float>((i % 7) * 110), 10, 10));
-  }
+  // Small changes spread over the screen: 20 are merged into a few rectangles; 40 are more than
+  // worth sorting out, and the rectangle around them covers most of the screen.
+  auto spread = [](int count, float shift) {
+    std::vector<DrawCommand> v = {Reset(), Clear(kBlack)};
+    for (int i = 0; i < count; ++i)
+      v.push_back(Quad(static_cast<float>(i * 24) + shift, static_cast<float>((i % 7) * 110), 10, 10));
+    return v;
+  };
+  std::vector<DrawCommand> many = spread(20, 0), manyMoved = spread(20, 2);
   std::vector<DrawCommand> shown = base;
   shown.push_back(Quad(0, 0, 10, 10));
   std::vector<DamageCase> cases = {
@@ -79,6 +83,7 @@ TEST(DamageTest, FindsWhatChangedBetweenTwoDrawLists) {
       {"clip moved: both places", clipped, clipMoved, true, {{200, 200, 300, 300}, {500, 200, 600, 300}},
        2 * 110 * 110},
       {"many small changes merge into few", many, manyMoved, true, {}, kWidth * kHeight * 6 / 10},
+      {"changes everywhere", spread(40, 0), spread(40, 2), false, {}, 0},
       {"a draw more", base, shown, false, {}, 0},
       {"clear colour", base, with(1, Clear(kBlue)), false, {}, 0},
       {"most of the screen", base, with(2, Quad(0, 0, 900, 700)), false, {}, 0},

@@ -77,5 +77,38 @@ TEST(SoftBlitTest, MirrorsAndPicksTheSourceRectangle) {
   EXPECT_EQ(s.At(2, 1), 0xff000000u);
 }
 
+// A parallelogram that happens to be a rectangle, mirrored or not, gives exactly SoftCopy's
+// pixels; a quarter turn moves each source pixel where the turn takes it.
+TEST(SoftBlitTest, AffineCopiesMatchTheAxisAlignedOnesAndTurnPictures) {
+  // A 4 x 2 picture, every pixel different, half of them half transparent.
+  uint32_t picture[8];
+  for (uint32_t i = 0; i < 8; ++i) picture[i] = ((i % 2 ? 0x80u : 0xffu) << 24) | (i * 30u << 16) | (200u - i * 20u);
+  SoftSource source{picture, 4, 4, 2, false};
+  struct Case {
+    Rect dest;
+    bool isFlippedX, isFlippedY;
+  };
+  // (A pixel centre exactly on a mirrored edge may fall on the other side of it: none does here.)
+  const Case cases[] = {{{1, 1, 4, 2}, false, false}, {{0.3f, 2.6f, 6.2f, 3.1f}, false, false},
+                        {{1.2f, 1, 4, 2}, true, false}, {{1, 0.7f, 5, 4}, false, true}, {{-2.1f, -1.2f, 7, 5}, true, true}};
+  for (const Case& c : cases) {
+    Screen8 plain, affine;
+    SoftCopy(plain.target, c.dest, source, {}, c.isFlippedX, c.isFlippedY, {255, 200, 255, 230});
+    float x0 = c.dest.x, x1 = c.dest.x + c.dest.width, y0 = c.dest.y, y1 = c.dest.y + c.dest.height;
+    if (c.isFlippedX) std::swap(x0, x1);
+    if (c.isFlippedY) std::swap(y0, y1);
+    SoftCopyAffine(affine.target, {x0, y0}, {x1, y0}, {x0, y1}, source, {}, {255, 200, 255, 230});
+    EXPECT_EQ(plain.pixels, affine.pixels) << c.dest.x << "," << c.dest.y << " flips " << c.isFlippedX << c.isFlippedY;
+  }
+  // A quarter turn clockwise: the picture's top-left corner lands at (6, 1), its top edge runs down.
+  uint32_t opaque[8];
+  for (int i = 0; i < 8; ++i) opaque[i] = picture[i] | 0xff000000u;
+  Screen8 turned;
+  SoftCopyAffine(turned.target, {6, 1}, {6, 5}, {4, 1}, {opaque, 4, 4, 2, true}, {}, {255, 255, 255, 255});
+  for (int sy = 0; sy < 2; ++sy)
+    for (int sx = 0; sx < 4; ++sx) EXPECT_EQ(turned.At(5 - sy, 1 + sx), opaque[sy * 4 + sx]) << sx << "," << sy;
+  EXPECT_EQ(turned.Count(0xff000000u), 64 - 8);
+}
+
 }  // namespace
 }  // namespace kp
