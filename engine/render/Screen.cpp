@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <SDL_image.h>
 
@@ -308,9 +309,14 @@ std::unique_ptr<Asset> LoadPicture(const std::string& fullPath, std::string& err
   return Texture::LoadFile(fullPath, error);
 }
 
+std::thread::id installingThread;  // the engine's, where pictures are also read ahead at times
+
 AssetStore::Finish ReadPictureAhead(const std::string& fullPath) {
   std::string error;
   std::shared_ptr<Texture::Decoded> decoded = Texture::DecodeFile(fullPath, error);
+  // SDL keeps its error text per thread and frees it only for threads it made itself: a worker's
+  // goes now, or every worker that met a broken picture would leave its text behind.
+  if (std::this_thread::get_id() != installingThread) SDL_TLSCleanup();
   if (!decoded) return nullptr;
   return [decoded](std::string&) -> std::unique_ptr<Asset> { return Texture::FromDecoded(*decoded); };
 }
@@ -370,6 +376,7 @@ void InstallRender(ModuleContext& host) {
   AssetStore& assets = host.GetEngine().Assets();
   for (const char* ext : {".png", ".jpg", ".jpeg", ".PNG", ".JPG", ".JPEG"})
     assets.RegisterLoader(TypeKey<Texture>(), ext, LoadPicture, ReadPictureAhead);
+  installingThread = std::this_thread::get_id();
   host.AddModule(std::make_unique<RenderModule>(host.GetEngine(), std::move(device)));
 }
 
