@@ -1,20 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/HeapCounter.h"
 #include "tests/core/TestComponents.h"
 #include "tests/harness/Harness.h"
-
-// Counts heap allocations so tests can check that hot paths allocate nothing. Sanitizer builds keep
-// their own allocator, so the count is only taken without them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kIsCountingAllocations = false;
-#else
-constexpr bool kIsCountingAllocations = true;
-#endif
 
 namespace kp::test {
 namespace {
@@ -59,7 +47,7 @@ TEST(SceneEventTest, DestroyedTargetIsSkipped) {
 }
 
 TEST(AllocationTest, RaisingAnEventAndResumingARoutineAllocateNothing) {
-  if (!kIsCountingAllocations) GTEST_SKIP() << "allocations are not counted under sanitizers";
+  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted under sanitizers";
   RegisterTestTypes(Registry::Get());
   Harness h;
   auto* w = h.Add<Widget>("W");

@@ -1,19 +1,10 @@
 // A raise allocates nothing: not the walk over the listeners, not their responses' wiring, not a
 // string passed on (present, missing, or to an operation that takes a plain string).
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <gtest/gtest.h>
 
 #include "app/events/EventChannels.h"
 #include "engine/core/HeapCounter.h"
 #include "tests/events/EventsTestSupport.h"
-
-// Counts heap allocations; sanitizer builds keep their own allocator, so they count nothing.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kIsCountingAllocations = false;
-#else
-constexpr bool kIsCountingAllocations = true;
-#endif
 
 namespace kp::test {
 namespace {
@@ -21,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 TEST_F(EventsTest, ARaiseAllocatesNothing) {
-  if (!kIsCountingAllocations) GTEST_SKIP() << "allocations are not counted under sanitizers";
+  if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted under sanitizers";
   WriteChannel("events/Ping.json", "EventSO");
   WriteChannel("events/Text.json", "StringEventSO");
   json objects = json::array({Object("Log", json::array({{{"type", "Probe"}}}))});
