@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <vector>
 
 #include "app/AppTypes.h"
 #include "engine/core/AssetStore.h"
@@ -18,6 +16,7 @@
 #include "engine/render/RenderInternal.h"
 #include "engine/render/Screen.h"
 #include "tests/harness/Harness.h"
+#include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
 namespace {
@@ -53,17 +52,12 @@ TEST(SteadyFrameTest, TheHomeScreenRedrawsOnlyWhatMoves) {
   h.Step(120);
   RenderDevice& device = *RenderDevice::Current();
   const long screenArea = static_cast<long>(device.Width()) * device.Height();
-  std::vector<uint8_t> partial(static_cast<size_t>(device.Target()->pitch) * device.Target()->h);
   long drawn = 0;
   for (int frame = 0; frame < 120; ++frame) {
     h.Step();
     EXPECT_LT(device.LastDrawnArea(), screenArea / 10) << "frame " << frame;
     drawn += device.LastDrawnArea();
-    std::memcpy(partial.data(), device.Target()->pixels, partial.size());
-    device.SetDrawsWholeFrames(true);
-    device.DrawFrame();
-    device.SetDrawsWholeFrames(false);
-    ASSERT_EQ(std::memcmp(partial.data(), device.Target()->pixels, partial.size()), 0) << "frame " << frame;
+    ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frame;
   }
   EXPECT_GT(drawn, 0) << "the clouds drift, so something is redrawn";
 }

@@ -2,7 +2,6 @@
 // draw lists, and frames drawn that way matching frames drawn whole, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -145,7 +144,6 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   });
   RenderDevice& device = *RenderDevice::Current();
   h.Step(2);
-  std::vector<uint8_t> partial(static_cast<size_t>(device.Target()->pitch) * device.Target()->h);
   long partialFrames = 0;
   std::vector<uint8_t> rgba(32 * 32 * 4, 255);
   for (frameNumber = 0; frameNumber < 120; ++frameNumber) {
@@ -161,11 +159,7 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
     if (frameNumber == 61) still->SetEnabled(true);
     h.Step();
     if (device.LastDrawnArea() < static_cast<long>(device.Width()) * device.Height()) ++partialFrames;
-    std::memcpy(partial.data(), device.Target()->pixels, partial.size());
-    device.SetDrawsWholeFrames(true);
-    device.DrawFrame();
-    device.SetDrawsWholeFrames(false);
-    ASSERT_EQ(std::memcmp(partial.data(), device.Target()->pixels, partial.size()), 0) << "frame " << frameNumber;
+    ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frameNumber;
   }
   EXPECT_GT(partialFrames, 100);
   RemoveRenderPass(pass);

@@ -1,11 +1,26 @@
 #include "tests/render/PixelTestSupport.h"
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/render/RenderInternal.h"
+
 namespace kp::test {
+
+bool IsSameDrawnWhole() {
+  RenderDevice& device = *RenderDevice::Current();
+  const SDL_Surface* picture = device.Target();
+  std::vector<uint8_t> drawn(static_cast<size_t>(picture->pitch) * picture->h);
+  std::memcpy(drawn.data(), picture->pixels, drawn.size());
+  device.SetDrawsWholeFrames(true);
+  device.DrawFrame();
+  device.SetDrawsWholeFrames(false);
+  return std::memcmp(drawn.data(), device.Target()->pixels, drawn.size()) == 0;
+}
 
 bool WritePicture(const std::string& path, int width, int height, Color color) {
   std::error_code ec;
