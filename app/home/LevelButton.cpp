@@ -31,7 +31,9 @@ void LevelButton::Init(int id, const std::string& url, Texture* previewSprite, b
   Button* button = buttonComponent.Get();
   if (button) button->SetInteractable(isAvailable);
   if (Text* number = numberLabel.Get()) number->SetText(std::to_string(id + 1));
-  if (UIGroup* badge = numberBadge.Get()) badge->SetAlpha(isAvailable || !button ? 1.0f : button->disabledColor.a);
+  const float alpha = isAvailable || !button ? 1.0f : button->disabledColor.a;
+  if (UIGroup* badge = numberBadge.Get()) badge->SetAlpha(alpha);
+  if (Image* picture = shadow.Get()) picture->SetAlpha(alpha);
   if (SceneObject* lock = lockBadge.Get()) lock->SetActive(!isAvailable);
 }
 
@@ -66,6 +68,7 @@ void LevelButton::Register(Registry& r) {
       .Field("highlightFadeDuration", &LevelButton::highlightFadeDuration)
       .Field("numberLabel", &LevelButton::numberLabel)
       .Field("numberBadge", &LevelButton::numberBadge)
+      .Field("shadow", &LevelButton::shadow)
       .Field("lockBadge", &LevelButton::lockBadge)
       .Operation("SetSelected", &LevelButton::SetSelected)
       .Operation("OnClick", &LevelButton::OnClick);

@@ -28,8 +28,10 @@ namespace kp::app {
 //   episode index) and contentURL (set by Init); the card's badges, each optional: numberLabel (the
 //   text on the sun badge, showing the episode number contentID + 1), numberBadge (the group of the
 //   sun badge, dimmed with the card while the episode is unavailable: its alpha is then the alpha of
-//   the button's disabled tint, so the picture and its badge fade alike), lockBadge (the padlock
-//   badge, active exactly while the episode is unavailable).
+//   the button's disabled tint, so the picture and its badge fade alike), shadow (the picture of
+//   the card's shadow, its alpha dimmed the same way; not a group, which would be taken for the
+//   highlight), lockBadge (the padlock badge, active exactly while the
+//   episode is unavailable).
 //   Operations: Init(contentID, contentURL, previewSprite, isAvailable) (the button reacts only
 //   when available; sets the badges, so a recycled card shows its new episode's),
 //   SetSelected(isSelected) (fades the highlight in or out), OnClick (logs "Selected video url: "
@@ -42,6 +44,7 @@ class LevelButton : public Component {
   float highlightFadeDuration = 0.3f;
   Ref<Text> numberLabel;
   Ref<UIGroup> numberBadge;
+  Ref<Image> shadow;
   Ref<SceneObject> lockBadge;
 
   void Init(int contentID, const std::string& contentURL, Texture* previewSprite, bool isAvailable);

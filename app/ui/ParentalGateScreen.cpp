@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace kp::app {
@@ -44,6 +45,17 @@ void ParentalGateScreen::ResetScreen() {
   currentDigitID = -1;
   for (const Ref<Text>& field : digitFields)
     if (Text* text = field.Get()) text->SetText("");
+  ShowActiveBox();
+}
+
+void ParentalGateScreen::ShowActiveBox() {
+  // Once every label is filled no box is active (the check follows at once).
+  const int active = currentDigitID + 1;
+  for (size_t i = 0; i < digitBoxes.size(); ++i) {
+    Image* box = digitBoxes[i].Get();
+    Texture* sprite = static_cast<int>(i) == active ? activeDigitBoxSprite.Get() : digitBoxSprite.Get();
+    if (box && sprite) box->SetSprite(sprite);
+  }
 }
 
 void ParentalGateScreen::EnterDigit(int digit) {
@@ -56,6 +68,7 @@ void ParentalGateScreen::EnterDigit(int digit) {
   }
   ++currentDigitID;
   if (Text* text = digitFields[currentDigitID].Get()) text->SetText(std::to_string(digit));
+  ShowActiveBox();
   if (currentDigitID == last) CheckDate();
 }
 
@@ -64,6 +77,7 @@ void ParentalGateScreen::RemoveDigit() {
   if (currentDigitID < static_cast<int>(digitFields.size()))
     if (Text* text = digitFields[currentDigitID].Get()) text->SetText("");
   --currentDigitID;
+  ShowActiveBox();
 }
 
 void ParentalGateScreen::CheckDate() {
@@ -90,6 +104,9 @@ void ParentalGateScreen::Register(Registry& r) {
       .Field("digitFields", &ParentalGateScreen::digitFields)
       .Field("minBirthYear", &ParentalGateScreen::minBirthYear)
       .Field("maxBirthYear", &ParentalGateScreen::maxBirthYear)
+      .Field("digitBoxes", &ParentalGateScreen::digitBoxes)
+      .Field("digitBoxSprite", &ParentalGateScreen::digitBoxSprite)
+      .Field("activeDigitBoxSprite", &ParentalGateScreen::activeDigitBoxSprite)
       .Operation("EnterDigit", &ParentalGateScreen::EnterDigit)
       .Operation("RemoveDigit", &ParentalGateScreen::RemoveDigit);
 }

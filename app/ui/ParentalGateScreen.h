@@ -6,7 +6,10 @@
 
 #include "app/ui/BaseMenu.h"
 
+#include "engine/render/Texture.h"
+
 namespace kp {
+class Image;
 class Text;
 }
 
@@ -15,7 +18,9 @@ namespace kp::app {
 // ParentalGateScreen (a BaseMenu; fadeTime default 0.2)
 //   Fields: digitFields (one label per digit, in reading order), currentDigitID (last filled label,
 //   -1 when none), passedAction (what runs once a check passes), minBirthYear and maxBirthYear
-//   (accepted years, both included; 0 stands for 1900 and for the build year less 18).
+//   (accepted years, both included; 0 stands for 1900 and for the build year less 18), digitBoxes
+//   (the box behind each label, optional) with digitBoxSprite and activeDigitBoxSprite: the box the
+//   next digit goes into shows the active picture, the others the plain one.
 //   Operations: Show(passedAction) (stores the action, replacing one still waiting, then Show),
 //   Show and ShowImmediate (the BaseMenu forms, then an empty screen), EnterDigit(digit) (the check
 //   runs when the last label is filled; digits after it are ignored until the next show),
@@ -31,6 +36,9 @@ class ParentalGateScreen : public BaseMenu {
   std::function<void()> passedAction;
   int minBirthYear = 0;
   int maxBirthYear = 0;
+  std::vector<Ref<Image>> digitBoxes;
+  Ref<Texture> digitBoxSprite;
+  Ref<Texture> activeDigitBoxSprite;
 
   void Show(std::function<void()> action);
   void Show() override;
@@ -46,6 +54,7 @@ class ParentalGateScreen : public BaseMenu {
  private:
   void ResetScreen();
   void CheckDate();
+  void ShowActiveBox();
 };
 
 }  // namespace kp::app

@@ -3,6 +3,8 @@
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/appui/MenuTestSupport.h"
 
@@ -123,6 +125,32 @@ TEST_F(GateTest, RemoveDigitEmptiesTheLastFilledLabel) {
   EXPECT_EQ(gate->currentDigitID, 1);
   Enter("8");
   EXPECT_EQ(Labels(), "[1][9][8][]") << "the next digit goes into the third label again";
+}
+
+TEST_F(GateTest, TheBoxTheNextDigitGoesIntoShowsTheActivePicture) {
+  Build();
+  const uint32_t pixel = 0xffffffffu;
+  auto plain = Texture::CreateFromPixels(1, 1, PixelFormat::Rgba32, &pixel, 4);
+  auto active = Texture::CreateFromPixels(1, 1, PixelFormat::Rgba32, &pixel, 4);
+  gate->digitBoxSprite = plain.get();
+  gate->activeDigitBoxSprite = active.get();
+  for (const char* name : {"Gate/D0", "Gate/D1", "Gate/D2", "Gate/D3"})
+    gate->digitBoxes.push_back(h.Find(name)->AddComponent<Image>());
+  auto boxes = [&] {
+    std::string s;
+    for (const auto& box : gate->digitBoxes) s += box->GetSprite() == active.get() ? 'A' : box->GetSprite() == plain.get() ? '-' : '?';
+    return s;
+  };
+  gate->Show([] {});
+  EXPECT_EQ(boxes(), "A---");
+  Enter("19");
+  EXPECT_EQ(boxes(), "--A-");
+  gate->RemoveDigit();
+  EXPECT_EQ(boxes(), "-A--");
+  Enter("23");
+  EXPECT_EQ(boxes(), "---A");
+  Enter("4");
+  EXPECT_EQ(boxes(), "A---") << "a failed check (1234) empties the labels and starts at the first box again";
 }
 
 TEST_F(GateTest, ShowingAgainReplacesTheActionAndEmptiesTheLabels) {

@@ -53,7 +53,9 @@ TEST_F(HomeTest, EveryCardShowsItsOwnNumberAndPadlockAfterItsViewIsRecycled) {
       EXPECT_EQ(card->numberLabel->GetText(), std::to_string(i + 1)) << "item " << i;
       EXPECT_EQ(card->lockBadge->IsActiveSelf(), i >= 6) << "item " << i;
       EXPECT_FLOAT_EQ(card->numberBadge->alpha, i >= 6 ? 0.45f : 1.0f) << "item " << i << ": dimmed with the card";
-      EXPECT_EQ(&card->highlightImage->GetObject(), &card->GetTransform().GetChild(0)->GetObject()) << "the highlight, not the badge's group";
+      ASSERT_TRUE(card->shadow) << i;
+      EXPECT_FLOAT_EQ(card->shadow->GetAlpha(), i >= 6 ? 0.45f : 1.0f) << "item " << i << ": the shadow too";
+      EXPECT_EQ(&card->highlightImage->GetObject(), &card->GetTransform().GetChild(1)->GetObject()) << "the highlight, not the badge's group";
       if (views) views->insert(card);
       if (i >= 6) shownLocked.insert(card);
     }

@@ -54,9 +54,11 @@ void HomeTest::BuildScene(const std::string& catalogueKey) {
     "components": [{"type": "Image"}, {"type": "Button", "disabledColor": [1, 1, 1, 0.45],
                                        "onClick": [{"target": "Card", "component": "LevelButton", "operation": "OnClick"}]},
                    {"type": "LevelButton", "onVideoSelected": [{"target": "Card", "component": "VideoRequestRelay", "operation": "Play"}],
-                    "numberLabel": "Card/Badge/Number", "numberBadge": "Card/Badge", "lockBadge": "Card/Lock"},
+                    "numberLabel": "Card/Badge/Number", "numberBadge": "Card/Badge", "shadow": "Card/Shadow",
+                    "lockBadge": "Card/Lock"},
                    {"type": "VideoRequestRelay"}],
-    "children": [{"name": "Highlight", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup", "alpha": 0}]},
+    "children": [{"name": "Shadow", "transform": {"type": "RectTransform"}, "components": [{"type": "Image", "isRaycastTarget": false}]},
+                 {"name": "Highlight", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup", "alpha": 0}]},
                  {"name": "Badge", "transform": {"type": "RectTransform"}, "components": [{"type": "UIGroup"}],
                   "children": [{"name": "Number", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]},
                  {"name": "Lock", "active": false, "transform": {"type": "RectTransform"}}]})");

@@ -44,6 +44,18 @@ def shadow_picture(w, h, radius):
                           SHADOW_OPACITY)
 
 
+def outside_shadow_picture(w, h, radius, drop):
+    """The shadow of a w x h card dropped `drop` below it, with the card's own area left clear, so the
+    card can draw it over its picture as a child."""
+    p = SHADOW_PAD
+    s = shadow_picture(w, h, radius)
+    ctx = context(s)
+    ctx.set_operator(0)  # CLEAR: the card, `drop` above the shadow's shape
+    rounded_rect(ctx, p, p - drop, w, h, radius)
+    ctx.fill()
+    return s
+
+
 def ring_picture(inner_w, inner_h, inner_radius, width, colour):
     w, h = inner_w + 2 * width, inner_h + 2 * width
     s = surface(w, h)
@@ -182,7 +194,7 @@ def main(out):
     write(out, "ui/digit-box-active.png", framed_box(200, 240, 48, WHITE, SUN, width=10))
     write(out, "ui/progress-track.png", shape_picture(1100, 80, 40, "#E4ECF6"))
     write(out, "ui/progress-fill.png", shape_picture(1100, 80, 40, SUN))
-    write(out, "ui/shadow-card.png", shadow_picture(128, 128, 48))
+    write(out, "ui/shadow-card.png", outside_shadow_picture(192, 192, 48, 16))
     write(out, "ui/shadow-popup.png", shadow_picture(160, 160, 64))
     write(out, "ui/shadow-pill-180.png", shadow_picture(360, 180, 90))
     write(out, "ui/ring-card.png", ring_picture(128, 128, 48, 16, SUN))
