@@ -118,11 +118,13 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   std::string resolved;
   const std::string& fontPath = FontPath(font, resolved);
   if (renderCount > 0 && text == renderedText && fontPath == renderedFont && pixelSize == renderedPixelSize &&
-      wrap == renderedWrap && isWrapping == isRenderedWrapping && align == renderedAlign)
+      minFontSize == renderedMinFontSize && wrap == renderedWrap && isWrapping == isRenderedWrapping &&
+      align == renderedAlign)
     return rendered != nullptr;
   renderedText = text;
   renderedFont = fontPath;
   renderedPixelSize = pixelSize;
+  renderedMinFontSize = minFontSize;
   renderedWrap = wrap;
   isRenderedWrapping = isWrapping;
   renderedAlign = align;
@@ -130,18 +132,49 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   rendered.reset();
   if (text.empty() || !FontCache::Current()) return false;
   std::string error;
+  const std::string laidOut = LaidOut(text);
+  if (minFontSize > 0 && minFontSize < fontSize && wrap > 0) {
+    const int minPixelSize = std::max(1, static_cast<int>(std::lround(minFontSize * scaleFactor)));
+    pixelSize = FittedPixelSize(fontPath, laidOut, pixelSize, minPixelSize, wrap);
+  }
   TTF_Font* f = FontCache::Current()->Get(fontPath, pixelSize, error);
   if (!f) {
     if (!isFontErrorLogged) Log::Error("Text on '" + GetObject().name + "': cannot open the font '" + fontPath + "': " + error);
     isFontErrorLogged = true;
     return false;
   }
-  rendered = RenderTextPicture(f, LaidOut(text).c_str(), wrap, align, error);
+  rendered = RenderTextPicture(f, laidOut.c_str(), wrap, align, error);
   if (!rendered) {
     Log::Error("Text on '" + GetObject().name + "': cannot draw the text: " + error);
     return false;
   }
   return true;
+}
+
+// The largest size from pixelSize down to minPixelSize at which every line fits wrap pixels (the
+// smallest when none does). Glyph widths do not scale exactly with the size, so the first guess
+// from the ratio is checked and stepped down.
+int Text::FittedPixelSize(const std::string& fontPath, const std::string& laidOut, int pixelSize, int minPixelSize,
+                          int wrap) const {
+  auto widest = [&](int size) {
+    std::string error;
+    TTF_Font* f = FontCache::Current()->Get(fontPath, size, error);
+    if (!f) return 0;
+    int most = 0;
+    for (size_t start = 0;;) {
+      const size_t end = laidOut.find('\n', start);
+      const std::string line = laidOut.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      int w = 0, h = 0;
+      if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) most = std::max(most, w);
+      if (end == std::string::npos) return most;
+      start = end + 1;
+    }
+  };
+  int width = widest(pixelSize);
+  if (width <= wrap) return pixelSize;
+  int size = std::max(minPixelSize, static_cast<int>(static_cast<long long>(pixelSize) * wrap / width));
+  while (size > minPixelSize && widest(size) > wrap) --size;
+  return size;
 }
 
 Vec2 Text::PreferredSize() {
@@ -198,6 +231,7 @@ void Text::Register(Registry& r) {
       .Field("alignment", &Text::alignment)
       .Field("font", &Text::font)
       .Field("isWrapping", &Text::isWrapping)
+      .Field("minFontSize", &Text::minFontSize)
       .Operation("SetText", &Text::SetText)
       .Operation("SetFontSize", &Text::SetFontSize);
 }

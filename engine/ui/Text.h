@@ -17,13 +17,16 @@ class Text : public Graphic {
  public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   // Fields: text (UTF-8), fontSize (canvas units), alignment (TextAnchor), font (a .ttf path: absolute,
-  // or relative to the assets), isWrapping (break lines at the rectangle's width).
+  // or relative to the assets), isWrapping (break lines at the rectangle's width), minFontSize (when
+  // above 0 and below fontSize: a line too wide for the rectangle is drawn smaller, down to this
+  // size, before it wraps; for labels whose translations run longer).
   // Operations: SetText, SetFontSize.
   std::string text;
   int fontSize = 40;
   TextAnchor alignment = TextAnchor::UpperLeft;
   std::string font = kDefaultFont;
   bool isWrapping = true;
+  int minFontSize = 0;
 
   Text();
   ~Text() override;
@@ -40,9 +43,11 @@ class Text : public Graphic {
 
  private:
   bool Refresh(float scaleFactor, float wrapWidth);
+  int FittedPixelSize(const std::string& fontPath, const std::string& laidOut, int pixelSize, int minPixelSize,
+                      int wrap) const;
   std::unique_ptr<Texture> rendered;
   std::string renderedText, renderedFont;
-  int renderedPixelSize = 0, renderedWrap = 0;
+  int renderedPixelSize = 0, renderedMinFontSize = 0, renderedWrap = 0;
   bool isRenderedWrapping = false;
   int renderedAlign = -1;
   int renderCount = 0;

@@ -158,6 +158,34 @@ TEST_F(WidgetTest, TextAlignsInsideItsRectangle) {
   }
 }
 
+// A translation that runs longer than its label: with minFontSize it is drawn smaller on one line,
+// but never below that size (it wraps instead).
+TEST_F(WidgetTest, ALabelWithAMinimumSizeShrinksToOneLineBeforeItWraps) {
+  struct Case {
+    int minFontSize;
+    bool isOneLine;
+  };
+  const Case cases[] = {{0, false}, {40, true}, {62, false}};
+  SceneObject* o = Widget("Label", nullptr, {0, 1}, {0, 1}, {0, 1}, {1000, 300}, {0, 0});
+  auto* label = o->AddComponent<Text>();
+  label->text = "Политика конфиденциальности";
+  label->fontSize = 64;
+  for (const Case& c : cases) {
+    label->minFontSize = c.minFontSize;
+    h.Step();
+    int lowestLit = -1, rightmostLit = -1;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 520; ++x)
+        if (Pixel(x, y).r > 0.5f) lowestLit = std::max(lowestLit, y), rightmostLit = std::max(rightmostLit, x);
+    ASSERT_GT(lowestLit, 0) << c.minFontSize;
+    EXPECT_EQ(lowestLit < 45, c.isOneLine) << c.minFontSize << ": lowest lit row " << lowestLit;
+    EXPECT_LT(rightmostLit, 500) << c.minFontSize << ": inside the label";
+    if (c.isOneLine) {
+      EXPECT_GT(rightmostLit, 400) << "as large as still fits";
+    }
+  }
+}
+
 TEST_F(WidgetTest, AVeryLongTextIsLaidOutOnlyAsFarAsALabelCanShow) {
   SceneObject* o = Widget("Label", nullptr, {0, 1}, {0, 1}, {0, 1}, {1200, 200}, {0, 0});
   auto* label = o->AddComponent<Text>();
