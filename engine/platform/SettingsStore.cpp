@@ -202,8 +202,11 @@ OpenResult OpenFile(const std::string& path) {
   std::vector<std::string> mode;
   if ((code = Run(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailWith(db.get(), code);
   if (mode.empty() || mode[0] != "wal") return Fail(Failure::Unavailable, "write-ahead journal unavailable");
-  // FULL syncs the journal on every commit, so a set that returned survives a crash or power loss.
-  if ((code = Run(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK) return FailWith(db.get(), code);
+  // NORMAL: a commit is in the journal when the set returns (it survives the app being killed) but
+  // is not synced then; only checkpoints sync. A sync on every set held the frame that made it for
+  // as long as the disk was busy (300-600 ms under load, measured); with the journal a power loss
+  // can undo the latest sets but never damages the file.
+  if ((code = Run(db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return FailWith(db.get(), code);
   if ((code = Run(db.get(), kCreateTable)) != SQLITE_OK) return FailWith(db.get(), code);
   // SQLite may open a file it will not be able to write (a journal index it can only read): take the
   // write lock once, so such a file is known now rather than at the first set.

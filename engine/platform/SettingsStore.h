@@ -1,5 +1,5 @@
 // The persistent settings store: ints and strings by key, kept in one SQLite file in the user's data
-// folder. Every set is on disk when it returns; reads come from memory.
+// folder. Every set is committed when it returns; reads come from memory.
 #pragma once
 #include <memory>
 #include <string>
@@ -17,8 +17,10 @@ namespace kp {
 //   GetInt / GetString       the value under key, or defaultValue when the key is absent or holds the
 //                            other type
 //   SetInt / SetString       stores the value (replacing any value of either type under key); committed
-//                            and synced before returning. A failed write is logged with key and path and
-//                            leaves the previous value in place, in memory and on disk alike.
+//                            before returning, so it survives the app being killed (a power loss may undo
+//                            the latest sets, never damage the file: the sync waits for a checkpoint, so
+//                            a set does not wait for a busy disk). A failed write is logged with key and
+//                            path and leaves the previous value in place, in memory and on disk alike.
 //   HasKey / DeleteKey       whether key holds a value; removes it (durably, like a set)
 //   Path()                   the settings file (also for a memory-only store: the file it could not use)
 //   Current / SetCurrent     the process-wide store the app's settings go through; not owned, and cleared
