@@ -30,8 +30,7 @@ namespace kp::app {
 //   sun badge, dimmed with the card while the episode is unavailable: its alpha is then the alpha of
 //   the button's disabled tint, so the picture and its badge fade alike), shadow (the picture of
 //   the card's shadow, its alpha dimmed the same way; not a group, which would be taken for the
-//   highlight), lockBadge (the padlock badge, active exactly while the
-//   episode is unavailable).
+//   highlight), lockBadge (the padlock badge, active exactly while the episode is unavailable).
 //   Operations: Init(contentID, contentURL, previewSprite, isAvailable) (the button reacts only
 //   when available; sets the badges, so a recycled card shows its new episode's),
 //   SetSelected(isSelected) (fades the highlight in or out), OnClick (logs "Selected video url: "

@@ -104,6 +104,21 @@ float CanvasScale(const Component& c) {
 }
 
 int HorizontalAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
+
+// The width in pixels of the widest of the text's lines (split at '\n'), and how many there are.
+int WidestLine(TTF_Font* font, const std::string& text, int& lines) {
+  int widest = 0;
+  lines = 0;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    ++lines;
+    if (end == std::string::npos) return widest;
+    start = end + 1;
+  }
+}
 int VerticalAlign(TextAnchor a) { return static_cast<int>(a) / 3; }
 
 }  // namespace
@@ -159,16 +174,8 @@ int Text::FittedPixelSize(const std::string& fontPath, const std::string& laidOu
   auto widest = [&](int size) {
     std::string error;
     TTF_Font* f = FontCache::Current()->Get(fontPath, size, error);
-    if (!f) return 0;
-    int most = 0;
-    for (size_t start = 0;;) {
-      const size_t end = laidOut.find('\n', start);
-      const std::string line = laidOut.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      int w = 0, h = 0;
-      if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) most = std::max(most, w);
-      if (end == std::string::npos) return most;
-      start = end + 1;
-    }
+    int lines = 0;
+    return f ? WidestLine(f, laidOut, lines) : 0;
   };
   int width = widest(pixelSize);
   if (width <= wrap) return pixelSize;
@@ -185,19 +192,8 @@ Vec2 Text::PreferredSize() {
   TTF_Font* f = FontCache::Current()->Get(ResolveFont(font), pixelSize, error);
   if (!f) return {0, 0};
   // Widest line, and one line height per line.
-  const std::string text = LaidOut(this->text);
-  int widest = 0, lines = 0;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    int w = 0, h = 0;
-    if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
-    widest = std::max(widest, w);
-    ++lines;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  int lines = 0;
+  const int widest = WidestLine(f, LaidOut(text), lines);
   return {widest / scale, lines * TTF_FontLineSkip(f) / scale};
 }
 
