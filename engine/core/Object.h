@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace kp {
@@ -49,8 +50,8 @@ class ObjectTable {
   static bool IsAlive(uint32_t index, uint32_t generation) {
     return index < generations.size() && generations[index] == generation;
   }
-  // Starts loading the generation IsAlive will read (a hint; any index is harmless).
-  static void Prefetch(uint32_t index) { __builtin_prefetch(generations.data() + index); }
+  // Every slot's generation, for loops checking many handles while no object is made or destroyed.
+  static std::span<const uint32_t> Generations() { return generations; }
 
  private:
   friend class Object;

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -10,6 +11,12 @@ namespace kp {
 static_assert(sizeof(Transform) == 128, "the setters' fields are meant to fill the transform's second cache line");
 
 uint64_t Transform::Version() const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(Transform, localPosition) >= kSetterLine &&
+                    offsetof(Transform, parent) + sizeof(parent) <= kSetterLine + 64,
+                "PrefetchForWrite loads the one line that holds the setters' fields");
+#pragma GCC diagnostic pop
   uint64_t newest = stamp;
   for (const Transform* t = parent; t; t = t->parent) newest = std::max(newest, t->stamp);
   return newest;
@@ -20,15 +27,7 @@ Vec3 Transform::Position() const {
   return parent->TransformPoint(localPosition);
 }
 
-void Transform::SetPosition(Vec3 world) {
-  SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
-}
-
-Quat Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
-
-void Transform::SetRotation(Quat world) {
-  SetLocalRotation(parent ? (parent->Rotation().Inverse() * world).Normalized() : world);
-}
+Quat Transform::RotationOutOfLine() const { return Rotation(); }
 
 Vec3 Transform::LossyScale() const { return parent ? parent->LossyScale().Scaled(localScale) : localScale; }
 
@@ -37,12 +36,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return parent ? parent->TransformPoint(p) : p;
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
-  p = localRotation.Inverse() * (p - localPosition);
-  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
-}
+Vec3 Transform::InverseTransformPointOutOfLine(Vec3 world) const { return InverseTransformPoint(world); }
 
 std::vector<Transform*>& Transform::SiblingList() const {
   if (parent) return parent->children;

@@ -22,7 +22,7 @@ class alignas(64) Transform : public Component {
   void SetLocalScale(Vec3 s) { localScale = s; Changed(); }
 
   Vec3 Position() const;
-  void SetPosition(Vec3 world);
+  void SetPosition(Vec3 world);  // inline below, as are Rotation, SetRotation, InverseTransformPoint
   Quat Rotation() const;
   void SetRotation(Quat world);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -49,11 +49,10 @@ class alignas(64) Transform : public Component {
   // Changes with every change of this transform or an ancestor (and re-parenting); lets renderers
   // cache. Costs a walk to the root; setting a transform costs the same whatever its subtree.
   uint64_t Version() const;
-  // Starts loading what the setters read and write (a hint for code that writes many transforms
-  // in a row).
-  void PrefetchForWrite() const {
-    __builtin_prefetch(&localPosition, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(&parent + 1) - 1, 1);  // the same line when laid out as meant
+  // Starts loading what the setters read and write, for code that writes many transforms in a
+  // row. Takes an address only, which may name a transform that is gone (a load is all it starts).
+  static void PrefetchForWrite(const void* transform) {
+    __builtin_prefetch(static_cast<const char*>(transform) + kSetterLine, 1);
   }
 
  private:
@@ -67,7 +66,13 @@ class alignas(64) Transform : public Component {
   void Changed() { stamp = ++lastStamp; }
   static inline uint64_t lastStamp = 0;
   std::vector<Transform*>& SiblingList() const;
+  // One level of InverseTransformPoint: from the parent's space into this transform's.
+  Vec3 FromParentSpace(Vec3 p) const;
+  // The same formulas out of line, for hierarchies deeper than the inline ones take.
+  Quat RotationOutOfLine() const;
+  Vec3 InverseTransformPointOutOfLine(Vec3 world) const;
   std::vector<Transform*> children;
+  static constexpr size_t kSetterLine = 64;  // the cache line that holds the fields below
   // What the setters read and write, side by side and (after the 48 bytes of the bases and the
   // children) filling the object's second cache line: a write touches one line.
   Vec3 localPosition;
@@ -76,5 +81,31 @@ class alignas(64) Transform : public Component {
   uint64_t stamp = 0;
   Transform* parent = nullptr;
 };
+
+// Inline for the two levels most objects have below a root (tweens and renderers run these for
+// every object, every frame); deeper ones go on out of line, with the same arithmetic throughout.
+inline Quat Transform::Rotation() const {
+  if (!parent) return localRotation;
+  return (parent->parent ? parent->RotationOutOfLine() : parent->localRotation) * localRotation;
+}
+
+inline void Transform::SetRotation(Quat world) {
+  SetLocalRotation(parent ? (parent->Rotation().Inverse() * world).Normalized() : world);
+}
+
+inline Vec3 Transform::FromParentSpace(Vec3 p) const {
+  p = localRotation.Inverse() * (p - localPosition);
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
+}
+
+inline Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  if (parent) world = parent->parent ? parent->InverseTransformPointOutOfLine(world) : parent->FromParentSpace(world);
+  return FromParentSpace(world);
+}
+
+inline void Transform::SetPosition(Vec3 world) {
+  SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
+}
 
 }  // namespace kp

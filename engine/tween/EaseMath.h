@@ -22,7 +22,7 @@ inline float OutBounce(float t) {
   return n * t * t + 0.984375f;
 }
 
-inline float Evaluate(Ease ease, float t) {
+[[gnu::always_inline]] inline float Evaluate(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);

@@ -1,5 +1,4 @@
-// Internal: transform tweens write their transform straight from the update's short path (no
-// setter call), and let the update start loading the transform a few records ahead.
+// Internal: transform tweens write their transform straight from the update (no setter call).
 #pragma once
 #include <cstdint>
 
@@ -22,12 +21,6 @@ struct TransformHandle {
   explicit TransformHandle(Transform& t)
       : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
   Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
-  // The update's look-ahead: first the handle's generation, some records later (that loaded)
-  // the transform's fields, if it is still there.
-  void PrefetchSlot() const { ObjectTable::Prefetch(index); }
-  void PrefetchTransform() const {
-    if (Transform* t = Get()) t->PrefetchForWrite();
-  }
 };
 
 inline bool WriteTransform(TransformWrite write, const TransformHandle& handle, Vec3 v) {

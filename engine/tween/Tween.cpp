@@ -172,40 +172,40 @@ void Tween::Kill(bool complete) {
 
 bool Tween::IsActive() const {
   TweenEngine* e = TweenEngine::Current();
-  return e && e->Find(*this);
+  return e && e->Peek(*this);
 }
 
 bool Tween::IsPlaying() const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   if (!h) return false;
   if (!(h->flags & kNested)) return (h->flags & kPlaying) != 0;
-  Hot* root = h;
+  const Hot* root = h;
   while (root->parent != kNone) root = &e->pool->HotAt(root->parent);
   return (root->flags & kPlaying) && (h->flags & kStarted) && !(h->flags & kComplete);
 }
 
 bool Tween::IsComplete() const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   return h && (h->flags & kComplete);
 }
 
 bool Tween::IsBackwards() const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   return h && (h->flags & kBackwards);
 }
 
 float Tween::Elapsed() const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   return h ? static_cast<float>(h->loop * static_cast<double>(h->duration) + h->position) : 0;
 }
 
 float Tween::Duration(bool includeLoops) const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   if (!h) return 0;
   if (!includeLoops) return h->duration;
   return h->loops < 0 ? -1 : h->duration * static_cast<float>(h->loops);
@@ -213,7 +213,7 @@ float Tween::Duration(bool includeLoops) const {
 
 int Tween::CompletedLoops() const {
   TweenEngine* e = TweenEngine::Current();
-  Hot* h = e ? e->Find(*this) : nullptr;
+  const Hot* h = e ? e->Peek(*this) : nullptr;
   if (!h) return 0;
   return (h->flags & kComplete) ? h->loop + 1 : h->loop;
 }

@@ -58,6 +58,9 @@ void TweenEngine::GrowPool() {
   uint32_t size = pool->Size();
   for (uint32_t i = first; i < size; ++i) pool->HotAt(i).generation = generationSeed + i;
   active.reserve(size);
+  lanes.reserve(size);
+  returning.reserve(size);
+  mergeBuffer.reserve(size);
   pendingFree.reserve(size);
   freeSlots.reserve(size);
   for (uint32_t i = size; i-- > first;) freeSlots.push_back(i);
@@ -87,17 +90,27 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
   c.driveFrom = kNone;
-  active.push_back(slot);
+  c.lane = kNone;
+  c.serial = serialCount++;
+  active.push_back(c.serial << 32 | slot);
   return slot;
 }
 
-TweenEngine::Hot* TweenEngine::Find(Tween t) const {
+const TweenEngine::Hot* TweenEngine::Peek(Tween t) const {
   if (t.index >= pool->Size()) return nullptr;
   Hot& h = pool->HotAt(t.index);
-  return h.generation == t.generation && (h.flags & kAlive) ? &h : nullptr;
+  if (h.generation != t.generation || !(h.flags & kAlive)) return nullptr;
+  if (h.flags & kInLane) h.position = lanes[pool->ColdAt(t.index).lane].position;
+  return &h;
 }
 
-TweenEngine::Hot* TweenEngine::FindTopLevel(Tween t) const {
+TweenEngine::Hot* TweenEngine::Find(Tween t) {
+  if (!Peek(t)) return nullptr;
+  if (pool->HotAt(t.index).flags & kInLane) LeaveLane(t.index);
+  return &pool->HotAt(t.index);
+}
+
+TweenEngine::Hot* TweenEngine::FindTopLevel(Tween t) {
   Hot* h = Find(t);
   return h && !(h->flags & kNested) ? h : nullptr;
 }
@@ -105,6 +118,7 @@ TweenEngine::Hot* TweenEngine::FindTopLevel(Tween t) const {
 void TweenEngine::KillSlot(uint32_t slot) {
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive)) return;
+  if (h.flags & kInLane) LeaveLane(slot);
   h.flags &= static_cast<uint16_t>(~(kAlive | kPlaying));
   h.generation = NextGeneration(h.generation);
   if (h.kind == Kind::Sequence) {
@@ -167,36 +181,15 @@ void TweenEngine::BeginFrame() {
   isFrameOpen = true;
 }
 
-// Running tweens sit in records and write objects scattered through memory: the update starts
-// loading them some records ahead of the one it works on, in stages where one load needs another
-// (a record, then a transform's handle slot it names, then the transform if still there).
+// Running tweens sit in records scattered through the pool: the update starts loading them some
+// records ahead of the one it works on.
 void TweenEngine::LookAhead(size_t i, size_t count) const {
-  constexpr size_t kRecords = 24, kSlots = 16, kTransforms = 8;
+  constexpr size_t kRecords = 24;
   if (i + kRecords < count) {
-    const char* record = reinterpret_cast<const char*>(&pool->HotAt(active[i + kRecords]));
+    const char* record = reinterpret_cast<const char*>(&pool->HotAt(SlotOf(active[i + kRecords])));
     __builtin_prefetch(record, 1);
     __builtin_prefetch(record + 64, 1);
   }
-  if (i + kSlots < count) {
-    const Hot& h = pool->HotAt(active[i + kSlots]);
-    if (h.write != TransformWrite::None) HandleOf(h).PrefetchSlot();
-  }
-  if (i + kTransforms < count) {
-    const Hot& h = pool->HotAt(active[i + kTransforms]);
-    if (h.write != TransformWrite::None) HandleOf(h).PrefetchTransform();
-  }
-}
-
-void TweenEngine::FlushWrites(const PendingWrite* writes, int& count) {
-  for (int i = 0; i < count; ++i) {
-    const PendingWrite& w = writes[i];
-    Hot& h = pool->HotAt(w.slot);
-    const bool isWritten = h.kind == Kind::Quat
-                               ? WriteTransform(h.write, HandleOf(h), Quat{w.value[0], w.value[1], w.value[2], w.value[3]})
-                               : WriteTransform(h.write, HandleOf(h), Vec3{w.value[0], w.value[1], w.value[2]});
-    if (!isWritten) KillSlot(w.slot);
-  }
-  count = 0;
 }
 
 void TweenEngine::Update(float gameDelta, float unscaledDelta) {
@@ -205,16 +198,15 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   if (!(gameDelta > 0)) gameDelta = 0;
   if (!(unscaledDelta > 0)) unscaledDelta = 0;
   const uint32_t thisFrame = isFrameOpen ? frame : kNone - 1;
+  // The lanes run no user code; those that left them (loop ends, lost targets, operations since
+  // the last update) go on below in start order.
+  UpdateLanes(gameDelta, unscaledDelta);
+  SettleActive();
   const size_t count = active.size();
   size_t kept = 0;
-  // Direct transform writes wait in small batches, computed before they are written, so that more
-  // records are in flight at once. Nothing else runs in between (the batch is written before any
-  // setter or general step), so the writes land in the same order as one at a time.
-  constexpr int kPendingWrites = 16;
-  PendingWrite pending[kPendingWrites];
-  int pendingCount = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t slot = active[i];
+    const uint64_t entry = active[i];
+    const uint32_t slot = SlotOf(entry);
     LookAhead(i, count);
     Hot& h = pool->HotAt(slot);
     const uint16_t flags = h.flags;
@@ -223,7 +215,7 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
       if (!(flags & kAlive)) pendingFree.push_back(slot);
       continue;
     }
-    active[kept++] = slot;
+    active[kept++] = entry;
     if (!(flags & kPlaying) || h.skipFrame == thisFrame) continue;
     const float dt = (flags & kUnscaled) ? unscaledDelta : gameDelta;
     // The common case: a started value tween inside one loop, going forwards.
@@ -238,40 +230,29 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
                   : h.ease == Ease::Linear                         ? t
                                                                    : ease_math::Evaluate(h.ease, t);
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
-        if (h.write != TransformWrite::None) {
-          PendingWrite& w = pending[pendingCount++];
-          w.slot = slot;
-          if (h.kind == Kind::Quat) {
-            Quat q = QuatAt(h, e);
-            w.value[0] = q.x, w.value[1] = q.y, w.value[2] = q.z, w.value[3] = q.w;
-          } else {
-            Vec3 v = Vec3At(h, e);
-            w.value[0] = v.x, w.value[1] = v.y, w.value[2] = v.z;
-          }
-          if (pendingCount == kPendingWrites) FlushWrites(pending, pendingCount);
-          continue;
+        if (h.write == TransformWrite::None) {
+          if (!CallSetter(h, e)) KillSlot(slot);
+        } else if (WriteAndSettle(slot, e)) {
+          --kept;  // in a lane now; no user code ran since it was kept
         }
-        if (pendingCount) FlushWrites(pending, pendingCount);
-        if (!SetValue(h, e)) KillSlot(slot);
         continue;
       }
     }
-    if (pendingCount) FlushWrites(pending, pendingCount);
     Advance(slot, dt);
   }
-  if (pendingCount) FlushWrites(pending, pendingCount);
   // Tweens made by callbacks during this pass run from the next update.
   for (size_t i = count; i < active.size(); ++i) {
-    const uint32_t slot = active[i];
-    Hot& h = pool->HotAt(slot);
+    const uint64_t entry = active[i];
+    Hot& h = pool->HotAt(SlotOf(entry));
     if (!(h.flags & kAlive) || (h.flags & kNested)) {
-      if (!(h.flags & kAlive)) pendingFree.push_back(slot);
+      if (!(h.flags & kAlive)) pendingFree.push_back(SlotOf(entry));
       h.flags &= static_cast<uint16_t>(~kInActive);
       continue;
     }
-    active[kept++] = slot;
+    active[kept++] = entry;
   }
   active.resize(kept);
+  SettleActive();  // those that callbacks took out of their lanes
   isFrameOpen = false;
   isUpdating = false;
   FlushPendingFrees();
@@ -323,11 +304,25 @@ Tween TweenEngine::DelayedCall(float seconds, TweenCallback callback, bool isUns
 
 // ---- by target ----
 
+template <class F>
+void TweenEngine::ForEachTopLevel(F f) {
+  SettleActive();
+  CallScope scope(*this);  // active keeps its order while f runs (see SettleActive)
+  const size_t count = active.size(), returned = returning.size();
+  auto visit = [&](uint64_t entry) {
+    const uint32_t slot = SlotOf(entry);
+    const Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested)) f(slot);
+  };
+  for (size_t i = 0; i < count && i < active.size(); ++i) visit(active[i]);
+  for (size_t i = 0; i < returned && i < returning.size(); ++i) visit(returning[i]);
+}
+
 int TweenEngine::KillAll(const void* target, bool complete) {
   if (!target) return 0;
-  CallScope scope(*this);
   int killed = 0;
   if (!complete) {
+    CallScope scope(*this);
     // No callbacks run and the scope defers every free, so the target's list stays as it is.
     for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
       Hot& h = pool->HotAt(slot);
@@ -339,30 +334,25 @@ int TweenEngine::KillAll(const void* target, bool complete) {
   }
   // Completing raises callbacks in start order, and they may start tweens of the same target that
   // this call must not reach: go by the running list as it was.
-  const size_t count = active.size();
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t slot = active[i];
-    Hot& h = pool->HotAt(slot);
-    if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
+  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget)
+    if (pool->HotAt(slot).flags & kInLane) LeaveLane(slot);
+  ForEachTopLevel([&](uint32_t slot) {
+    if (pool->HotAt(slot).target != target) return;
     CompleteSlot(slot);
     KillSlot(slot);
     ++killed;
-  }
+  });
   return killed;
 }
 
 int TweenEngine::KillEverything(bool complete) {
-  CallScope scope(*this);
   int killed = 0;
-  const size_t count = active.size();
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t slot = active[i];
-    Hot& h = pool->HotAt(slot);
-    if (!(h.flags & kAlive) || (h.flags & kNested)) continue;
+  LeaveAllLanes();
+  ForEachTopLevel([&](uint32_t slot) {
     if (complete) CompleteSlot(slot);
     KillSlot(slot);
     ++killed;
-  }
+  });
   return killed;
 }
 
@@ -371,6 +361,7 @@ int TweenEngine::PauseAll(const void* target) {
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
     if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) {
+      if (h.flags & kInLane) LeaveLane(slot);
       h.flags &= static_cast<uint16_t>(~kPlaying);
       ++n;
     }
@@ -399,11 +390,13 @@ bool TweenEngine::IsTweening(const void* target) const {
 }
 
 int TweenEngine::ActiveCount() const {
-  int n = 0;
-  for (uint32_t slot : active) {
-    const Hot& h = pool->HotAt(slot);
+  int n = static_cast<int>(lanes.size()) - static_cast<int>(laneHoles);
+  auto count = [&](uint64_t entry) {
+    const Hot& h = pool->HotAt(SlotOf(entry));
     if ((h.flags & kAlive) && !(h.flags & kNested)) ++n;
-  }
+  };
+  for (uint64_t entry : active) count(entry);
+  for (uint64_t entry : returning) count(entry);
   return n;
 }
 

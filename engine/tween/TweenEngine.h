@@ -1,5 +1,10 @@
-// The tweening engine: a pool of tween records advanced once per frame in one pass over the
-// running tweens. Single-threaded; callbacks may start, kill and await other tweens.
+// The tweening engine: a pool of tween records advanced once per frame. Single-threaded; callbacks
+// may start, kill and await other tweens.
+//
+// Order: each update first moves the transform tweens in their steady run (started, playing
+// forwards inside a loop, writing their transform directly) in a dense pass of their own, in the
+// order they settled, and then every other tween in start order: those starting, reaching a
+// loop's end or their end (with their callbacks), and every tween with a setter.
 //
 // Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts
 // counting at the next frame, so a tween of duration d made at game time T completes in the frame
@@ -85,7 +90,7 @@ struct Cold;
 class Pool;
 enum class Kind : uint8_t;
 struct TransformTweenAccess;
-struct PendingWrite;
+struct Lane;
 }  // namespace tween_detail
 
 class TweenEngine {
@@ -199,8 +204,11 @@ class TweenEngine {
 
   // Pool and lifetime (TweenEngine.cpp)
   uint32_t Allocate(Kind kind, float duration);
-  Hot* Find(Tween t) const;
-  Hot* FindTopLevel(Tween t) const;
+  // The live record of a handle, taken out of its lane first (every change goes through the record).
+  Hot* Find(Tween t);
+  Hot* FindTopLevel(Tween t);
+  // The same for reading only: a tween in its lane stays there, its position brought up to date.
+  const Hot* Peek(Tween t) const;
   void KillSlot(uint32_t slot);
   void Release(uint32_t slot);
   void FreeSlot(uint32_t slot);
@@ -208,8 +216,21 @@ class TweenEngine {
   void GrowPool();
   bool Fire(uint32_t slot, int which);
   void LookAhead(size_t i, size_t count) const;
-  void FlushWrites(const tween_detail::PendingWrite* writes, int& count);
   struct CallScope;
+
+  // Lanes (TweenLanes.cpp): the steady transform tweens, out of the start-ordered list.
+  void UpdateLanes(float gameDelta, float unscaledDelta);
+  // The short step's direct write; then into a lane when it can go on there (true: it went).
+  bool WriteAndSettle(uint32_t slot, float e);
+  void JoinLane(uint32_t slot);
+  void LeaveLane(uint32_t slot);  // back to the start-ordered list (through returning)
+  void LeaveAllLanes();
+  void CompactLanes();
+  void SettleActive();  // merges the returning records into active, in start order
+  // Calls f(slot) for each live top-level tween outside the lanes, in start order (those returning
+  // from a lane while an update or a callback runs come last). f may run callbacks.
+  template <class F>
+  void ForEachTopLevel(F f);
 
   // Running (TweenStep.cpp)
   bool Advance(uint32_t slot, double dt);
@@ -238,7 +259,13 @@ class TweenEngine {
   void Place(uint32_t sequence, uint32_t child, double startTime);
 
   std::unique_ptr<tween_detail::Pool> pool;
-  std::vector<uint32_t> active;       // top-level tweens, in start order
+  // Top-level tweens not in a lane, in start order; each entry is serial << 32 | slot.
+  std::vector<uint64_t> active;
+  std::vector<tween_detail::Lane> lanes;
+  uint32_t laneHoles = 0;
+  std::vector<uint64_t> returning;    // left a lane, not yet merged back into active
+  std::vector<uint64_t> mergeBuffer;
+  uint64_t serialCount = 0;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> pendingFree;  // dead records freed once no callback or update runs
   struct TargetEntry {

@@ -18,6 +18,9 @@ namespace kp::tween_detail {
 constexpr uint32_t kNone = 0xffffffffu;
 constexpr uint32_t kPastLast = 0xfffffffeu;
 
+// Entries of the engine's start-ordered list: the record's serial above its slot.
+inline uint32_t SlotOf(uint64_t entry) { return static_cast<uint32_t>(entry); }
+
 enum class Kind : uint8_t { Float, Vec2, Vec3, Quat, Empty, Sequence, ShakeVector, ShakeRotation };
 
 enum Flag : uint16_t {
@@ -32,6 +35,7 @@ enum Flag : uint16_t {
   kNested = 1 << 8,       // placed in a sequence
   kRewound = 1 << 9,      // reached its start going backwards
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
+  kInLane = 1 << 11,      // its steady run goes on in the engine's lanes (see Lane)
 };
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
@@ -96,26 +100,32 @@ inline void PrepareRotation(Hot& h) {
   h.slerpAngle = std::acos(d);
 }
 
-// The value at eased progress e (loops of an incremental tween added in); rotations turn the
-// shortest way (incremental ones go elsewhere).
-inline Vec3 Vec3At(const Hot& h, float e) {
-  const float* a = h.value;
-  const float* b = h.value + 4;
+// The value at eased progress e between a start a and an end b (loops of an incremental tween
+// added in); rotations turn the shortest way, with b in the orthogonal form when slerpAngle > 0
+// (incremental ones go elsewhere).
+inline Vec3 Vec3Between(const float* a, const float* b, float e) {
   return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
 }
-inline Quat QuatAt(const Hot& h, float e) {
-  const float* a = h.value;
-  const float* b = h.value + 4;
-  if (h.slerpAngle > 0) {
-    const float c = std::cos(e * h.slerpAngle), s = std::sin(e * h.slerpAngle);
+inline Quat QuatBetween(const float* a, const float* b, float slerpAngle, float e) {
+  if (slerpAngle > 0) {
+    const float c = std::cos(e * slerpAngle), s = std::sin(e * slerpAngle);
     return {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
   }
   return Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
 }
+inline Vec3 Vec3At(const Hot& h, float e) { return Vec3Between(h.value, h.value + 4, e); }
+inline Quat QuatAt(const Hot& h, float e) { return QuatBetween(h.value, h.value + 4, h.slerpAngle, e); }
 
-// Writes the value at eased progress e through the setter (or straight to the transform).
+// Writes the value at eased progress e straight to the transform of a direct-writing record.
+// False when the transform is gone.
+inline bool WriteDirect(const Hot& h, float e) {
+  if (h.kind == Kind::Quat) return WriteTransform(h.write, HandleOf(h), QuatAt(h, e));
+  return WriteTransform(h.write, HandleOf(h), Vec3At(h, e));
+}
+
+// Writes the value at eased progress e through the setter of a record without a direct write.
 // False when the target is gone.
-inline bool SetValue(Hot& h, float e) {
+inline bool CallSetter(Hot& h, float e) {
   const float* a = h.value;
   const float* b = h.value + 4;
   switch (h.kind) {
@@ -127,12 +137,10 @@ inline bool SetValue(Hot& h, float e) {
     }
     case Kind::Vec3: {
       Vec3 v = Vec3At(h, e);
-      if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), v);
       return h.setter.call(h.setter.storage, &v);
     }
     case Kind::Quat: {
       Quat q = QuatAt(h, e);
-      if (h.write != TransformWrite::None) return WriteTransform(h.write, HandleOf(h), q);
       return h.setter.call(h.setter.storage, &q);
     }
     default:
@@ -140,11 +148,41 @@ inline bool SetValue(Hot& h, float e) {
   }
 }
 
-// A direct transform write of the update's short path, computed and waiting for its turn.
-struct PendingWrite {
-  uint32_t slot;
-  float value[4];
+// Writes the value at eased progress e, straight to the transform or through the setter.
+inline bool SetValue(Hot& h, float e) {
+  return h.write != TransformWrite::None ? WriteDirect(h, e) : CallSetter(h, e);
+}
+
+// A transform tween in its steady run: started, playing forwards inside a loop, top level, writing
+// its transform directly. The update walks these in a dense list of their own, with what a frame
+// needs copied out of the record; the record keeps the rest, and its position is stale until the
+// tween leaves the lane (on reaching a loop's end, losing its target, or any operation on it).
+struct Lane {
+  double position = 0;
+  float duration = 0;
+  float inverseDuration = 0;
+  float from[4] = {};
+  float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
+  float slerpAngle = 0;
+  float increment = 0;    // incremental loops: the whole changes already made
+  Transform* transform = nullptr;
+  uint32_t handleIndex = 0;
+  uint32_t handleGeneration = 0;
+  uint32_t slot = kNone;  // kNone: left the lane; a hole until the lanes are compacted
+  TransformWrite write = TransformWrite::None;
+  Ease ease = Ease::Unset;
+  bool isUnscaled = false;
+  bool isReversed = false;  // an odd loop of a yoyo, running from the end back
 };
+
+// Whether a running record can go on in a lane: a direct write, started, playing forwards, top
+// level, past its delay, inside a loop, and not an incremental turn (those take the full step).
+inline bool IsSteady(const Hot& h) {
+  constexpr uint16_t kChecked = kAlive | kPlaying | kStarted | kBackwards | kNested;
+  return h.write != TransformWrite::None && (h.flags & kChecked) == (kAlive | kPlaying | kStarted) &&
+         h.parent == kNone && h.delayLeft <= 0 && h.position < h.duration &&
+         !(h.kind == Kind::Quat && h.loopType == LoopType::Incremental);
+}
 
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
@@ -168,6 +206,8 @@ struct alignas(64) Cold {
   float delay = 0;           // as set, applied again by Restart
   // Records sharing a target, linked from the engine's target index.
   uint32_t nextByTarget = kNone, prevByTarget = kNone;
+  uint32_t lane = kNone;  // its lane while kInLane
+  uint64_t serial = 0;    // start order: the engine's count of tweens made before it
   TweenAccessor getter;
   TweenCallback onComplete;
   TweenCallback onStepComplete;
