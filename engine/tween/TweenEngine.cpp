@@ -1,5 +1,6 @@
 #include "engine/tween/TweenEngine.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -304,19 +305,38 @@ Tween TweenEngine::DelayedCall(float seconds, TweenCallback callback, bool isUns
 
 // ---- by target ----
 
-template <class F>
-void TweenEngine::ForEachTopLevel(F f) {
-  SettleActive();
-  CallScope scope(*this);  // active keeps its order while f runs (see SettleActive)
-  const size_t count = active.size(), returned = returning.size();
-  auto visit = [&](uint64_t entry) {
-    const uint32_t slot = SlotOf(entry);
-    const Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested)) f(slot);
-  };
-  for (size_t i = 0; i < count && i < active.size(); ++i) visit(active[i]);
-  for (size_t i = 0; i < returned && i < returning.size(); ++i) visit(returning[i]);
-}
+// A list of records to visit, one per nesting of such walks (callbacks may start another), kept
+// for reuse so that a warm engine allocates nothing.
+class TweenEngine::Walk {
+ public:
+  explicit Walk(TweenEngine& e) : engine(e) {
+    if (e.walkDepth == e.walks.size()) e.walks.emplace_back();
+    entries = &e.walks[e.walkDepth++];
+    entries->clear();
+  }
+  ~Walk() { --engine.walkDepth; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  void Add(uint32_t slot) { entries->push_back(engine.pool->ColdAt(slot).serial << 32 | slot); }
+  // Calls f(slot) for each record added, in start order, skipping those that died or were placed
+  // in a sequence meanwhile; f may run callbacks.
+  template <class F>
+  void Visit(F f) {
+    std::sort(entries->begin(), entries->end());
+    CallScope scope(engine);  // no record is freed (and reused) while f runs
+    for (uint64_t entry : *entries) {
+      const uint32_t slot = SlotOf(entry);
+      const Hot& h = engine.pool->HotAt(slot);
+      if (!(h.flags & kAlive) || (h.flags & kNested)) continue;
+      if (h.flags & kInLane) engine.LeaveLane(slot);
+      f(slot);
+    }
+  }
+
+ private:
+  TweenEngine& engine;
+  std::vector<uint64_t>* entries;  // in walks, a deque: stays put while deeper walks are added
+};
 
 int TweenEngine::KillAll(const void* target, bool complete) {
   if (!target) return 0;
@@ -333,11 +353,13 @@ int TweenEngine::KillAll(const void* target, bool complete) {
     return killed;
   }
   // Completing raises callbacks in start order, and they may start tweens of the same target that
-  // this call must not reach: go by the running list as it was.
-  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget)
-    if (pool->HotAt(slot).flags & kInLane) LeaveLane(slot);
-  ForEachTopLevel([&](uint32_t slot) {
-    if (pool->HotAt(slot).target != target) return;
+  // this call must not reach: go by the target's tweens as they were.
+  Walk walk(*this);
+  for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
+    const Hot& h = pool->HotAt(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) walk.Add(slot);
+  }
+  walk.Visit([&](uint32_t slot) {
     CompleteSlot(slot);
     KillSlot(slot);
     ++killed;
@@ -347,8 +369,13 @@ int TweenEngine::KillAll(const void* target, bool complete) {
 
 int TweenEngine::KillEverything(bool complete) {
   int killed = 0;
-  LeaveAllLanes();
-  ForEachTopLevel([&](uint32_t slot) {
+  Walk walk(*this);
+  for (const Lane& l : lanes)
+    if (l.slot != kNone) walk.Add(l.slot);
+  for (const std::vector<uint64_t>* list : {&active, &returning})
+    for (uint64_t entry : *list)
+      if ((pool->HotAt(SlotOf(entry)).flags & (kAlive | kNested)) == kAlive) walk.Add(SlotOf(entry));
+  walk.Visit([&](uint32_t slot) {
     if (complete) CompleteSlot(slot);
     KillSlot(slot);
     ++killed;

@@ -12,6 +12,7 @@
 // next Update.) Tweens made by callbacks during an update start with the next update.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -224,13 +225,9 @@ class TweenEngine {
   bool WriteAndSettle(uint32_t slot, float e);
   void JoinLane(uint32_t slot);
   void LeaveLane(uint32_t slot);  // back to the start-ordered list (through returning)
-  void LeaveAllLanes();
   void CompactLanes();
   void SettleActive();  // merges the returning records into active, in start order
-  // Calls f(slot) for each live top-level tween outside the lanes, in start order (those returning
-  // from a lane while an update or a callback runs come last). f may run callbacks.
-  template <class F>
-  void ForEachTopLevel(F f);
+  class Walk;  // visits a list of records in start order, while callbacks may run
 
   // Running (TweenStep.cpp)
   bool Advance(uint32_t slot, double dt);
@@ -266,6 +263,8 @@ class TweenEngine {
   std::vector<uint64_t> returning;    // left a lane, not yet merged back into active
   std::vector<uint64_t> mergeBuffer;
   uint64_t serialCount = 0;
+  std::deque<std::vector<uint64_t>> walks;  // Walk's lists, by depth
+  size_t walkDepth = 0;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> pendingFree;  // dead records freed once no callback or update runs
   struct TargetEntry {

@@ -102,13 +102,6 @@ void TweenEngine::LeaveLane(uint32_t slot) {
   returning.push_back(c.serial << 32 | slot);
 }
 
-void TweenEngine::LeaveAllLanes() {
-  for (const Lane& l : lanes)
-    if (l.slot != kNone) LeaveLane(l.slot);
-  lanes.clear();
-  laneHoles = 0;
-}
-
 void TweenEngine::CompactLanes() {
   size_t kept = 0;
   for (size_t i = 0; i < lanes.size(); ++i) {
