@@ -18,31 +18,10 @@ struct TransformHandle {
   uint32_t index = 0;
   uint32_t generation = 0;
 
+  TransformHandle() = default;
   explicit TransformHandle(Transform& t)
       : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
   Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
 };
-
-inline bool WriteTransform(TransformWrite write, const TransformHandle& handle, Vec3 v) {
-  Transform* t = handle.Get();
-  if (!t) return false;
-  switch (write) {
-    case TransformWrite::Position: t->SetPosition(v); break;
-    case TransformWrite::LocalScale: t->SetLocalScale(v); break;
-    default: t->SetLocalPosition(v); break;
-  }
-  return true;
-}
-
-inline bool WriteTransform(TransformWrite write, const TransformHandle& handle, Quat q) {
-  Transform* t = handle.Get();
-  if (!t) return false;
-  if (write == TransformWrite::Rotation) {
-    t->SetRotation(q);
-  } else {
-    t->SetLocalRotation(q);
-  }
-  return true;
-}
 
 }  // namespace kp::tween_detail

@@ -25,14 +25,14 @@ void TweenEngine::UpdateLanes(float gameDelta, float unscaledDelta) {
     constexpr size_t kAhead = 8;
     if (i + kAhead < count) {
       const Lane& ahead = lanes[i + kAhead];
-      __builtin_prefetch(generations.data() + ahead.handleIndex);
-      Transform::PrefetchForWrite(ahead.transform);
+      __builtin_prefetch(generations.data() + ahead.handle.index);
+      Transform::PrefetchForWrite(ahead.handle.transform);
     }
     Lane& l = lanes[i];
     if (l.slot == kNone) continue;
     const double position = l.position + deltas[l.isUnscaled];
-    if (!(position < l.duration) || l.handleIndex >= generations.size() ||
-        generations[l.handleIndex] != l.handleGeneration) {
+    if (!(position < l.duration) || l.handle.index >= generations.size() ||
+        generations[l.handle.index] != l.handle.generation) {
       LeaveLane(l.slot);  // the record takes this step: a loop's end, or the lost target
       continue;
     }
@@ -40,17 +40,7 @@ void TweenEngine::UpdateLanes(float gameDelta, float unscaledDelta) {
     float t = static_cast<float>(position) * l.inverseDuration;
     if (l.isReversed) t = 1 - t;
     const float e = ease_math::Evaluate(l.ease, t) + l.increment;
-    Transform& transform = *l.transform;
-    switch (l.write) {
-      case TransformWrite::LocalPosition: transform.SetLocalPosition(Vec3Between(l.from, l.to, e)); break;
-      case TransformWrite::Position: transform.SetPosition(Vec3Between(l.from, l.to, e)); break;
-      case TransformWrite::LocalScale: transform.SetLocalScale(Vec3Between(l.from, l.to, e)); break;
-      case TransformWrite::LocalRotation:
-        transform.SetLocalRotation(QuatBetween(l.from, l.to, l.slerpAngle, e));
-        break;
-      case TransformWrite::Rotation: transform.SetRotation(QuatBetween(l.from, l.to, l.slerpAngle, e)); break;
-      case TransformWrite::None: break;
-    }
+    WriteBetween(l.write, *l.handle.transform, l.from, l.to, l.slerpAngle, e);
   }
 }
 
@@ -76,10 +66,7 @@ void TweenEngine::JoinLane(uint32_t slot) {
   std::copy(h.value + 4, h.value + 8, l.to);
   l.slerpAngle = h.slerpAngle;
   l.increment = h.loopType == LoopType::Incremental ? static_cast<float>(h.loop) : 0.0f;
-  const TransformHandle& handle = HandleOf(h);
-  l.transform = handle.transform;
-  l.handleIndex = handle.index;
-  l.handleGeneration = handle.generation;
+  l.handle = HandleOf(h);
   l.slot = slot;
   l.write = h.write;
   l.ease = h.ease;

@@ -116,11 +116,26 @@ inline Quat QuatBetween(const float* a, const float* b, float slerpAngle, float 
 inline Vec3 Vec3At(const Hot& h, float e) { return Vec3Between(h.value, h.value + 4, e); }
 inline Quat QuatAt(const Hot& h, float e) { return QuatBetween(h.value, h.value + 4, h.slerpAngle, e); }
 
+// Writes the value at eased progress e between a and b to a live transform, the property that
+// write names (the lanes' pass and the records' short step alike).
+[[gnu::always_inline]] inline void WriteBetween(TransformWrite write, Transform& t, const float* a, const float* b,
+                                                float slerpAngle, float e) {
+  switch (write) {
+    case TransformWrite::LocalPosition: t.SetLocalPosition(Vec3Between(a, b, e)); break;
+    case TransformWrite::Position: t.SetPosition(Vec3Between(a, b, e)); break;
+    case TransformWrite::LocalScale: t.SetLocalScale(Vec3Between(a, b, e)); break;
+    case TransformWrite::LocalRotation: t.SetLocalRotation(QuatBetween(a, b, slerpAngle, e)); break;
+    case TransformWrite::Rotation: t.SetRotation(QuatBetween(a, b, slerpAngle, e)); break;
+    case TransformWrite::None: break;
+  }
+}
+
 // Writes the value at eased progress e straight to the transform of a direct-writing record.
 // False when the transform is gone.
 inline bool WriteDirect(const Hot& h, float e) {
-  if (h.kind == Kind::Quat) return WriteTransform(h.write, HandleOf(h), QuatAt(h, e));
-  return WriteTransform(h.write, HandleOf(h), Vec3At(h, e));
+  Transform* t = HandleOf(h).Get();
+  if (t) WriteBetween(h.write, *t, h.value, h.value + 4, h.slerpAngle, e);
+  return t != nullptr;
 }
 
 // Writes the value at eased progress e through the setter of a record without a direct write.
@@ -165,9 +180,7 @@ struct Lane {
   float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
   float slerpAngle = 0;
   float increment = 0;    // incremental loops: the whole changes already made
-  Transform* transform = nullptr;
-  uint32_t handleIndex = 0;
-  uint32_t handleGeneration = 0;
+  TransformHandle handle;
   uint32_t slot = kNone;  // kNone: left the lane; a hole until the lanes are compacted
   TransformWrite write = TransformWrite::None;
   Ease ease = Ease::Unset;
