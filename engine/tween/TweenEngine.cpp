@@ -92,6 +92,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   c.startTime = c.lastStart = c.timeline = 0;
   c.driveFrom = kNone;
   c.lane = kNone;
+  if (serialCount == kSerialLimit) RenumberSerials();
   c.serial = serialCount++;
   active.push_back(c.serial << 32 | slot);
   return slot;
@@ -318,6 +319,13 @@ class TweenEngine::Walk {
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
   void Add(uint32_t slot) { entries->push_back(engine.pool->ColdAt(slot).serial << 32 | slot); }
+  // Numbers the records added 0, 1, … in start order; returns the count.
+  uint64_t Renumber() {
+    std::sort(entries->begin(), entries->end());
+    uint64_t serial = 0;
+    for (uint64_t entry : *entries) engine.pool->ColdAt(SlotOf(entry)).serial = serial++;
+    return serial;
+  }
   // Calls f(slot) for each record added, in start order, skipping those that died or were placed
   // in a sequence meanwhile; f may run callbacks.
   template <class F>
@@ -337,6 +345,19 @@ class TweenEngine::Walk {
   TweenEngine& engine;
   std::vector<uint64_t>* entries;  // in walks, a deque: stays put while deeper walks are added
 };
+
+// Serials fill the upper half of the list entries: before they run out (after 2^32 starts), the
+// records in the lists are numbered afresh from 0, in the same order, so the lists stay sorted.
+void TweenEngine::RenumberSerials() {
+  Walk walk(*this);
+  for (const Lane& l : lanes)
+    if (l.slot != kNone) walk.Add(l.slot);
+  for (const std::vector<uint64_t>* list : {&active, &returning})
+    for (uint64_t entry : *list) walk.Add(SlotOf(entry));
+  serialCount = walk.Renumber();
+  for (std::vector<uint64_t>* list : {&active, &returning})
+    for (uint64_t& entry : *list) entry = pool->ColdAt(SlotOf(entry)).serial << 32 | SlotOf(entry);
+}
 
 int TweenEngine::KillAll(const void* target, bool complete) {
   if (!target) return 0;

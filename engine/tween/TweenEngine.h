@@ -179,6 +179,9 @@ class TweenEngine {
   // Grows the pool so that this many tweens can live at once without allocating.
   void Reserve(uint32_t tweenCount);
 
+  // Tests: the serial the next tween gets, to reach the renumbering without 2^32 starts.
+  void SetNextSerialForTest(uint64_t serial) { serialCount = serial; }
+
   // Who installed this engine (InstallTweens keeps one per kp::Engine).
   const void* Owner() const { return owner; }
   void SetOwner(const void* o) { owner = o; }
@@ -263,6 +266,8 @@ class TweenEngine {
   std::vector<uint64_t> returning;    // left a lane, not yet merged back into active
   std::vector<uint64_t> mergeBuffer;
   uint64_t serialCount = 0;
+  static constexpr uint64_t kSerialLimit = uint64_t{1} << 32;
+  void RenumberSerials();
   std::deque<std::vector<uint64_t>> walks;  // Walk's lists, by depth
   size_t walkDepth = 0;
   std::vector<uint32_t> freeSlots;

@@ -183,6 +183,24 @@ TEST_F(TweenLanesTest, CallbacksKillCompleteAndStartTweensThatRunInTheDensePass)
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+// Start order is kept in 32-bit serials, numbered afresh before they run out.
+TEST_F(TweenLanesTest, StartOrderHoldsAcrossTheSerialsRunningOut) {
+  tweens.SetNextSerialForTest((uint64_t{1} << 32) - 5);
+  std::vector<Tween> started;
+  std::vector<float> values(10);
+  for (int i = 0; i < 10; ++i) {
+    Tween t = i % 3 == 0 ? tweens.To([&values, i] { return values[i]; }, [&values, i](float v) { values[i] = v; }, 1, 1)
+                         : TweenLocalPosition(h.Create("Mover")->GetTransform(), {1, 0, 0}, 1);
+    started.push_back(t.OnComplete(Record(std::to_string(i))));
+    if (i == 3) h.Step(2);  // the first ones settle before the serials run out
+  }
+  h.Step(5);
+  started[1].Pause();  // out of its lane and back, behind the later ones
+  started[1].Play();
+  h.StepSeconds(1.1);
+  EXPECT_EQ(events, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
+
 TEST_F(TweenLanesTest, PauseAllAndKillEverythingReachTweensInTheDensePass) {
   Transform& a = h.Create("A")->GetTransform();
   Transform& b = h.Create("B")->GetTransform();
