@@ -20,32 +20,78 @@
 
 namespace kp {
 
+namespace {
+
+// Bins: 1 us wide up to kLinearMs, then each 0.1 % wider than the one before, up to kTopMs; longer
+// times share the last bin (which keeps the longest of them too).
+constexpr double kLinearMs = 10, kLinearStep = 0.001, kGrowth = 1.001, kTopMs = 100000;
+const size_t kLinearBins = static_cast<size_t>(kLinearMs / kLinearStep);
+const size_t kBinCount = kLinearBins + static_cast<size_t>(std::log(kTopMs / kLinearMs) / std::log(kGrowth)) + 1;
+
+// Nearest rank: the smallest time that at least p of the frames do not exceed.
+size_t RankOf(double p, uint64_t n) {
+  return std::clamp<uint64_t>(static_cast<uint64_t>(std::ceil(p * static_cast<double>(n))), 1, n);
+}
+
+}  // namespace
+
+size_t FrameStats::BinOf(float ms) {
+  if (ms < kLinearMs) return static_cast<size_t>(ms / kLinearStep);
+  const double steps = std::log(ms / kLinearMs) / std::log(kGrowth);
+  return std::min(kLinearBins + static_cast<size_t>(steps), kBinCount - 1);
+}
+
 void FrameStats::Record(uint64_t frame, double seconds, uint64_t allocations) {
-  if (times.empty()) {
-    firstFrame = frame;
+  if (frames == 0) {
     firstAllocations = allocations;
-    times.reserve(1 << 14);
+    recent.assign(kRecentFrames, 0.0f);
+    bins.assign(kBinCount, Bin{});
+    longest.reserve(kLongestKept);
   }
-  times.push_back(static_cast<float>(seconds * 1000.0));
+  float ms = static_cast<float>(seconds * 1000.0);
+  if (!(ms >= 0)) ms = 0;  // a clock that stepped back
+  recent[frames % kRecentFrames] = ms;
+  Bin& bin = bins[BinOf(ms)];
+  ++bin.count;
+  bin.longest = std::max(bin.longest, ms);
+  longestTime = std::max(longestTime, ms);
+  if (longest.size() < kLongestKept || ms > longest.back().second) {
+    if (longest.size() == kLongestKept) longest.pop_back();
+    auto at = std::find_if(longest.begin(), longest.end(), [ms](const auto& e) { return ms > e.second; });
+    longest.insert(at, {frame, ms});
+  }
+  ++frames;
   lastAllocations = allocations;
 }
 
 void FrameStats::Mark(double wallSeconds, double cpuSeconds) {
   if (markCount == 0) firstMarkWall = wallSeconds;
-  marks[markCount % marks.size()] = {times.size(), CountedAllocations(), wallSeconds, cpuSeconds};
+  marks[markCount % marks.size()] = {frames, CountedAllocations(), wallSeconds, cpuSeconds};
   ++markCount;
 }
 
-FrameWindow FrameStats::Window(size_t from, uint64_t allocationsBefore, std::vector<float>& scratch) const {
+double FrameStats::AllocationsPerFrame(uint64_t allocationsBefore, uint64_t frameCount) const {
+  // Signed: allocations left out just now may not have been counted into a record yet.
+  auto counted = static_cast<int64_t>(CountedAllocations() - allocationsBefore);
+  return static_cast<double>(std::max<int64_t>(counted, 0)) / static_cast<double>(frameCount);
+}
+
+FrameWindow FrameStats::Recent(double wallNow, double cpuNow, std::vector<float>& scratch) const {
+  if (markCount == 0) return SinceStart(wallNow, cpuNow);
+  const MarkEntry& m = marks[(markCount - std::min<uint64_t>(markCount, marks.size())) % marks.size()];
   FrameWindow w;
-  if (from >= times.size()) return w;
-  w.frames = times.size() - from;
-  scratch.assign(times.begin() + static_cast<std::ptrdiff_t>(from), times.end());
-  // Nearest rank: the smallest time that at least p of the frames do not exceed. Each selection
-  // leaves the larger times after it, so the next one looks only there.
-  size_t n = scratch.size(), start = 0;
+  w.cpuSeconds = cpuNow - m.cpuSeconds;
+  w.wallSeconds = wallNow - m.wallSeconds;
+  if (m.frames >= frames) return w;
+  w.frames = frames - m.frames;
+  scratch.clear();
+  for (uint64_t k = frames - std::min<uint64_t>(w.frames, kRecentFrames); k < frames; ++k)
+    scratch.push_back(recent[k % kRecentFrames]);
+  // Each selection leaves the larger times after it, so the next one looks only there.
+  const uint64_t n = scratch.size();
+  size_t start = 0;
   auto at = [&](double p) {
-    size_t rank = std::clamp<size_t>(static_cast<size_t>(std::ceil(p * static_cast<double>(n))), 1, n) - 1;
+    const size_t rank = RankOf(p, n) - 1;
     std::nth_element(scratch.begin() + static_cast<std::ptrdiff_t>(start),
                      scratch.begin() + static_cast<std::ptrdiff_t>(rank), scratch.end());
     start = rank;
@@ -53,45 +99,42 @@ FrameWindow FrameStats::Window(size_t from, uint64_t allocationsBefore, std::vec
   };
   w.p50 = at(0.50), w.p90 = at(0.90), w.p99 = at(0.99);
   w.max = *std::max_element(scratch.begin() + static_cast<std::ptrdiff_t>(start), scratch.end());
-  // Signed: allocations left out just now may not have been counted into a record yet.
-  auto counted = static_cast<int64_t>(CountedAllocations() - allocationsBefore);
-  w.allocationsPerFrame = static_cast<double>(std::max<int64_t>(counted, 0)) / static_cast<double>(w.frames);
+  w.allocationsPerFrame = AllocationsPerFrame(m.allocations, w.frames);
   return w;
 }
 
-FrameWindow FrameStats::Recent(double wallNow, double cpuNow, std::vector<float>& scratch) const {
-  if (markCount == 0) return SinceStart(wallNow, cpuNow, scratch);
-  const MarkEntry& m = marks[(markCount - std::min<uint64_t>(markCount, marks.size())) % marks.size()];
-  FrameWindow w = Window(m.frames, m.allocations, scratch);
-  w.cpuSeconds = cpuNow - m.cpuSeconds;
-  w.wallSeconds = wallNow - m.wallSeconds;
-  return w;
-}
-
-FrameWindow FrameStats::SinceStart(double wallNow, double cpuNow, std::vector<float>& scratch) const {
-  FrameWindow w = Window(0, firstAllocations, scratch);
+FrameWindow FrameStats::SinceStart(double wallNow, double cpuNow) const {
+  FrameWindow w;
   w.cpuSeconds = cpuNow;
   w.wallSeconds = markCount > 0 ? wallNow - firstMarkWall : 0;
+  if (frames == 0) return w;
+  w.frames = frames;
+  // One walk up the bins finds the three ranks in turn.
+  const double shares[] = {0.50, 0.90, 0.99};
+  double* figures[] = {&w.p50, &w.p90, &w.p99};
+  uint64_t below = 0;
+  size_t next = 0;
+  for (size_t b = 0; b < bins.size() && next < 3; ++b) {
+    below += bins[b].count;
+    while (next < 3 && below >= RankOf(shares[next], frames)) *figures[next++] = bins[b].longest;
+  }
+  w.max = longestTime;
+  w.allocationsPerFrame = AllocationsPerFrame(firstAllocations, frames);
   return w;
 }
 
 FrameSummary FrameStats::Summarize(size_t longestCount) const {
   FrameSummary s;
-  s.frames = times.size();
+  s.frames = frames;
   s.cpuSeconds = ProcessCpuSeconds();
   s.peakResidentMb = ProcessPeakResidentMb();
   s.isHeapCounted = heap::IsCounted();
-  if (times.empty()) return s;
-  std::vector<float> scratch;
-  FrameWindow all = SinceStart(0, s.cpuSeconds, scratch);
+  if (frames == 0) return s;
+  FrameWindow all = SinceStart(0, s.cpuSeconds);
   s.p50 = all.p50, s.p90 = all.p90, s.p99 = all.p99, s.max = all.max;
   s.allocationsPerFrame = all.allocationsPerFrame;
-  std::vector<size_t> order(times.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  size_t n = std::min(longestCount, order.size());
-  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
-                    [&](size_t a, size_t b) { return times[a] != times[b] ? times[a] > times[b] : a < b; });
-  for (size_t i = 0; i < n; ++i) s.longest.emplace_back(firstFrame + order[i], static_cast<double>(times[order[i]]));
+  for (size_t i = 0; i < std::min(longestCount, longest.size()); ++i)
+    s.longest.emplace_back(longest[i].first, static_cast<double>(longest[i].second));
   return s;
 }
 

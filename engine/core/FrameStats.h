@@ -42,33 +42,47 @@ struct FrameWindow {
 // Record: one frame's number, work seconds and the heap counter after it. Mark: a window boundary
 // (the recorder marks every kMarkSeconds of the engine's real clock) with the steady clock and the
 // process CPU seconds; Recent covers the frames since the kRecentMarks-th latest mark (the first
-// before there are that many). ExcludeAllocations: heap calls the figures leave out (the overlay's
-// own text pictures). Summarize sorts a copy of every time (it allocates; call it at exit);
-// Recent and SinceStart reuse scratch, so they allocate nothing once it has grown.
+// before there are that many), at most the latest kRecentFrames of them. ExcludeAllocations: heap
+// calls the figures leave out (the overlay's own text pictures).
+// Memory stays the same however long it runs: the recent frames' times are kept exactly, in a
+// ring; since the start, times are counted in bins (1 us wide below 10 ms, 0.1 % above) that keep
+// their longest time, so a percentile is exact when its bin holds one distinct time and otherwise
+// within a bin's width below it; the kLongestKept longest frames are kept as they were. Nothing
+// allocates once the first frame is recorded (Recent sorts in the caller's scratch, which it grows).
 class FrameStats {
  public:
   static constexpr double kMarkSeconds = 0.5;
   static constexpr int kRecentMarks = 10;  // 5 s
+  static constexpr size_t kRecentFrames = size_t{1} << 15;
+  static constexpr size_t kLongestKept = 16;
 
   void Record(uint64_t frame, double seconds, uint64_t allocations);
   void Mark(double wallSeconds, double cpuSeconds);
   void ExcludeAllocations(uint64_t count) { excludedAllocations += count; }
-  FrameSummary Summarize(size_t longestCount = 5) const;
+  FrameSummary Summarize(size_t longestCount = 5) const;  // longestCount: at most kLongestKept
   FrameWindow Recent(double wallNow, double cpuNow, std::vector<float>& scratch) const;
-  FrameWindow SinceStart(double wallNow, double cpuNow, std::vector<float>& scratch) const;
-  uint64_t Frames() const { return times.size(); }
+  FrameWindow SinceStart(double wallNow, double cpuNow) const;
+  uint64_t Frames() const { return frames; }
   uint64_t Marks() const { return markCount; }
 
  private:
   struct MarkEntry {
-    size_t frames = 0;
+    uint64_t frames = 0;
     uint64_t allocations = 0;
     double wallSeconds = 0, cpuSeconds = 0;
   };
+  struct Bin {
+    uint32_t count = 0;
+    float longest = 0;  // ms
+  };
+  static size_t BinOf(float ms);
   uint64_t CountedAllocations() const { return lastAllocations - excludedAllocations; }
-  FrameWindow Window(size_t from, uint64_t allocationsBefore, std::vector<float>& scratch) const;
-  std::vector<float> times;  // ms, one per recorded frame
-  uint64_t firstFrame = 0;
+  double AllocationsPerFrame(uint64_t allocationsBefore, uint64_t frameCount) const;
+  uint64_t frames = 0;
+  std::vector<float> recent;  // ms of the latest frames: frame k at k % kRecentFrames
+  std::vector<Bin> bins;      // every frame since the start
+  float longestTime = 0;
+  std::vector<std::pair<uint64_t, float>> longest;  // (frame, ms), longest first, earlier first on ties
   uint64_t firstAllocations = 0, lastAllocations = 0, excludedAllocations = 0;
   std::array<MarkEntry, kRecentMarks + 1> marks{};  // a ring of the latest marks
   uint64_t markCount = 0;

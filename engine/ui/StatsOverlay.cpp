@@ -197,7 +197,7 @@ void StatsOverlay::Refresh() {
   const uint64_t allocationsBefore = heap::Allocations();
   double wall = SteadyClockSeconds(), cpu = ProcessCpuSeconds();
   figures.recent = stats.Recent(wall, cpu, scratch);
-  figures.sinceStart = stats.SinceStart(wall, cpu, scratch);
+  figures.sinceStart = stats.SinceStart(wall, cpu);
   figures.residentMb = ProcessResidentMb();
   figures.peakResidentMb = ProcessPeakResidentMb();
   figures.isHeapCounted = heap::IsCounted();

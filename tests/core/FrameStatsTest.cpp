@@ -3,10 +3,13 @@
 // stats file's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/FrameStats.h"
+#include "engine/core/HeapCounter.h"
 
 namespace kp::test {
 namespace {
@@ -79,7 +82,7 @@ TEST(FrameStatsTest, TheRecentWindowStartsTenMarksBackAndMatchesSinceStartBefore
   stats.Mark(0, 0);
   for (int m = 0; m < 4; ++m) stretch(1, 0);
   // Fewer marks than the window: the recent window is every frame since the first mark.
-  FrameWindow early = stats.Recent(4, 0.4, scratch), all = stats.SinceStart(4, 0.4, scratch);
+  FrameWindow early = stats.Recent(4, 0.4, scratch), all = stats.SinceStart(4, 0.4);
   EXPECT_EQ(early.frames, 12u);
   EXPECT_EQ(all.frames, 12u);
   EXPECT_NEAR(early.CpuPercent(), 10, 1e-9);
@@ -95,7 +98,7 @@ TEST(FrameStatsTest, TheRecentWindowStartsTenMarksBackAndMatchesSinceStartBefore
   EXPECT_NEAR(recent.allocationsPerFrame, 2, 1e-9);
   EXPECT_NEAR(recent.wallSeconds, 10, 1e-9);  // from mark 10 (wall 10) to now (20)
   EXPECT_NEAR(recent.CpuPercent(), 10, 1e-9);
-  FrameWindow since = stats.SinceStart(20, 2.0, scratch);
+  FrameWindow since = stats.SinceStart(20, 2.0);
   EXPECT_EQ(since.frames, 60u);
   EXPECT_NEAR(since.p50, 1, 1e-4);
   EXPECT_NEAR(since.max, 30, 1e-4);
@@ -103,6 +106,47 @@ TEST(FrameStatsTest, TheRecentWindowStartsTenMarksBackAndMatchesSinceStartBefore
   EXPECT_EQ(s.p50, since.p50);
   EXPECT_EQ(s.p99, since.p99);
   EXPECT_EQ(s.allocationsPerFrame, since.allocationsPerFrame);
+}
+
+// An hour at 60 frames a second: no allocation after the first frame, the figures since the start
+// within a bin of the exact ones, the recent window over the latest frames the ring keeps.
+TEST(FrameStatsTest, AnHourOfFramesAllocatesNothingAndKeepsItsFigures) {
+  FrameStats stats;
+  std::vector<float> scratch;
+  scratch.reserve(FrameStats::kRecentFrames);
+  std::vector<float> exact;
+  exact.reserve(216000);
+  auto msOf = [](uint64_t f) { return f == 100000 ? 250.0f : 1.0f + static_cast<float>(f % 1000) * 0.0117f; };
+  stats.Mark(0, 0);
+  stats.Record(1, msOf(1) / 1000.0, 0);
+  exact.push_back(msOf(1));
+  const uint64_t before = heap::Allocations();
+  for (uint64_t f = 2; f <= 216000; ++f) {
+    stats.Record(f, msOf(f) / 1000.0, 0);
+    exact.push_back(msOf(f));
+  }
+  FrameWindow since = stats.SinceStart(3600, 60);
+  FrameWindow recent = stats.Recent(3600, 60, scratch);
+  if (heap::IsCounted()) {
+    EXPECT_EQ(heap::Allocations() - before, 0u);  // exact and scratch were reserved
+  }
+  EXPECT_EQ(since.frames, 216000u);
+  EXPECT_EQ(since.max, 250);
+  for (double p : {0.5, 0.9, 0.99}) {
+    std::vector<float> sorted = exact;
+    size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size()))) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
+    double got = p == 0.5 ? since.p50 : p == 0.9 ? since.p90 : since.p99;
+    EXPECT_LE(got, sorted[rank] + 1e-6) << p;
+    EXPECT_GE(got, sorted[rank] * 0.999 - 0.001) << p;
+  }
+  EXPECT_EQ(recent.frames, 216000u);  // every frame since the only mark; its times: the latest ones kept
+  const auto latest = exact.end() - static_cast<std::ptrdiff_t>(FrameStats::kRecentFrames);
+  EXPECT_EQ(recent.max, *std::max_element(latest, exact.end()));
+  FrameSummary s = stats.Summarize();
+  ASSERT_FALSE(s.longest.empty());
+  EXPECT_EQ(s.longest[0].first, 100000u);
+  EXPECT_EQ(s.longest[0].second, 250);
 }
 
 TEST(FrameStatsTest, TheFileListsEveryFigureThenTheLongestFrames) {
