@@ -72,8 +72,8 @@ class FrameStats {
     double wallSeconds = 0, cpuSeconds = 0;
   };
   struct Bin {
-    uint32_t count = 0;
-    float longest = 0;  // ms
+    uint64_t count = 0;  // a fast headless run can pass 2^32 frames
+    float longest = 0;   // ms
   };
   static size_t BinOf(float ms);
   uint64_t CountedAllocations() const { return lastAllocations - excludedAllocations; }
