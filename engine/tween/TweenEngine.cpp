@@ -319,6 +319,13 @@ class TweenEngine::Walk {
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
   void Add(uint32_t slot) { entries->push_back(engine.pool->ColdAt(slot).serial << 32 | slot); }
+  // Every record in the lanes and the start-ordered lists (the dead and nested ones too).
+  void AddListed() {
+    for (const Lane& l : engine.lanes)
+      if (l.slot != kNone) Add(l.slot);
+    for (const std::vector<uint64_t>* list : {&engine.active, &engine.returning})
+      for (uint64_t entry : *list) Add(SlotOf(entry));
+  }
   // Numbers the records added 0, 1, … in start order; returns the count.
   uint64_t Renumber() {
     std::sort(entries->begin(), entries->end());
@@ -350,10 +357,7 @@ class TweenEngine::Walk {
 // records in the lists are numbered afresh from 0, in the same order, so the lists stay sorted.
 void TweenEngine::RenumberSerials() {
   Walk walk(*this);
-  for (const Lane& l : lanes)
-    if (l.slot != kNone) walk.Add(l.slot);
-  for (const std::vector<uint64_t>* list : {&active, &returning})
-    for (uint64_t entry : *list) walk.Add(SlotOf(entry));
+  walk.AddListed();
   serialCount = walk.Renumber();
   for (std::vector<uint64_t>* list : {&active, &returning})
     for (uint64_t& entry : *list) entry = pool->ColdAt(SlotOf(entry)).serial << 32 | SlotOf(entry);
@@ -391,11 +395,7 @@ int TweenEngine::KillAll(const void* target, bool complete) {
 int TweenEngine::KillEverything(bool complete) {
   int killed = 0;
   Walk walk(*this);
-  for (const Lane& l : lanes)
-    if (l.slot != kNone) walk.Add(l.slot);
-  for (const std::vector<uint64_t>* list : {&active, &returning})
-    for (uint64_t entry : *list)
-      if ((pool->HotAt(SlotOf(entry)).flags & (kAlive | kNested)) == kAlive) walk.Add(SlotOf(entry));
+  walk.AddListed();
   walk.Visit([&](uint32_t slot) {
     if (complete) CompleteSlot(slot);
     KillSlot(slot);
