@@ -1,0 +1,95 @@
+#include "app/video/PlayerControls.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RegistryBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/media/MediaControlOverlay.h"
+#include "engine/media/MediaPlayer.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/UIGroup.h"
+
+namespace kp::app {
+
+bool PlayerControls::IsScreenShowing() const {
+  const UIGroup* group = screen.Get();
+  return group && group->isBlockingInput && group->IsActiveAndEnabled();
+}
+
+bool PlayerControls::CanControl() const {
+  const MediaControlOverlay* o = overlay.Get();
+  const MediaPlayer* player = o ? o->mediaPlayer.Get() : nullptr;
+  return player && player->CanPlay() && !player->IsFinished();
+}
+
+void PlayerControls::Show() {
+  idleSeconds = 0;
+  if (isShown || !IsScreenShowing() || !CanControl()) return;
+  UIGroup* group = panel.Get();
+  if (!group) return;
+  isShown = true;
+  if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(group);
+  group->SetBlockingInput(true);
+  TweenAlpha(*group, 1, fadeDuration);
+}
+
+void PlayerControls::Hide() {
+  if (!isShown) return;
+  isShown = false;
+  UIGroup* group = panel.Get();
+  if (!group) return;
+  if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(group);
+  // Input goes at once: a tap during the fade is a tap on the picture, never on a fading key.
+  group->SetBlockingInput(false);
+  TweenAlpha(*group, 0, fadeDuration);
+}
+
+void PlayerControls::HideNow() {
+  isShown = false;
+  UIGroup* group = panel.Get();
+  if (!group) return;
+  if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(group);
+  group->SetBlockingInput(false);
+  group->SetAlpha(0);
+}
+
+void PlayerControls::TogglePause() {
+  if (!IsScreenShowing() || !CanControl()) return;
+  if (MediaControlOverlay* o = overlay.Get()) o->TogglePlayPause();
+  Show();
+}
+
+void PlayerControls::OnPointerDown(const PointerEventData&) { Show(); }
+
+void PlayerControls::OnFrame() {
+  if (!IsScreenShowing() || !CanControl()) {
+    if (isShown) HideNow();
+    return;
+  }
+  if (Input::GetKeyDown(Key::Space)) TogglePause();
+  if (!isShown) return;
+  const MediaControlOverlay* o = overlay.Get();
+  const bool isPaused = o && o->mediaPlayer && !o->mediaPlayer->IsPlaying();
+  if (isPaused || Input::TouchCount() > 0 || Input::GetMouseButton(0)) {
+    idleSeconds = 0;
+    return;
+  }
+  idleSeconds += Engine::Current().unscaledDeltaTime;
+  if (idleSeconds >= hideDelay) Hide();
+}
+
+void PlayerControls::Register(Registry& r) {
+  r.Add<PlayerControls, Component>("PlayerControls")
+      .Field("overlay", &PlayerControls::overlay)
+      .Field("panel", &PlayerControls::panel)
+      .Field("screen", &PlayerControls::screen)
+      .Field("hideDelay", &PlayerControls::hideDelay)
+      .Field("fadeDuration", &PlayerControls::fadeDuration)
+      .Operation("Show", &PlayerControls::Show)
+      .Operation("Hide", &PlayerControls::Hide)
+      .Operation("HideNow", &PlayerControls::HideNow)
+      .Operation("TogglePause", &PlayerControls::TogglePause);
+}
+
+}  // namespace kp::app
