@@ -216,7 +216,15 @@ def seek_thumb(size):
 
 def player_pictures(out):
     """The episode player's controls and end card."""
+    # Over the picture the keys wear a white rim, so they read on any frame of any episode.
+    write(out, "buttons/player-key.png", disc(220, LEAF, rim=WHITE, rim_width=10)[0])
+    rimmed_close, ctx = disc(160, CORAL, rim=WHITE, rim_width=8)
+    kpart.glyph_close(ctx, 80, 80, 160 * 0.62, rgb(INK))
+    write(out, "buttons/player-close.png", rimmed_close)
     write(out, "icons/pause.png", icon(kpart.glyph_pause))
+    # The centre key's glyphs, drawn at the size it shows them.
+    write(out, "icons/pause-150.png", icon(kpart.glyph_pause, size=150))
+    write(out, "icons/play-150.png", icon(kpart.glyph_play, size=150))
     write(out, "icons/again.png", icon(kpart.glyph_again))
     write(out, "ui/pill-40.png", shape_picture(80, 40, 20))
     write(out, "ui/seek-thumb.png", seek_thumb(120))
