@@ -126,6 +126,12 @@ void EpisodeEndCard::FillRing(float progress) {
 }
 
 void EpisodeEndCard::OnFrame() {
+  if (!isShown) return;
+  // The player closed under the card some other way: nothing may start from a closed player.
+  if (const UIGroup* card = group.Get(); !card || !UIGroup::IsBlockingInputAt(card->GetObject())) {
+    Leave();
+    return;
+  }
   if (!isCounting) return;
   elapsed += Engine::Current().deltaTime;
   FillRing(Progress());

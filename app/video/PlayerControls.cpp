@@ -64,7 +64,8 @@ void PlayerControls::OnPointerDown(const PointerEventData&) { Show(); }
 
 void PlayerControls::OnFrame() {
   if (!IsScreenShowing() || !CanControl()) {
-    if (isShown) HideNow();
+    // The screen closing or the video ending: the panel fades with what goes on underneath.
+    Hide();
     return;
   }
   if (Input::GetKeyDown(Key::Space)) TogglePause();

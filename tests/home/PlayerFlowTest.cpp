@@ -143,5 +143,19 @@ TEST_F(PlayerFlowTest, HomeOnTheEndCardClosesThePlayerAndNothingFollows) {
   EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), 0);
 }
 
+// The player closed under the card some other way (the scene's own wiring): the countdown stops
+// with it, and no episode starts in a closed player.
+TEST_F(PlayerFlowTest, APlayerClosedDuringTheCountdownStartsNothing) {
+  StartFirstEpisode();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 600));
+  h.StepSeconds(1.0);
+  ASSERT_TRUE(endCard->HasNext());
+  controller->Close();
+  h.StepSeconds(6.0);
+  EXPECT_EQ(started, 1);
+  EXPECT_FALSE(endCard->IsShown());
+}
+
 }  // namespace
 }  // namespace kp::test
