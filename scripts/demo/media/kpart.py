@@ -451,7 +451,7 @@ def glyph_pause(ctx, cx, cy, s, colour):
 def glyph_again(ctx, cx, cy, s, colour):
     """A round arrow going clockwise from the top, its head at the end: play it again."""
     r = s * 0.29
-    start, end = -math.pi * 0.38, math.pi * 1.28
+    start, end = -math.pi * 0.22, math.pi * 1.42
     ctx.set_line_width(s * 0.12)
     ctx.set_line_cap(1)
     ctx.arc(cx, cy, r, start, end)
@@ -461,7 +461,7 @@ def glyph_again(ctx, cx, cy, s, colour):
     ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
     tx, ty = -math.sin(end), math.cos(end)  # direction of travel
     nx, ny = math.cos(end), math.sin(end)   # outwards
-    head, half = s * 0.2, s * 0.15
+    head, half = s * 0.17, s * 0.16
     ctx.move_to(ex + tx * head, ey + ty * head)
     ctx.line_to(ex + nx * half, ey + ny * half)
     ctx.line_to(ex - nx * half, ey - ny * half)
