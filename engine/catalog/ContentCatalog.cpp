@@ -220,6 +220,9 @@ void ContentCatalog::Impl::FinishJobs() {
         job->error = std::make_shared<BundleIntegrityException>("Bundle '" + b.name + "' from " + job->url + " is not the one the catalogue describes: " +
                                                                 what + "; it was not cached");
         break;
+      case TransferResult::Kind::Refused:
+        job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' from " + job->url + " is refused: " + what);
+        break;
       default:
         job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' could not be cached: " + what);
         break;
