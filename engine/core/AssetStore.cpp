@@ -164,7 +164,24 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   LoadContext context;
   context.file = fullPath;
   context.component = type->name;
-  context.loadAsset = [this](const std::string& p, const void* key, std::string& e) -> Object* { return Load(p, key, e); };
+  DataAsset* owner = asset.get();
+  const bool isContent = std::any_of(mounts.begin(), mounts.end(), [&](const std::string& m) {
+    return fullPath.size() > m.size() && fullPath.compare(0, m.size(), m) == 0 && fullPath[m.size()] == '/';
+  });
+  context.loadAsset = [this, owner, isContent, &fullPath](const std::string& p, const void* key, std::string& e) -> Object* {
+    if (Object* found = Load(p, key, e)) return found;
+    if (!isContent) return nullptr;
+    // One broken file of downloaded content (a truncated preview) would refuse the whole asset:
+    // the asset's stand-in takes its place, and the file is named in the log.
+    std::string standIn = owner->StandInFor(key);
+    if (standIn.empty() || standIn == p || IsShipped(p)) return nullptr;
+    std::string standInError;
+    Object* replacement = Load(standIn, key, standInError);
+    if (!replacement) return nullptr;
+    Log::Error(fullPath + ": " + e + "; '" + standIn + "' is shown in its place");
+    e.clear();
+    return replacement;
+  };
   nlohmann::json fields = doc.value("fields", nlohmann::json::object());
   bool isOk = ReadRecord(*type, type->fromObject(asset.get()), fields, context);
   isOk = context.RunFixups() && isOk;
