@@ -160,7 +160,7 @@ TEST_P(GateLockFlow, ThreeWrongYearsLockTheGateAndItSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, GateLockFlow,
     ::testing::Values(LockCase{"English", "Too many wrong years.\nTry again in "},
-                      LockCase{"Russian", "Слишком много неверных ответов.\nПопробуйте снова через "}),
+                      LockCase{"Russian", "Слишком много ошибок.\nПопробуйте снова через "}),
     [](const auto& info) { return std::string(info.param.language); });
 
 // Wiring that opens links from a scene's start: in a mini-game without a gate, and in the home
