@@ -350,7 +350,7 @@ namespace {
 // message. Each shows the placeholder card picture instead, named in the log; the rest stay.
 TEST_F(HomeTest, ABrokenPreviewShowsThePlaceholderAndTheRestOfTheListStays) {
   const std::string png = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/knob.png");
-  const std::map<int, std::string> broken = {{3, png.substr(0, png.size() / 2)}, {5, ""}, {7, "<svg xmlns='http://www.w3.org/2000/svg'/>"}};
+  const std::map<int, std::string> broken = {{3, png.substr(0, png.size() / 2)}, {5, ""}, {7, "not a picture, only words"}};
   for (const auto& [number, bytes] : broken) content.Write("previews/English/" + std::to_string(number) + ".png", bytes);
   content.Pack();
   Build();
