@@ -28,7 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "tests/catalog/CatalogTestSupport.h"
-#include "tests/home/HomeSceneTest.h"
+#include "tests/home/HomeSceneSupport.h"
 
 namespace kp::test {
 namespace {
@@ -101,7 +101,9 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   EXPECT_FALSE(h.Find("Canvas/VideoPlayer/EndCard/Next")->IsActiveSelf());
   EXPECT_TRUE(h.Find("Canvas/VideoPlayer/EndCard/Last")->IsActiveSelf());
   EXPECT_EQ(app::AppPrefs::GetWatchedVideos(), 3) << "counted up to the review, which stops the count";
-  EXPECT_TRUE(h.Log().Contains("No any In-App review errors")) << "the third episode asked for the review";
+  auto* gate = h.Find("Canvas/ParentalGate")->GetComponent<app::ParentalGateScreen>();
+  EXPECT_FALSE(gate->IsShown()) << "the review that the third episode made due is not asked over an episode";
+  EXPECT_FALSE(h.Log().ContainsPrefix("No any In-App review errors"));
   Tap(*h.Find("Canvas/VideoPlayer/EndCard/Home")->GetComponent<RectTransform>());
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), english->videosCount - 1);
@@ -109,6 +111,8 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   EXPECT_FLOAT_EQ(screen->alpha, 0);
   EXPECT_FALSE(screen->isBlockingInput);
   EXPECT_FALSE(cardGroup->isBlockingInput);
+  h.StepSeconds(2.1);
+  EXPECT_TRUE(gate->IsShown()) << "once the home screen is idle the review asks a grown-up through the gate";
   for (const auto& line : h.Log().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 

@@ -9,7 +9,7 @@
 #include "app/video/VideoPlayerController.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/ui/Text.h"
-#include "tests/home/HomeSceneTest.h"
+#include "tests/home/HomeSceneSupport.h"
 
 namespace kp::test {
 namespace {
