@@ -49,6 +49,10 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
   if (outcome != ParseOutcome::Ok) return outcome;
   const Options& f = o.flags;
   o.isHeadless = o.isHeadless || f.Has("--headless");
+  // A tool flag runs in place of the app: nothing to show.
+  for (const OptionSpec& spec : registry.All())
+    if (spec.isCommand && f.Has(spec.flag)) o.isHeadless = true;
+  o.isRealClock = o.isRealClock || f.Has("--watch");
   o.seconds = f.Number("--seconds", o.seconds);
   o.dataDir = f.Text("--data-dir", o.dataDir);
   o.logFile = f.Text("--log", o.logFile);
@@ -59,7 +63,7 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
 }
 
 EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
-  if (options.isHeadless) options.isSimulatedClock = true;
+  if (options.isHeadless && !options.isRealClock) options.isSimulatedClock = true;
   if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
     Log::Error("Cannot open the log file '" + options.logFile + "'");
     isReady = false;
@@ -111,6 +115,7 @@ void EngineHost::Fail(const std::string& reason) {
 
 int EngineHost::RunApp() {
   if (!isReady) return 1;
+  if (command) return command();
   auto& scenes = engine->Scenes();
   if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
   if (!options.startScene.empty()) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonPosition.h"
 
 namespace kp {
 
@@ -16,8 +17,12 @@ AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
     auto prefab = std::make_unique<Prefab>();
     if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefab->root, error)) return nullptr;
     if (prefab->root.is_object() && prefab->root.contains("objects") && prefab->root["objects"].is_array() &&
-        prefab->root["objects"].size() == 1)
-      prefab->root = prefab->root["objects"][0];
+        prefab->root["objects"].size() == 1) {
+      nlohmann::json only = std::move(prefab->root["objects"][0]);
+      prefab->root = std::move(only);
+      prefab->sourcePrefix = {"objects", "0"};
+    }
+    prefab->sourceText = std::move(text);
     if (!prefab->root.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
@@ -128,23 +133,24 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   nlohmann::json doc;
   if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error)) return nullptr;
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
-    error = fullPath + ": a DataAsset file needs \"type\"";
+    error = fullPath + ":1:1: a DataAsset file needs \"type\"";
     return nullptr;
   }
+  auto typeAt = [&] { return fullPath + ":" + PositionOfValue(text, doc, &doc["type"]).ToString(); };
   const TypeInfo* type = Registry::Get().Find(doc["type"].get<std::string>());
   const TypeInfo* dataAssetType = Registry::Get().Of<DataAsset>();
   if (!type || !type->IsA(dataAssetType)) {
-    error = fullPath + ": type: unknown DataAsset type '" + doc["type"].get<std::string>() + "'";
+    error = typeAt() + ": type: unknown DataAsset type '" + doc["type"].get<std::string>() + "'";
     return nullptr;
   }
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (wanted && !type->IsA(wanted)) {
-    error = fullPath + ": type: '" + type->name + "' is not a " + wanted->name;
+    error = typeAt() + ": type: '" + type->name + "' is not a " + wanted->name;
     return nullptr;
   }
   std::unique_ptr<DataAsset> asset = type->Create<DataAsset>();
   if (!asset) {
-    error = fullPath + ": type: '" + type->name + "' cannot be created";
+    error = typeAt() + ": type: '" + type->name + "' cannot be created";
     return nullptr;
   }
   PrefetchScope readAhead(*this, doc);
@@ -152,7 +158,12 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   context.file = fullPath;
   context.component = type->name;
   context.loadAsset = [this](const std::string& p, const void* key, std::string& e) -> Object* { return Load(p, key, e); };
-  nlohmann::json fields = doc.value("fields", nlohmann::json::object());
+  context.sourceText = &text;
+  context.sourceRoot = &doc;
+  static const nlohmann::json kNoFields = nlohmann::json::object();
+  auto given = doc.find("fields");
+  const nlohmann::json& fields = given != doc.end() ? *given : kNoFields;
+  context.node = &fields;
   bool isOk = ReadRecord(*type, type->fromObject(asset.get()), fields, context);
   isOk = context.RunFixups() && isOk;
   if (!isOk) {
@@ -208,14 +219,7 @@ size_t FindTooDeep(const std::string& text, int limit) {
   return std::string::npos;
 }
 
-std::string Position(const std::string& text, size_t offset) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < text.size() && i < offset; ++i) {
-    if (text[i] == '\n') { ++line; column = 1; }
-    else ++column;
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
+std::string Position(const std::string& text, size_t offset) { return PositionOfOffset(text, offset).ToString(); }
 }  // namespace
 
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
@@ -227,7 +231,12 @@ bool ParseJson(const std::string& text, const std::string& file, nlohmann::json&
     out = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
-    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
+    // The library's reason without its own position prefix: "syntax error while parsing ...".
+    std::string reason = e.what();
+    size_t column = reason.find(", column ");
+    size_t colon = column == std::string::npos ? std::string::npos : reason.find(": ", column);
+    reason = colon == std::string::npos ? std::string() : ": " + reason.substr(colon + 2);
+    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON" + reason;
   } catch (const nlohmann::json::exception& e) {
     // A number beyond a double's range and the like: the text is JSON, but not one we can hold.
     error = file + ": not valid JSON: " + e.what();

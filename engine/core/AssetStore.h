@@ -21,6 +21,9 @@ namespace kp {
 class Prefab : public Asset {
  public:
   nlohmann::json root;  // one object entry
+  // The file's text, and where root sits in it, for the line and column of build errors.
+  std::string sourceText;
+  std::vector<std::string> sourcePrefix;
 };
 
 class AssetStore {

@@ -101,7 +101,7 @@ bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, L
   if (!v.is_object()) return c.Fail("expected " + type.name + " as an object, got " + JsonKind(v));
   bool isOk = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    LoadContext::FieldScope scope(c, it.key());
+    LoadContext::FieldScope scope(c, it.key(), &it.value());
     const FieldInfo* f = type.FindField(it.key());
     if (!f) {
       c.Fail("unknown field of " + type.name);

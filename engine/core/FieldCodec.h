@@ -171,7 +171,7 @@ struct FieldCodec<std::vector<T>> {
     std::vector<T> items(v.size());
     bool isOk = true;
     for (size_t i = 0; i < v.size(); ++i) {
-      LoadContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+      LoadContext::FieldScope scope(c, "[" + std::to_string(i) + "]", &v[i]);
       if (!FieldCodec<T>::Read(v[i], items[i], c)) isOk = false;
     }
     if (isOk) out = std::move(items);

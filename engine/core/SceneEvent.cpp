@@ -128,8 +128,8 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
   (targetDepth > 0 ? pendingTargets : sceneTargets).assign(value.size(), SceneTarget{});
   bool isOk = true;
   for (size_t i = 0; i < value.size(); ++i) {
-    LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
     const nlohmann::json& entry = value[i];
+    LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]", &entry);
     if (!entry.is_object() || !entry.contains("operation") || !entry["operation"].is_string() ||
         !(entry.contains("target") || entry.contains("asset"))) {
       context.Fail("an event target needs \"target\" (or \"asset\") and \"operation\"");

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Scene.h"
 
 namespace kp {
@@ -24,6 +26,10 @@ class SceneManager {
     std::string path;
     std::string name;  // empty: read from the file when a name is first looked up
   };
+  // Reads a build list document into entries; false with a message naming the file (its line and
+  // column given the text) and the entry.
+  static bool ReadBuildList(const nlohmann::json& doc, const std::string& file, const std::string* text,
+                            std::vector<BuildEntry>& entries, std::string& error);
   void SetBuildList(std::vector<BuildEntry> entries);
   void SetBuildList(const std::vector<std::string>& scenePaths);
   const std::vector<std::string>& BuildList() const { return buildList; }

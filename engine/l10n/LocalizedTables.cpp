@@ -14,14 +14,14 @@ struct FieldCodec<LocalizedEntries<V>> {
     LocalizedEntries<V> read;
     bool isOk = true;
     for (auto& [key, languages] : v.items()) {
-      LoadContext::FieldScope keyScope(c, key);
+      LoadContext::FieldScope keyScope(c, key, &languages);
       if (!languages.is_object()) {
         isOk = c.Fail("expected an object of languages, got " + JsonKind(languages)) && isOk;
         continue;
       }
       auto& slot = read.byKey[key];
       for (auto& [language, value] : languages.items()) {
-        LoadContext::FieldScope languageScope(c, language);
+        LoadContext::FieldScope languageScope(c, language, &value);
         if (!FieldCodec<V>::Read(value, slot[language], c)) isOk = false;
       }
     }
