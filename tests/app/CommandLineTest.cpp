@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
@@ -214,6 +215,39 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
   registered["-h, --help"] = "print this help and exit";
   std::map<std::string, std::string> readme = ReadmeFlags();
   EXPECT_EQ(readme, registered) << "README.md's flag table and the registered flags differ";
+}
+
+}  // namespace
+}  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+// Every shipped scene, prefab, DataAsset and build list, as paths under assets/.
+std::vector<std::string> ShippedFiles() {
+  std::vector<std::string> files;
+  std::string root = std::string(KP_SOURCE_DIR) + "/assets";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(CheckFlagTest, ShippedFilesPassAndAWrongFileIsReportedAtItsLineAndColumn) {
+  TempDir dir;
+  std::string all;
+  for (const std::string& f : ShippedFiles()) all += " '" + f + "'";
+  RunResult shipped = RunKiteplay(dir, "--check" + all);
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+  EXPECT_EQ(shipped.output.find("error:"), std::string::npos) << shipped.output;
+
+  std::string wrong = std::string(KP_SOURCE_DIR) + "/tests/devtools/wrong/unknown-field.json";
+  std::string fine = std::string(KP_SOURCE_DIR) + "/assets/scenes/Demo.json";
+  RunResult run = RunKiteplay(dir, "--check '" + fine + "' '" + wrong + "'");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find(wrong + ":6:6: error: object 'Kite': Image.colr: unknown field\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(RunKiteplay(dir, "--check").exitCode, 2);
 }
 
 }  // namespace
