@@ -61,6 +61,18 @@ void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Load
   loaders.push_back({typeKey, std::move(extension), std::move(loader), std::move(readAhead)});
 }
 
+std::vector<std::string> AssetStore::Extensions(const void* typeKey) const {
+  const TypeInfo* wanted = Registry::Get().Find(typeKey);
+  std::vector<std::string> found;
+  for (const auto& e : loaders) {
+    const TypeInfo* type = Registry::Get().Find(e.typeKey);
+    if (e.typeKey == typeKey || (wanted && type && type->IsA(wanted))) found.push_back(e.extension);
+  }
+  const TypeInfo* dataAsset = Registry::Get().Of<DataAsset>();
+  if (wanted && dataAsset && (wanted->IsA(dataAsset) || dataAsset->IsA(wanted))) found.push_back(".json");
+  return found;
+}
+
 // The loader of the wanted type (the one for this extension if it has several), else the loader
 // for this extension, whose result must then be of the wanted type; null for a DataAsset.
 const AssetStore::LoaderEntry* AssetStore::LoaderFor(const std::string& path, const void* typeKey) const {

@@ -47,6 +47,9 @@ class AssetStore {
   using ReadAhead = std::function<Finish(const std::string& fullPath)>;
   // Loader for asset type T (by TypeKey<T>()); files of the given extension default to it.
   void RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead = nullptr);
+  // The extensions of the files that load as the type (or a type derived from it); DataAssets,
+  // which have no loader of their own, are ".json" files.
+  std::vector<std::string> Extensions(const void* typeKey) const;
 
   // Reads ahead, side by side on worker threads, the files that a document about to be read names
   // (strings ending in the extension of a loader that can read ahead, not loaded yet, present on

@@ -60,6 +60,32 @@ void SceneEventBase::RemapTargets(const ObjectRemap& remap) {
 
 void RemapSceneTargets(SceneEventBase& event, const ObjectRemap& remap) { event.RemapTargets(remap); }
 
+void SceneEventBase::WriteTargets(nlohmann::json& out) const {
+  out = nlohmann::json::array();
+  for (const auto* list : {&sceneTargets, &pendingTargets})
+    for (const SceneTarget& t : *list) {
+      Object* target = t.target.Get();
+      if (!target || !t.operation) continue;
+      nlohmann::json entry;
+      if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        entry["target"] = WriteObjectRef(o);
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        entry["target"] = WriteObjectRef(&c->GetObject());
+        entry["component"] = c->Type() ? c->Type()->name : "?";
+      } else {
+        entry["asset"] = WriteAssetRef(target);
+      }
+      entry["operation"] = t.operation->name;
+      out.push_back(std::move(entry));
+    }
+}
+
+nlohmann::json WriteEvent(const SceneEventBase& event) {
+  nlohmann::json out;
+  event.WriteTargets(out);
+  return out;
+}
+
 size_t SceneEventBase::SceneTargetCount() const {
   return (isTargetClearPending ? 0 : sceneTargets.size()) + pendingTargets.size();
 }

@@ -2,10 +2,15 @@
 
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Registry.h"
 #include "engine/devtools/FileCheck.h"
+#include "engine/devtools/Schema.h"
 
 namespace kp {
 
@@ -15,6 +20,11 @@ void RegisterDevToolsOptions(OptionRegistry& r) {
                    "print each problem as FILE:LINE:COL: error: MESSAGE; exit 1 on any problem, 0 otherwise", nullptr};
   check.isList = check.isCommand = true;
   r.Add(std::move(check));
+  OptionSpec schema{"--schema", "",
+                    "print the JSON Schema of scene, prefab, DataAsset and build-list files (made from the registered "
+                    "types; docs/kiteplay.schema.json holds a copy) and exit", nullptr};
+  schema.isCommand = true;
+  r.Add(std::move(schema));
 }
 
 void InstallDevTools(ModuleContext& host) {
@@ -23,6 +33,11 @@ void InstallDevTools(ModuleContext& host) {
   if (flags.Has("--check")) {
     std::vector<std::string> files = flags.List("--check");
     host.SetCommand([&engine, files] { return RunCheck(engine, files, std::cout); });
+  } else if (flags.Has("--schema")) {
+    host.SetCommand([&engine] {
+      std::cout << MakeFileSchema(Registry::Get(), engine.Assets()).dump(1) << "\n";
+      return 0;
+    });
   }
 }
 

@@ -28,6 +28,17 @@ struct FieldCodec<LocalizedEntries<V>> {
     if (isOk) out = std::move(read);
     return isOk;
   }
+  static nlohmann::json Write(const LocalizedEntries<V>& value) {
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [key, languages] : value.byKey)
+      for (const auto& [language, entry] : languages) keys[key][language] = FieldCodec<V>::Write(entry);
+    return keys;
+  }
+  static nlohmann::json Schema() {
+    return {{"type", "object"},
+            {"additionalProperties", {{"type", "object"}, {"additionalProperties", FieldCodec<V>::Schema()}}}};
+  }
+  static std::string Describe() { return "{key: {language: " + FieldCodec<V>::Describe() + "}}"; }
 };
 
 namespace {

@@ -19,29 +19,11 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
 #include "tests/harness/Harness.h"
+#include "tests/app/RunKiteplay.h"
 #include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-// Runs the binary with the arguments (already quoted for the shell), headless on scratch folders.
-RunResult RunKiteplay(const TempDir& dir, const std::string& arguments) {
-  std::string command = std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") +
-                        " --cache-dir " + dir.File("cache") + " " + arguments + " 2>&1";
-  RunResult run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
   TempDir dir;
@@ -220,35 +202,3 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
 }  // namespace
 }  // namespace kp::test
 
-namespace kp::test {
-namespace {
-
-// Every shipped scene, prefab, DataAsset and build list, as paths under assets/.
-std::vector<std::string> ShippedFiles() {
-  std::vector<std::string> files;
-  std::string root = std::string(KP_SOURCE_DIR) + "/assets";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-TEST(CheckFlagTest, ShippedFilesPassAndAWrongFileIsReportedAtItsLineAndColumn) {
-  TempDir dir;
-  std::string all;
-  for (const std::string& f : ShippedFiles()) all += " '" + f + "'";
-  RunResult shipped = RunKiteplay(dir, "--check" + all);
-  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
-  EXPECT_EQ(shipped.output.find("error:"), std::string::npos) << shipped.output;
-
-  std::string wrong = std::string(KP_SOURCE_DIR) + "/tests/devtools/wrong/unknown-field.json";
-  std::string fine = std::string(KP_SOURCE_DIR) + "/assets/scenes/Demo.json";
-  RunResult run = RunKiteplay(dir, "--check '" + fine + "' '" + wrong + "'");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find(wrong + ":6:6: error: object 'Kite': Image.colr: unknown field\n"), std::string::npos)
-      << run.output;
-  EXPECT_EQ(RunKiteplay(dir, "--check").exitCode, 2);
-}
-
-}  // namespace
-}  // namespace kp::test

@@ -1,0 +1,86 @@
+// The designer tools on the kiteplay binary: --check over the shipped files and a wrong one, the
+// committed schema against --schema, and the schema run through a real validator over the shipped
+// files and the table of wrong files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/RunKiteplay.h"
+
+namespace kp::test {
+namespace {
+
+const std::string kSource = KP_SOURCE_DIR;
+
+// Every shipped scene, prefab, DataAsset and build list.
+std::vector<std::string> ShippedFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource + "/assets"))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Quoted(const std::vector<std::string>& paths) {
+  std::string all;
+  for (const std::string& p : paths) all += " '" + p + "'";
+  return all;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Lines of the output that are the command's own (FFmpeg may add notes of its own on stderr).
+std::string WithoutLibraryNotes(const std::string& output) {
+  std::istringstream in(output);
+  std::string line, kept;
+  while (std::getline(in, line))
+    if (!line.starts_with("[")) kept += line + "\n";
+  return kept;
+}
+
+TEST(CheckFlagTest, ShippedFilesPassAndAWrongFileIsReportedAtItsLineAndColumn) {
+  TempDir dir;
+  RunResult shipped = RunKiteplay(dir, "--check" + Quoted(ShippedFiles()));
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+  EXPECT_EQ(shipped.output.find("error:"), std::string::npos) << shipped.output;
+
+  std::string wrong = kSource + "/tests/devtools/wrong/unknown-field.json";
+  RunResult run = RunKiteplay(dir, "--check" + Quoted({kSource + "/assets/scenes/Demo.json", wrong}));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find(wrong + ":6:6: error: object 'Kite': Image.colr: unknown field\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(RunKiteplay(dir, "--check").exitCode, 2);
+}
+
+TEST(SchemaFlagTest, TheCommittedSchemaIsTheOneTheRegistryMakes) {
+  TempDir dir;
+  RunResult run = RunKiteplay(dir, "--schema");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(WithoutLibraryNotes(run.output) == ReadFile(kSource + "/docs/kiteplay.schema.json"))
+      << "docs/kiteplay.schema.json differs from kiteplay --schema; write it afresh with\n"
+         "  build/release/app/kiteplay --schema > docs/kiteplay.schema.json";
+}
+
+TEST(SchemaFlagTest, AValidatorAcceptsEveryShippedFileAndRefusesEachWrongOne) {
+  std::string script = kSource + "/scripts/check-schema";
+  RunResult shipped = RunCommand(script + Quoted(ShippedFiles()));
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+  std::vector<std::string> wrong;
+  for (const auto& entry : std::filesystem::directory_iterator(kSource + "/tests/devtools/wrong"))
+    wrong.push_back(entry.path().string());
+  RunResult refused = RunCommand(script + " --expect-invalid" + Quoted(wrong));
+  EXPECT_EQ(refused.exitCode, 0) << refused.output;
+}
+
+}  // namespace
+}  // namespace kp::test
