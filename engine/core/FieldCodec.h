@@ -64,6 +64,7 @@ nlohmann::json ComponentRefSchema(const void* typeKey);
 nlohmann::json AssetRefSchema(const void* typeKey);
 nlohmann::json EventSchema();
 std::string EnumName(const void* enumKey);
+std::string DescribeEvent(const SceneEventBase& event);  // "event(bool)"
 std::string TypeName(const void* typeKey);
 
 template <class T, class = void>
@@ -321,7 +322,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_base_of_v<SceneEventBase, T>>> {
   static bool Read(const nlohmann::json& v, T& out, LoadContext& c) { return out.ReadTargets(v, c); }
   static nlohmann::json Write(const T& value) { return WriteEvent(value); }
   static nlohmann::json Schema() { return EventSchema(); }
-  static std::string Describe() { return "event"; }
+  static std::string Describe() {
+    T probe;
+    return DescribeEvent(probe);
+  }
 };
 
 // Records: registered plain structs written as nested objects.

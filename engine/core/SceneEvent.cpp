@@ -80,6 +80,21 @@ void SceneEventBase::WriteTargets(nlohmann::json& out) const {
     }
 }
 
+std::string DescribeEvent(const SceneEventBase& event) {
+  std::string args;
+  for (int i = 0; i < event.Arity(); ++i) {
+    const void* key = event.ArgKey(i);
+    std::string name = key == TypeKey<bool>() ? "bool"
+                       : key == TypeKey<int>() ? "int"
+                       : key == TypeKey<float>() ? "float"
+                       : key == TypeKey<std::string>() ? "string"
+                       : key == TypeKey<std::optional<std::string>>() ? "string or null"
+                                                                      : TypeName(key);
+    args += (i ? ", " : "") + name;
+  }
+  return "event(" + args + ")";
+}
+
 nlohmann::json WriteEvent(const SceneEventBase& event) {
   nlohmann::json out;
   event.WriteTargets(out);

@@ -9,6 +9,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Registry.h"
+#include "engine/devtools/ComponentPage.h"
 #include "engine/devtools/FileCheck.h"
 #include "engine/devtools/Schema.h"
 
@@ -25,6 +26,11 @@ void RegisterDevToolsOptions(OptionRegistry& r) {
                     "types; docs/kiteplay.schema.json holds a copy) and exit", nullptr};
   schema.isCommand = true;
   r.Add(std::move(schema));
+  OptionSpec components{"--components", "",
+                        "print the component reference (every registered type with its fields and operations; "
+                        "docs/components.md holds a copy) and exit", nullptr};
+  components.isCommand = true;
+  r.Add(std::move(components));
 }
 
 void InstallDevTools(ModuleContext& host) {
@@ -33,6 +39,11 @@ void InstallDevTools(ModuleContext& host) {
   if (flags.Has("--check")) {
     std::vector<std::string> files = flags.List("--check");
     host.SetCommand([&engine, files] { return RunCheck(engine, files, std::cout); });
+  } else if (flags.Has("--components")) {
+    host.SetCommand([] {
+      std::cout << MakeComponentPage(Registry::Get());
+      return 0;
+    });
   } else if (flags.Has("--schema")) {
     host.SetCommand([&engine] {
       std::cout << MakeFileSchema(Registry::Get(), engine.Assets()).dump(1) << "\n";

@@ -39,12 +39,13 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// Lines of the output that are the command's own (FFmpeg may add notes of its own on stderr).
+// Lines of the output that are the command's own (FFmpeg may add notes of its own on stderr, each
+// starting with the name of its part in brackets: "[vorbis @ 0x...] ...").
 std::string WithoutLibraryNotes(const std::string& output) {
   std::istringstream in(output);
   std::string line, kept;
   while (std::getline(in, line))
-    if (!line.starts_with("[")) kept += line + "\n";
+    if (!(line.starts_with("[") && line.find(" @ 0x") != std::string::npos)) kept += line + "\n";
   return kept;
 }
 
@@ -69,6 +70,20 @@ TEST(SchemaFlagTest, TheCommittedSchemaIsTheOneTheRegistryMakes) {
   EXPECT_TRUE(WithoutLibraryNotes(run.output) == ReadFile(kSource + "/docs/kiteplay.schema.json"))
       << "docs/kiteplay.schema.json differs from kiteplay --schema; write it afresh with\n"
          "  build/release/app/kiteplay --schema > docs/kiteplay.schema.json";
+}
+
+TEST(ComponentsFlagTest, TheCommittedReferenceIsTheOneTheRegistryMakes) {
+  TempDir dir;
+  RunResult run = RunKiteplay(dir, "--components");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string page = WithoutLibraryNotes(run.output);
+  EXPECT_TRUE(page == ReadFile(kSource + "/docs/components.md"))
+      << "docs/components.md differs from kiteplay --components; write it afresh with\n"
+         "  build/release/app/kiteplay --components > docs/components.md";
+  // Engine and app types both, with fields, defaults, meanings and operation argument types.
+  for (const char* line : {"### Button\n", "### TappableElement\n", "| `onClick` | event() | `[]` | raised on a click |",
+                           "- `SetInteractable(bool)`", "| Ease | Unset, Linear, "})
+    EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
 TEST(SchemaFlagTest, AValidatorAcceptsEveryShippedFileAndRefusesEachWrongOne) {
