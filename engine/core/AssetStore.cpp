@@ -100,7 +100,25 @@ Asset* AssetStore::LoadReleasable(const std::string& path, const void* typeKey, 
   return LoadEntry(path, typeKey, error);
 }
 
+AssetStore::Taken AssetStore::Take(const std::string& path) {
+  Taken taken;
+  taken.path = path;
+  if (auto it = cache.find(path); it != cache.end()) {
+    taken.asset = std::move(it->second);
+    cache.erase(it);
+  }
+  taken.isKept = kept.erase(path) > 0;
+  return taken;
+}
+
+void AssetStore::PutBack(Taken taken) {
+  if (!taken.asset) return;
+  cache[taken.path] = std::move(taken.asset);  // replaces a copy read meanwhile
+  if (taken.isKept) kept.insert(taken.path);
+}
+
 Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::string& error) {
+  if (loadObserver) loadObserver(path, loading.empty() ? std::string() : loading.back());
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (auto it = cache.find(path); it != cache.end()) {
     Asset* a = it->second.get();
@@ -121,7 +139,9 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
   }
   if (!asset) {
     error.clear();
+    loading.push_back(path);
     asset = chosen ? chosen->loader(fullPath, error) : LoadDataAsset(path, fullPath, typeKey, error);
+    loading.pop_back();
   }
   if (asset && chosen && !asset->Type()) asset->SetType(Registry::Get().Find(chosen->typeKey));
   if (!asset) {

@@ -92,6 +92,20 @@ class AssetStore {
     cache.clear();
     kept.clear();
   }
+  // Takes the asset out of the store (the next load reads it afresh) without destroying it, and
+  // puts one back, for reloading a file while what was made from the old one still runs.
+  struct Taken {
+    std::string path;
+    std::unique_ptr<Asset> asset;
+    bool isKept = false;
+  };
+  Taken Take(const std::string& path);
+  void PutBack(Taken taken);
+
+  // Told of every load, made or found in the store: the path, and the path of the asset whose own
+  // loading asked for it (empty for a scene's or code's own load). One observer (live reload).
+  using LoadObserver = std::function<void(const std::string& path, const std::string& loadingPath)>;
+  void SetLoadObserver(LoadObserver observer) { loadObserver = std::move(observer); }
 
  private:
   std::unique_ptr<Asset> LoadDataAsset(const std::string& path, const std::string& fullPath, const void* typeKey,
@@ -116,6 +130,8 @@ class AssetStore {
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;
   std::unordered_set<std::string> kept;  // paths a plain Load asked for
+  LoadObserver loadObserver;
+  std::vector<std::string> loading;  // the assets being made, outermost first
 };
 
 // Reads a whole file; false with a message naming the file when it cannot.

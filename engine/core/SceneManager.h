@@ -41,6 +41,9 @@ class SceneManager {
   // Loads a scene file that is not in the build list (tests, tools).
   bool LoadScenePath(const std::string& path);
   bool HasPendingLoad() const { return !pendingPath.empty(); }
+  // Builds the active scene afresh from its file now, in place of the running one (live reload).
+  // False when it cannot be built (the errors are logged; the running scene stays).
+  bool ReloadActive() { return Switch(active->path, active->buildIndex); }
 
   Scene& ActiveScene() { return *active; }
   // Applies a requested change now (the engine calls this at the end of the frame). False when the

@@ -11,6 +11,7 @@
 #include "engine/core/Registry.h"
 #include "engine/devtools/ComponentPage.h"
 #include "engine/devtools/FileCheck.h"
+#include "engine/devtools/LiveReload.h"
 #include "engine/devtools/Schema.h"
 
 namespace kp {
@@ -31,9 +32,14 @@ void RegisterDevToolsOptions(OptionRegistry& r) {
                         "docs/components.md holds a copy) and exit", nullptr};
   components.isCommand = true;
   r.Add(std::move(components));
+  r.Add({"--watch", "",
+         "live reload: when a file the active scene was built from is saved (the scene, its prefabs, DataAssets, "
+         "pictures, sounds, string tables), build the scene afresh in place; a file with errors keeps the running "
+         "scene and shows them; a headless run keeps the real clock", nullptr});
 }
 
 void InstallDevTools(ModuleContext& host) {
+  InstallLiveReload(host);
   const Options& flags = host.GetOptions();
   Engine& engine = host.GetEngine();
   if (flags.Has("--check")) {
