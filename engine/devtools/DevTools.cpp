@@ -12,6 +12,7 @@
 #include "engine/devtools/ComponentPage.h"
 #include "engine/devtools/FileCheck.h"
 #include "engine/devtools/LiveReload.h"
+#include "engine/devtools/SceneInspector.h"
 #include "engine/devtools/Schema.h"
 
 namespace kp {
@@ -36,10 +37,14 @@ void RegisterDevToolsOptions(OptionRegistry& r) {
          "live reload: when a file the active scene was built from is saved (the scene, its prefabs, DataAssets, "
          "pictures, sounds, string tables), build the scene afresh in place; a file with errors keeps the running "
          "scene and shows them; a headless run keeps the real clock", nullptr});
+  r.Add({"--dump-scene", "FILE",
+         "write the active scene's object tree (components and their field values) as JSON to FILE in the first "
+         "frame the start scene has run", nullptr});
 }
 
 void InstallDevTools(ModuleContext& host) {
   InstallLiveReload(host);
+  InstallSceneInspector(host);
   const Options& flags = host.GetOptions();
   Engine& engine = host.GetEngine();
   if (flags.Has("--check")) {

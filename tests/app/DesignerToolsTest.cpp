@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/app/RunKiteplay.h"
 
 namespace kp::test {
@@ -95,6 +97,21 @@ TEST(SchemaFlagTest, AValidatorAcceptsEveryShippedFileAndRefusesEachWrongOne) {
     wrong.push_back(entry.path().string());
   RunResult refused = RunCommand(script + " --expect-invalid" + Quoted(wrong));
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
+}
+
+TEST(DumpSceneFlagTest, WritesTheStartedScenesTreeAsJson) {
+  TempDir dir;
+  RunResult run = RunKiteplay(dir, "--headless --seconds 0.2 --scene scenes/Demo.json --dump-scene " + dir.File("tree.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("info Wrote the object tree of scene \"Demo\" to " + dir.File("tree.json")), std::string::npos)
+      << run.output;
+  nlohmann::json tree = nlohmann::json::parse(ReadFile(dir.File("tree.json")), nullptr, false);
+  ASSERT_FALSE(tree.is_discarded());
+  EXPECT_EQ(tree["name"], "Demo");
+  ASSERT_FALSE(tree["objects"].empty());
+  EXPECT_EQ(tree["objects"][0]["name"], "Main Camera");
+  EXPECT_EQ(tree["objects"][0]["components"][0]["type"], "Camera");
+  EXPECT_EQ(RunKiteplay(dir, "--headless --seconds 0.1 --dump-scene /nonexistent/tree.json").exitCode, 1);
 }
 
 }  // namespace
