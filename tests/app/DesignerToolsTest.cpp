@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,15 @@ TEST(SchemaFlagTest, AValidatorAcceptsEveryShippedFileAndRefusesEachWrongOne) {
     wrong.push_back(entry.path().string());
   RunResult refused = RunCommand(script + " --expect-invalid" + Quoted(wrong));
   EXPECT_EQ(refused.exitCode, 0) << refused.output;
+}
+
+TEST(WatchFlagTest, AHeadlessWatchedRunKeepsTheRealClock) {
+  TempDir dir;
+  auto started = std::chrono::steady_clock::now();
+  RunResult run = RunKiteplay(dir, "--headless --watch --seconds 0.6 --scene scenes/Demo.json");
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_GE(wall, 0.6);  // --seconds is wall time: saves arrive in it
 }
 
 TEST(DumpSceneFlagTest, WritesTheStartedScenesTreeAsJson) {
