@@ -124,5 +124,26 @@ TEST(DumpSceneFlagTest, WritesTheStartedScenesTreeAsJson) {
   EXPECT_EQ(RunKiteplay(dir, "--headless --seconds 0.1 --dump-scene /nonexistent/tree.json").exitCode, 1);
 }
 
+// The first-game guide's steps (docs/first-game.md): each loads, plays its taps without an error and
+// is screenshotted; popping the three balloons and tapping home in the last step goes home.
+TEST(FirstGameGuideTest, EveryStepRunsHeadlessAndTheLastGoesHome) {
+  TempDir dir;
+  for (const char* step : {"1-picture", "2-touch", "3-motion", "4-game", "5-home"}) {
+    std::string log = dir.File(std::string(step) + ".log");
+    dir.Write("script.txt", std::string("1.0 screenshot ") + step + "-start.png\n1.2 tap 383 587\n1.6 tap 683 587\n"
+                            "2.0 tap 983 587\n2.6 screenshot " + step + "-end.png\n4.5 tap 93 93\n6 quit\n");
+    RunResult run = RunKiteplay(dir, std::string("--headless --scene examples/first-game/") + step +
+                                         ".json --script " + dir.File("script.txt") + " --screenshots " + dir.Path() +
+                                         " --log " + log);
+    EXPECT_EQ(run.exitCode, 0) << step << "\n" << run.output;
+    std::string lines = ReadFile(log);
+    EXPECT_EQ(lines.find("error "), std::string::npos) << step << "\n" << lines;
+    for (const char* shot : {"-start.png", "-end.png"})
+      EXPECT_TRUE(std::filesystem::exists(dir.File(std::string(step) + shot))) << step << shot;
+    bool isHome = lines.find("info Loaded scene \"Home\"") != std::string::npos;
+    EXPECT_EQ(isHome, std::string(step) == "5-home") << step << "\n" << lines;
+  }
+}
+
 }  // namespace
 }  // namespace kp::test
