@@ -56,6 +56,14 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
   return inRoot.string();
 }
 
+bool AssetStore::IsInMount(const std::string& fullPath) const {
+  for (const std::string& m : mounts) {
+    std::string folder = m.ends_with('/') ? m : m + "/";
+    if (fullPath.starts_with(folder)) return true;
+  }
+  return false;
+}
+
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead) {
   std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey && e.extension == extension; });
   loaders.push_back({typeKey, std::move(extension), std::move(loader), std::move(readAhead)});

@@ -38,6 +38,8 @@ class AssetStore {
   // A folder searched after the root (the build's generated demo media), for any assets root.
   void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
+  // True when a resolved path lies in a mounted folder (downloaded content).
+  bool IsInMount(const std::string& fullPath) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
   // A load in two parts, for reading ahead: ReadAhead does the heavy part (reading, decoding) on

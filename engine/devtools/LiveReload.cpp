@@ -45,7 +45,8 @@ void LiveReload::Watch() {
   while (!open.empty()) {
     std::string path = std::move(open.back());
     open.pop_back();
-    if (auto f = fileOf.find(path); f != fileOf.end()) files.insert(f->second);
+    // Downloaded content is the catalogue's to replace, not the designer's.
+    if (auto f = fileOf.find(path); f != fileOf.end() && !engine.Assets().IsInMount(f->second)) files.insert(f->second);
     if (auto m = madeWith.find(path); m != madeWith.end())
       for (const std::string& p : m->second)
         if (seen.insert(p).second) open.push_back(p);
@@ -91,7 +92,7 @@ void LiveReload::Reload() {
   // the old ones stay alive until the new scene stands, and come back if it cannot be built.
   std::set<std::string> stale;
   for (const auto& [path, file] : fileOf)
-    if (changed.count(file)) stale.insert(path);
+    if (changed.count(file) && !engine.Assets().IsInMount(file)) stale.insert(path);
   for (bool isGrowing = true; isGrowing;) {
     isGrowing = false;
     for (const auto& [parent, children] : madeWith) {

@@ -4,7 +4,8 @@
 // come as a burst (an editor's temporary file renamed over the old one) reload once, after the
 // files have been quiet for kQuietSeconds of wall time. The settings store, the content cache and
 // the assets whose files did not change stay as they are; a changed asset, and each asset made with
-// it, is read afresh. A file with errors leaves the running scene as it was, and the errors (file,
+// it, is read afresh (downloaded content, in mounted folders, is left to the content catalogue). A file
+// with errors leaves the running scene as it was, and the errors (file,
 // line, column, field) show in a small panel until a save fixes them.
 #pragma once
 #include <chrono>
