@@ -35,8 +35,8 @@ void RegisterBootOptions(OptionRegistry& r) {
   r.Add({"--log", "FILE", "also write every log line to FILE (info TEXT / error TEXT)", nullptr});
   r.Add({"--seed", "N", "seed the shared random generator", CheckInteger});
   r.Add({"--assets", "DIR",
-         "the assets folder (default: the source tree's assets/); the generated demo media are found beside any "
-         "assets folder", nullptr});
+         "the assets folder, holding build.json (the build list) and the files scenes name (default: the source "
+         "tree's assets/); the generated demo media are found beside any assets folder", nullptr});
   r.Add({"--scene", "FILE", "start from this scene file (relative to the assets folder) instead of build index 0",
          nullptr});
   RegisterEngineOptions(r);

@@ -66,6 +66,15 @@ TEST(CheckFlagTest, ShippedFilesPassAndAWrongFileIsReportedAtItsLineAndColumn) {
   EXPECT_EQ(RunKiteplay(dir, "--check").exitCode, 2);
 }
 
+TEST(SchemaFlagTest, EveryShippedFileNamesTheSchema) {
+  for (const std::string& f : ShippedFiles()) {
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(f), nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc.contains("$schema") && doc["$schema"].is_string()) << f;
+    std::filesystem::path schema = std::filesystem::path(f).parent_path() / doc["$schema"].get<std::string>();
+    EXPECT_TRUE(std::filesystem::equivalent(schema, kSource + "/docs/kiteplay.schema.json")) << f;
+  }
+}
+
 TEST(SchemaFlagTest, TheCommittedSchemaIsTheOneTheRegistryMakes) {
   TempDir dir;
   RunResult run = RunKiteplay(dir, "--schema");

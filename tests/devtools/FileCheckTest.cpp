@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/core/Options.h"
+#include "engine/devtools/DevTools.h"
 #include "engine/devtools/FileCheck.h"
 #include "tests/harness/Harness.h"
 
@@ -45,6 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
       for (char ch : std::string(info.param.file)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+TEST(FileCheck, TheFlagTakesEveryFileUpToTheNextFlag) {
+  OptionRegistry registry;
+  RegisterDevToolsOptions(registry);
+  Options values;
+  std::string error;
+  const char* args[] = {"kiteplay", "--check", "a.json", "b.json", "--schema"};
+  ASSERT_EQ(ParseOptions(5, args, registry, values, error), ParseOutcome::Ok) << error;
+  EXPECT_EQ(values.List("--check"), (std::vector<std::string>{"a.json", "b.json"}));
+  EXPECT_TRUE(values.Has("--schema"));
+  const char* none[] = {"kiteplay", "--check", "--schema"};
+  EXPECT_EQ(ParseOptions(3, none, registry, values, error), ParseOutcome::Error);
+  EXPECT_EQ(error, "--check: needs at least one value (FILE...)");
+}
 
 TEST(FileCheck, UnreadableFilesAndTextThatIsNotJsonAreProblemsToo) {
   Harness h;
