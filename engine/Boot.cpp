@@ -50,8 +50,8 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
   const Options& f = o.flags;
   o.isHeadless = o.isHeadless || f.Has("--headless");
   // A tool flag runs in place of the app: nothing to show.
-  for (const OptionSpec& spec : registry.All())
-    if (spec.isCommand && f.Has(spec.flag)) o.isHeadless = true;
+  for (const OptionSpec& declaration : registry.All())
+    if (declaration.isCommand && f.Has(declaration.flag)) o.isHeadless = true;
   o.isRealClock = o.isRealClock || f.Has("--watch");
   o.seconds = f.Number("--seconds", o.seconds);
   o.dataDir = f.Text("--data-dir", o.dataDir);
