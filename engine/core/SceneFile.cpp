@@ -1,5 +1,7 @@
 #include "engine/core/SceneFile.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
@@ -224,6 +226,16 @@ class Builder {
     return true;
   }
 
+  // Notes every prefab the document loads into found (once each).
+  void NotePrefabs(std::vector<const Prefab*>& found) {
+    context.loadAsset = [&found](const std::string& path, const void* key, std::string& error) -> Object* {
+      Object* asset = Engine::Current().Assets().Load(path, key, error);
+      if (auto* prefab = dynamic_cast<const Prefab*>(asset))
+        if (std::find(found.begin(), found.end(), prefab) == found.end()) found.push_back(prefab);
+      return asset;
+    };
+  }
+
   SceneObject* Resolve(std::string_view path) const {
     while (path.starts_with('/')) path.remove_prefix(1);
     size_t slash = path.find('/');
@@ -276,10 +288,12 @@ bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::s
 }
 
 bool SceneFile::Check(const nlohmann::json& document, const std::string& file, const std::string* text, bool isPrefab,
-                      std::vector<std::string>& errors, std::vector<std::string> prefix) {
+                      std::vector<std::string>& errors, std::vector<std::string> prefix,
+                      std::vector<const Prefab*>* prefabs) {
   Scene scratch;
   scratch.name = file;
   Builder builder(scratch, file, text, &document, std::move(prefix));
+  if (prefabs) builder.NotePrefabs(*prefabs);
   if (isPrefab) {
     builder.BuildObject(document, nullptr, "");
   } else {

@@ -112,10 +112,20 @@ std::vector<std::string> CheckFile(Engine& engine, const std::string& path) {
           messages.insert(messages.end(), errors.begin(), errors.end());
         break;
       }
-      case CheckedKind::Scene:
-        if (!SceneFile::Check(doc, readPath, &text, false, errors))
+      case CheckedKind::Scene: {
+        std::vector<const Prefab*> prefabs;
+        if (!SceneFile::Check(doc, readPath, &text, false, errors, {}, &prefabs))
           messages.insert(messages.end(), errors.begin(), errors.end());
+        // The prefabs it names are built when instantiated: they are checked now, each in its own file.
+        for (const Prefab* prefab : prefabs) {
+          std::string prefabFile = engine.Assets().ResolvePath(prefab->path);
+          std::vector<std::string> prefabErrors;
+          const std::string* prefabText = prefab->sourceText.empty() ? nullptr : &prefab->sourceText;
+          if (!SceneFile::Check(prefab->root, prefabFile, prefabText, true, prefabErrors, prefab->sourcePrefix))
+            messages.insert(messages.end(), prefabErrors.begin(), prefabErrors.end());
+        }
         break;
+      }
     }
   }
   Log::RemoveSink(sink);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
+#include "engine/core/RegistryBuilder.h"
 #include "engine/devtools/DevTools.h"
 #include "engine/devtools/FileCheck.h"
 #include "tests/harness/Harness.h"
@@ -85,6 +87,21 @@ TEST(FileCheck, EveryProblemOfAFileIsReportedAndAMissingPictureIsOne) {
   EXPECT_TRUE(problems[0].starts_with(h.Temp().File("two.json") + ":2:50: error: object 'A': Image.sprite: Cannot load the picture")) << problems[0];
   EXPECT_EQ(problems[1], h.Temp().File("two.json") +
                              ":3:63: error: object 'B': Button.onClick[0]: event target 'C' does not exist");
+}
+
+struct Spawner : Component {
+  Ref<Prefab> prefab;
+};
+
+TEST(FileCheck, PrefabsASceneNamesAreCheckedInTheirOwnFiles) {
+  Harness h;
+  Registry::Get().Add<Spawner, Component>("TestSpawner").Field("prefab", &Spawner::prefab);
+  h.Temp().Write("card.prefab.json", "{\"name\": \"Card\",\n \"components\": [{\"type\": \"Image\", \"colour\": \"#fff\"}]}");
+  h.Temp().Write("list.json", R"({"name": "List", "objects": [{"name": "Cards", "components": [
+      {"type": "TestSpawner", "prefab": ")" + h.Temp().File("card.prefab.json") + R"("}]}]})");
+  std::vector<std::string> problems = CheckFile(h.GetEngine(), h.Temp().File("list.json"));
+  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+  EXPECT_EQ(problems[0], h.Temp().File("card.prefab.json") + ":2:35: error: object 'Card': Image.colour: unknown field");
 }
 
 }  // namespace
