@@ -131,7 +131,8 @@ void VideoPlayerController::Register(Registry& r) {
       .Field("onSeekStarted", &VideoPlayerController::onSeekStarted)
       .Field("onSeekCompleted", &VideoPlayerController::onSeekCompleted)
       .Field("onPlayerClosed", &VideoPlayerController::onPlayerClosed)
-      .Field("onEpisodeWatched", &VideoPlayerController::onEpisodeWatched)
+      .Field("onEpisodeWatched", &VideoPlayerController::onEpisodeWatched,
+             "after onSeekCompleted, when the video played to its end: no error, 2 s and 90 % of it played")
       .Field("mediaPlayer", &VideoPlayerController::mediaPlayer)
       .Field("ui", &VideoPlayerController::ui)
       .Field("display", &VideoPlayerController::display)
