@@ -142,11 +142,14 @@ def round_template(count, rng):
         ],
         "children": [
             {"name": "Slots", "children": slots},
+            # Up from rest and back down to exactly 1, both absolute: a bounce that starts over a
+            # running one (quick pops) still ends at rest. (Rewinding would return to wherever the
+            # scale stood when the step's tween started, mid-bounce in that case.)
             {"name": "Bounce Step", "components": [{
-                "type": "AnimationSequencer", "rewindOnComplete": True, "animationSettingsList": [{
-                    # From rest every time, so a bounce that starts over a running one ends at 1 too.
-                    "type": "Scale", "startValue": [1, 1, 1], "useStartValue": True,
-                    "targetValue": [1.12, 1.12, 1], "time": 0.16, "ease": "OutSine"}]}]},
+                "type": "AnimationSequencer", "animationSettingsList": [
+                    {"type": "Scale", "startValue": [1, 1, 1], "useStartValue": True,
+                     "targetValue": [1.12, 1.12, 1], "time": 0.16, "ease": "OutSine"},
+                    {"type": "Scale", "targetValue": [1, 1, 1], "time": 0.16, "ease": "InSine"}]}]},
             {"name": "Bounce", "components": [{
                 "type": "BounceAnimationController", "sequencer": f"{path}/Bounce Step", "order": "LeftToRight",
                 "delayBeforeNext": 0.06, "targets": balloons}]},
