@@ -182,6 +182,25 @@ def graphics():
              "moveTime": t, "loops": -1, "loopType": "Yoyo", "easeFunction": "InOutSine", "moveLocal": True,
              "playOnStart": True}]))
     out.append({"name": "Clouds", "components": [{"type": "ViewAnchor", "anchor": [0.5, 1]}], "children": clouds})
+    # Just above the picture's top, rising with a third of the extra height: seen only on screens
+    # taller than 4:3, whose extra sky would otherwise stand empty (a kite and two more clouds).
+    upper = [
+        sprite("Cloud 4", "games/Balloons/Cloud1.png", 2, xyz(-8.2, 12.1), extra=[
+            {"type": "MoveToPointAnimation", "point": "Balloons/Graphics/Upper Sky/Cloud 4", "offset": xyz(1.0, 0),
+             "moveTime": 12, "loops": -1, "loopType": "Yoyo", "easeFunction": "InOutSine", "moveLocal": True,
+             "playOnStart": True}]),
+        sprite("Cloud 5", "games/Balloons/Cloud3.png", 3, xyz(8.0, 12.3), extra=[
+            {"type": "MoveToPointAnimation", "point": "Balloons/Graphics/Upper Sky/Cloud 5", "offset": xyz(-0.9, 0),
+             "moveTime": 10, "loops": -1, "loopType": "Yoyo", "easeFunction": "InOutSine", "moveLocal": True,
+             "playOnStart": True}]),
+        sprite("Kite", "ui/kite.png", 4, xyz(2.6, 13.3), extra=[
+            {"type": "MoveToPointAnimation", "point": "Balloons/Graphics/Upper Sky/Kite", "offset": xyz(1.4, 0.7),
+             "moveTime": 6, "loops": -1, "loopType": "Yoyo", "easeFunction": "InOutSine", "moveLocal": True,
+             "playOnStart": True},
+            {"type": "RotateAnimation", "startAngle": -7, "useStartAngle": True, "targetAngle": 7, "duration": 2.6,
+             "loops": -1, "easeFunction": "InOutSine", "playOnStart": True}]),
+    ]
+    out.append({"name": "Upper Sky", "components": [{"type": "ViewAnchor", "anchor": [0.5, 0.35]}], "children": upper})
     out += [sprite("Hills", "games/Balloons/Hills.png", 5, xyz(0, hills_y)),
             sprite("Hills Left", "games/Balloons/Hills.png", 5, xyz(-width, hills_y), flip=True),
             sprite("Hills Right", "games/Balloons/Hills.png", 5, xyz(width, hills_y), flip=True)]
