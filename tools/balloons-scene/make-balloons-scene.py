@@ -295,9 +295,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "scenes", "Balloons.json")
     with open(out) as f:
         old = json.load(f)
-    # Keep the UI canvases and the scene flow (home button, fader) as they are in the file.
-    kept = [o for o in old["objects"] if o["name"] in ("Canvas", "FadeCanvas", "SceneFlow")]
-    data = {"name": "Balloons", "objects": scene(random.Random(22)) + kept}
+    # Everything this script does not make (the canvas with the home button, the fader, the scene
+    # flow, button sounds) stays as it is in the file.
+    made = scene(random.Random(22))
+    names = {o["name"] for o in made}
+    data = {"name": "Balloons", "objects": made + [o for o in old["objects"] if o["name"] not in names]}
     with open(out, "w") as f:
         f.write(dump(data) + "\n")
 
