@@ -79,9 +79,15 @@ TEST_P(ScreenShapesTest, BalloonsShowsTheWholePictureWithNothingBareAround) {
 }
 
 TEST_P(ScreenShapesTest, HomeKeepsItsButtonsListAndPopupsOnScreen) {
-  if (DemoDir().empty()) GTEST_SKIP() << "no demo media (scripts/make-demo-content makes it)";
+  if (DemoDir().empty() || !std::filesystem::exists(DemoDir() + "/content/catalog.json"))
+    GTEST_SKIP() << "no demo media and content (scripts/make-demo-content makes them)";
   GameScene game(GetParam());
   ASSERT_TRUE(game.Open("Home"));
+  // The catalogue loads asynchronously: wait for the first cards.
+  ASSERT_TRUE(StepUntil(game.h, [&] {
+    SceneObject* content = game.h.Find("Canvas/Episodes/Content");
+    return content && !content->GetTransform().Children().empty();
+  })) << testing::PrintToString(game.h.Log().Texts());
   game.h.StepSeconds(0.5);
   const Rect screen = ScreenRect();
   EXPECT_TRUE(Inside(screen, WidgetRect(game, "Canvas/Background"), kSlack)) << "the sky covers the screen";
