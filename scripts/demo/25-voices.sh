@@ -24,7 +24,7 @@ words=(
 )
 say() {  # say VOICE TEXT FILE
   local raw="$3.raw.wav"
-  espeak-ng -v "$1" -s 125 -p 62 -a 150 -w "$raw" "$2"
+  espeak-ng -v "$1" -s 125 -p 62 -a 100 -w "$raw" "$2"
   ffmpeg -nostdin -loglevel error -y -i "$raw" \
     -af "silenceremove=start_periods=1:start_threshold=-45dB,areverse,silenceremove=start_periods=1:start_threshold=-45dB,areverse,afade=t=in:d=0.01" \
     -ac 1 -ar 22050 -c:a pcm_s16le -fflags +bitexact -flags:a +bitexact "$3"
