@@ -5,7 +5,8 @@ library only). The scene is plain kit wiring; this script only saves typing the 
 
 The game: a round of 4 to 8 balloons floats in from below (a round template copied by SpawnObjects, its
 AnimationSequencer moving each balloon up), each balloon taking a colour at random as the round starts
-(RandomEventChooser: its picture, its burst's tint and the word it says). A tap pops it: a burst, the pop,
+(RandomEventChooser: its picture, its burst's tint and the word it says; neighbours draw from different
+halves of the six colours, so two alike never stand side by side). A tap pops it: a burst, the pop,
 then its colour said in the current language, the others bounce, the round's progress counts. The last pop
 raises "level complete": the star and the cheer, then another round, chosen at random (count, layout,
 speed). A finished round removes itself. Music plays throughout (MusicManager)."""
@@ -56,9 +57,10 @@ def balloon_slot(rnd, path, i, x, y, drift, rng):
     slot = f"{path}/Slots/Slot {i + 1}"
     balloon, burst, voice = f"{slot}/Balloon", f"{slot}/Burst", f"{slot}/Voice"
     key, picture, tint = COLOURS[i % len(COLOURS)]
+    # Every other slot draws from the other three colours, so neighbours never look alike.
     choices = [[call(balloon, "SetSprite", "SpriteRenderer", p),
                 call(burst, "SetColor", "SpriteRenderer", t),
-                call(voice, "SetKey", "LocalizedAudioClip", k)] for k, p, t in COLOURS]
+                call(voice, "SetKey", "LocalizedAudioClip", k)] for k, p, t in COLOURS[i % 2::2]]
     order = 20 + i
     return {
         "name": f"Slot {i + 1}",
