@@ -41,9 +41,12 @@ Rect FixCameraArea::DesignRect() const {
 
 void FixCameraArea::Register(Registry& r) {
   r.Add<FixCameraArea, Component>("FixCameraArea")
-      .Field("referenceWidth", &FixCameraArea::referenceWidth)
-      .Field("referenceHeight", &FixCameraArea::referenceHeight)
-      .Field("verticalAlign", &FixCameraArea::verticalAlign)
+      .Description("fits the camera so the whole design area shows on any screen (more at the sides or above "
+                   "and below, never less), again whenever the screen's size changes")
+      .Field("referenceWidth", &FixCameraArea::referenceWidth, "design width in pixels")
+      .Field("referenceHeight", &FixCameraArea::referenceHeight, "design height in pixels")
+      .Field("verticalAlign", &FixCameraArea::verticalAlign,
+             "where the design area sits on a taller screen: 0 bottom, 0.5 middle, 1 top")
       .Operation("Fit", &FixCameraArea::Fit);
 }
 
@@ -65,7 +68,11 @@ void ViewAnchor::Apply() {
 }
 
 void ViewAnchor::Register(Registry& r) {
-  r.Add<ViewAnchor, Component>("ViewAnchor").Field("anchor", &ViewAnchor::anchor).Operation("Apply", &ViewAnchor::Apply);
+  r.Add<ViewAnchor, Component>("ViewAnchor")
+      .Description("keeps its object as far from a point of the camera's view as it is designed to be from the "
+                   "same point of the design area (animate its children, not it)")
+      .Field("anchor", &ViewAnchor::anchor, "the point of the view, 0..1: (0, 0) bottom left, (1, 1) top right")
+      .Operation("Apply", &ViewAnchor::Apply);
 }
 
 }  // namespace kp::app

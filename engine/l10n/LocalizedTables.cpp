@@ -108,6 +108,10 @@ void PictureTable::Register(Registry& r) {
   r.Add<PictureTable, DataAsset>("PictureTable").Field("pictures", &PictureTable::pictures);
 }
 
-void SoundTable::Register(Registry& r) { r.Add<SoundTable, DataAsset>("SoundTable").Field("clips", &SoundTable::clips); }
+void SoundTable::Register(Registry& r) {
+  r.Add<SoundTable, DataAsset>("SoundTable")
+      .Description("one sound clip per key and language (spoken words)")
+      .Field("clips", &SoundTable::clips, "{KEY: {LANGUAGE: clip path}}");
+}
 
 }  // namespace kp

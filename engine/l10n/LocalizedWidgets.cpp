@@ -94,8 +94,9 @@ void LocalizedAudioClip::OnDisable() {
 
 void LocalizedAudioClip::Register(Registry& r) {
   r.Add<LocalizedAudioClip, Component>("LocalizedAudioClip")
-      .Field("table", &LocalizedAudioClip::table)
-      .Field("key", &LocalizedAudioClip::key)
+      .Description("keeps the audio source beside it on the key's clip in the current language")
+      .Field("table", &LocalizedAudioClip::table, "the SoundTable")
+      .Field("key", &LocalizedAudioClip::key, "the clip's key")
       .Operation("SetKey", &LocalizedAudioClip::SetKey);
 }
 

@@ -301,7 +301,8 @@ def main():
     # flow, button sounds) stays as it is in the file.
     made = scene(random.Random(22))
     names = {o["name"] for o in made}
-    data = {"name": "Balloons", "objects": made + [o for o in old["objects"] if o["name"] not in names]}
+    data = {"$schema": "../../docs/kiteplay.schema.json", "name": "Balloons",
+            "objects": made + [o for o in old["objects"] if o["name"] not in names]}
     with open(out, "w") as f:
         f.write(dump(data) + "\n")
 
