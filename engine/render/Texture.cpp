@@ -1,9 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <atomic>
+#include <fstream>
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/RenderInternal.h"
 
 namespace kp {
@@ -54,9 +56,30 @@ void Texture::Touch() {
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture::Decoded> Texture::DecodeFile(const std::string& fullPath, std::string& error) {
-  SurfacePtr loaded(IMG_Load(fullPath.c_str()));
+  // Only the two formats content uses are decoded (SDL_image would sniff every format it knows, SVG
+  // among them), and only once the header has shown a size within the limits.
+  PictureHeader header;
+  std::string why;
+  {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+      error = "Cannot load the picture '" + fullPath + "': the file cannot be opened";
+      return nullptr;
+    }
+    if (!ReadPictureHeader(in, header, why) || !CheckPictureSize(header, why)) {
+      error = "Cannot load the picture '" + fullPath + "': " + why;
+      return nullptr;
+    }
+  }
+  std::unique_ptr<SDL_RWops, SdlFree<SDL_RWclose>> file(SDL_RWFromFile(fullPath.c_str(), "rb"));
+  SurfacePtr loaded;
+  if (file) loaded.reset(header.kind == PictureKind::Png ? IMG_LoadPNG_RW(file.get()) : IMG_LoadJPG_RW(file.get()));
   if (!loaded) {
     error = "Cannot load the picture '" + fullPath + "': " + IMG_GetError();
+    return nullptr;
+  }
+  if (loaded->w != header.width || loaded->h != header.height) {  // the file changed meanwhile
+    error = "Cannot load the picture '" + fullPath + "': its size changed while it was read";
     return nullptr;
   }
   bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||

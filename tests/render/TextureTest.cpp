@@ -1,8 +1,11 @@
 // Pictures through the asset store: PNG and JPEG, once per path, errors, streaming frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/AssetStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/harness/Harness.h"
 #include "tests/render/PixelTestSupport.h"
@@ -47,6 +50,47 @@ TEST_F(TextureTest, MissingAndBrokenFilesNameThePath) {
     EXPECT_EQ(store.Load(path, TypeKey<Texture>(), error), nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
   }
+}
+
+// Only PNG and JPEG are decoded, whatever the extension says, and only within the size limits: the
+// header is read first, so an SVG or a huge picture never reaches a decoder (either one used to take
+// gigabytes; the SVG then crashed inside SDL_image).
+TEST_F(TextureTest, RefusesOtherFormatsAndOversizedPicturesNamingTheFile) {
+  assets.Write("English/1.png",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="40000"><rect width="9" height="9"/></svg>)");
+  ASSERT_TRUE(WritePicture(assets.File("wide.png"), kMaxPictureSide + 1, 1, kRed));
+  // A PNG header declaring 16000 x 16000 and a JPEG one declaring 5000 x 4000 (80 MB decoded).
+  assets.Write("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29));
+  assets.Write("huge.jpg", std::string("\xff\xd8\xff\xe0\0\x04" "ab\xff\xc0\0\x0b\x08\x0f\xa0\x13\x88\x01\x01\x11\0", 21));
+  ASSERT_TRUE(WritePicture(assets.File("jpeg.jpg"), 6, 4, kBlue));
+  std::filesystem::copy_file(assets.File("jpeg.jpg"), assets.File("jpeg-named.png"));
+  h = std::make_unique<Harness>(Options());
+  AssetStore& store = h->GetEngine().Assets();
+  struct Case {
+    std::string path, reason;
+  };
+  for (const Case& c : {Case{"English/1.png", "not a PNG or JPEG"}, Case{"wide.png", "8193x1 pixels"},
+                        Case{"huge.png", "16000x16000 pixels"}, Case{"huge.jpg", "5000x4000 pixels"}}) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(store.Load(c.path, TypeKey<Texture>(), error), nullptr);
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  auto* sniffed = store.Load<Texture>("jpeg-named.png");
+  ASSERT_NE(sniffed, nullptr) << "a JPEG is decoded as a JPEG whatever its name";
+  EXPECT_EQ(sniffed->Width(), 6);
+  EXPECT_TRUE(sniffed->IsOpaque());
+
+  // The same through a scene, whose pictures are read ahead on worker threads.
+  std::vector<std::string> errors;
+  EXPECT_FALSE(h->BuildScene(R"({"name": "T", "objects": [
+      {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "jpeg.jpg"}]},
+      {"name": "B", "components": [{"type": "SpriteRenderer", "sprite": "English/1.png"}]},
+      {"name": "C", "components": [{"type": "SpriteRenderer", "sprite": "jpeg-named.png"}]}]})",
+                             &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("English/1.png"), std::string::npos) << errors[0];
 }
 
 TEST_F(TextureTest, SceneFilesReferToPicturesByPath) {
