@@ -218,19 +218,8 @@ std::string DecoderWorker::TimeoutOr(int code) {
 }
 
 bool DecoderWorker::OpenResampler() {
-  AVChannelLayout in;
-  if (audio.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
-  } else if (av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0) {
-    return false;
-  }
-  AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-  SwrContext* raw = nullptr;
-  int r = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &in, audio.codec->sample_fmt,
-                              audio.codec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&in);
-  resampler.reset(raw);
-  return r >= 0 && swr_init(resampler.get()) >= 0;
+  std::string error;
+  return resampler.Prepare(audio.codec->ch_layout, audio.codec->sample_fmt, audio.codec->sample_rate, error);
 }
 
 void DecoderWorker::Loop() {
@@ -292,10 +281,7 @@ void DecoderWorker::TakeSeek() {
   audioPending.clear();
   audioPendingOffset = 0;
   isAudioStarted = false;
-  if (resampler) {
-    swr_close(resampler.get());
-    swr_init(resampler.get());
-  }
+  resampler.Reset();
   dropBefore = target;
   dropAudioBefore = target;
   lastDropped = {};
