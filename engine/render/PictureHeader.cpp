@@ -92,8 +92,10 @@ bool ReadPictureHeader(std::istream& in, PictureHeader& header, std::string& why
 }
 
 bool CheckPictureSize(const PictureHeader& header, std::string& why) {
-  const int64_t bytes = int64_t{header.width} * header.height * 4;
-  if (header.width <= kMaxPictureSide && header.height <= kMaxPictureSide && bytes <= kMaxPictureBytes) return true;
+  // The sides first: their product is only taken once both are small.
+  if (header.width <= kMaxPictureSide && header.height <= kMaxPictureSide &&
+      int64_t{header.width} * header.height * 4 <= kMaxPictureBytes)
+    return true;
   why = "it is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
         " pixels; a picture may have at most " + std::to_string(kMaxPictureSide) + " pixels on a side and " +
         std::to_string(kMaxPictureBytes >> 20) + " MB decoded";
