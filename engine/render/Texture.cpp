@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <fstream>
-#include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureDecode.h"
 #include "engine/render/PictureHeader.h"
 #include "engine/render/RenderInternal.h"
 
@@ -57,7 +57,8 @@ Texture::~Texture() = default;
 
 std::shared_ptr<Texture::Decoded> Texture::DecodeFile(const std::string& fullPath, std::string& error) {
   // Only the two formats content uses are decoded (SDL_image would sniff every format it knows, SVG
-  // among them), and only once the header has shown a size within the limits.
+  // among them, and its PNG reader repeats old data past the end of a cut file, for ever), and only
+  // once the header has shown a size within the limits.
   PictureHeader header;
   std::string why;
   {
@@ -71,23 +72,10 @@ std::shared_ptr<Texture::Decoded> Texture::DecodeFile(const std::string& fullPat
       return nullptr;
     }
   }
-  std::unique_ptr<SDL_RWops, SdlFree<SDL_RWclose>> file(SDL_RWFromFile(fullPath.c_str(), "rb"));
-  SurfacePtr loaded;
-  if (file) loaded.reset(header.kind == PictureKind::Png ? IMG_LoadPNG_RW(file.get()) : IMG_LoadJPG_RW(file.get()));
-  if (!loaded) {
-    error = "Cannot load the picture '" + fullPath + "': " + IMG_GetError();
-    return nullptr;
-  }
-  if (loaded->w != header.width || loaded->h != header.height) {  // the file changed meanwhile
-    error = "Cannot load the picture '" + fullPath + "': its size changed while it was read";
-    return nullptr;
-  }
-  bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||
-                  SDL_HasColorKey(loaded.get());
   auto decoded = std::make_shared<Decoded>();
-  decoded->pixels.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0));
-  if (!decoded->pixels) {
-    error = "Cannot convert the picture '" + fullPath + "': " + SDL_GetError();
+  bool hasAlpha = false;
+  if (!DecodePicture(fullPath, header, decoded->pixels, hasAlpha, why)) {
+    error = "Cannot load the picture '" + fullPath + "': " + why;
     return nullptr;
   }
   decoded->isOpaque = !hasAlpha || IsFullyOpaque(decoded->pixels.get());

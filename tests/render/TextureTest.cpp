@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/AssetStore.h"
 #include "engine/render/Camera.h"
@@ -91,6 +93,63 @@ TEST_F(TextureTest, RefusesOtherFormatsAndOversizedPicturesNamingTheFile) {
                              &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("English/1.png"), std::string::npos) << errors[0];
+}
+
+// A file cut short anywhere is refused, naming it; SDL_image's PNG reader went on past the end
+// with stale data, so one cut palette picture of 111 bytes printed libpng warnings for ever.
+TEST_F(TextureTest, PicturesCutShortAreRefusedNamingTheFile) {
+  ASSERT_TRUE(WritePicture(assets.File("whole.png"), 40, 30, {0, 1, 0, 0.5f}));
+  ASSERT_TRUE(WritePicture(assets.File("whole.jpg"), 40, 30, kBlue));
+  // PNGs cut in the header, in the middle and in the pixel data; a JPEG cut in its tables (a JPEG
+  // cut in its pixel data still shows, grey below the cut, as libjpeg and browsers do).
+  std::vector<std::string> cut;
+  auto cutAt = [&](const char* whole, size_t length) {
+    std::ifstream in(assets.File(whole), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cut.push_back(std::to_string(length) + "-" + whole);
+    assets.Write(cut.back(), bytes.substr(0, std::min(length, bytes.size())));
+    return bytes.size();
+  };
+  const size_t pngSize = cutAt("whole.png", 30);
+  cutAt("whole.png", pngSize / 2);
+  cutAt("whole.png", pngSize - 20);
+  cutAt("whole.jpg", 30);
+  // A palette picture cut inside its tRNS chunk (found by fuzzing).
+  const unsigned char palette[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x48, 0x76, 0x8d, 0x51, 0x00, 0x00, 0x00,
+      0x30, 0x50, 0x4c, 0x54, 0x45, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,
+      0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e,
+      0x1f, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x2b, 0x2c, 0x2d, 0x2e, 0x2f, 0xad,
+      0x97, 0x8e, 0xef, 0x00, 0x00, 0x00, 0x02, 0x74, 0x52, 0x4e, 0x53, 0x00, 0x80, 0x9b, 0x2b, 0x4e, 0x18, 0x00,
+      0x00, 0x00, 0x82};
+  cut.push_back("palette.png");
+  assets.Write(cut.back(), std::string(reinterpret_cast<const char*>(palette), sizeof palette));
+  h = std::make_unique<Harness>(Options());
+  AssetStore& store = h->GetEngine().Assets();
+  for (const std::string& path : cut) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_EQ(store.Load(path, TypeKey<Texture>(), error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+  EXPECT_NE(store.Load<Texture>("whole.png"), nullptr);
+  EXPECT_NE(store.Load<Texture>("whole.jpg"), nullptr);
+}
+
+// Progressive JPEGs decode; one of more scans than the limit is refused (each scan passes over the
+// whole picture again: a small file of thousands would take minutes).
+TEST_F(TextureTest, ProgressiveJpegsDecodeWithinALimitOfScans) {
+  ASSERT_TRUE(WriteProgressiveJpeg(assets.File("ten.jpg"), 64, 48, 0));
+  ASSERT_TRUE(WriteProgressiveJpeg(assets.File("many.jpg"), 64, 48, 4));
+  h = std::make_unique<Harness>(Options());
+  AssetStore& store = h->GetEngine().Assets();
+  auto* ten = store.Load<Texture>("ten.jpg");
+  ASSERT_NE(ten, nullptr);
+  EXPECT_EQ(ten->Width(), 64);
+  std::string error;
+  EXPECT_EQ(store.Load("many.jpg", TypeKey<Texture>(), error), nullptr);
+  EXPECT_NE(error.find("more than 256 scans"), std::string::npos) << error;
 }
 
 TEST_F(TextureTest, SceneFilesReferToPicturesByPath) {
