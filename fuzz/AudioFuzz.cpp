@@ -5,12 +5,17 @@
 #include <cstdlib>
 #include <string>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool isQuiet = (kp::Log::SetEcho(false), true);
+  // FFmpeg's own lines about damaged data would fill the log many times over.
+  static const bool isQuiet = (kp::Log::SetEcho(false), av_log_set_level(AV_LOG_QUIET), true);
   (void)isQuiet;
   if (size == 0) return 0;
   static const char* const kExtensions[] = {".wav", ".ogg", ".mp3", ".bin"};
