@@ -4,6 +4,7 @@
 // from stereo to mono), and a converter set up for another layout would read past the frame's data.
 // Private to those modules, like FfmpegHandles.h.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,5 @@ class FrameResampler {
   int outChannels;
   bool keepsMono;  // and, once stereo, puts later mono on both sides at its own level too
 };
-
 
 }  // namespace kp::audio
