@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/core/Options.h"
 #include "tests/app/RunKiteplay.h"
 #include "tests/harness/Harness.h"
+#include "tests/app/RunKiteplay.h"
 #include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
@@ -200,3 +202,4 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
 
 }  // namespace
 }  // namespace kp::test
+
