@@ -20,7 +20,6 @@
 #include "engine/core/Options.h"
 #include "tests/app/RunKiteplay.h"
 #include "tests/harness/Harness.h"
-#include "tests/app/RunKiteplay.h"
 #include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
