@@ -62,12 +62,6 @@ nlohmann::json DefaultValues(const TypeInfo& type) {
   return CurrentValues(*fresh);
 }
 
-std::string PathOf(const SceneObject& object) {
-  std::string path = object.name;
-  for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
-  return path;
-}
-
 bool IsComponentType(const TypeInfo& type) {
   const TypeInfo* component = Registry::Get().Of<Component>();
   return !type.isRecord && component && type.IsA(component) && !IsTransformType(type);
