@@ -35,8 +35,9 @@ void RegisterBootOptions(OptionRegistry& r) {
   r.Add({"--log", "FILE", "also write every log line to FILE (info TEXT / error TEXT)", nullptr});
   r.Add({"--seed", "N", "seed the shared random generator", CheckInteger});
   r.Add({"--assets", "DIR",
-         "the assets folder (default: the source tree's assets/); the generated demo media are found beside any "
-         "assets folder", nullptr});
+         "the assets folder (default: the source tree's assets/); it must hold build.json, the list of scenes by "
+         "build index (the run starts from index 0 unless --scene is given), and the scenes, prefabs and DataAssets "
+         "those name; the generated demo media are found beside any assets folder", nullptr});
   r.Add({"--scene", "FILE", "start from this scene file (relative to the assets folder) instead of build index 0",
          nullptr});
   RegisterEngineOptions(r);
@@ -60,8 +61,8 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
 
 EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
   if (options.isHeadless) options.isSimulatedClock = true;
-  if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
-    Log::Error("Cannot open the log file '" + options.logFile + "'");
+  if (std::string reason; !options.logFile.empty() && !Log::OpenFile(options.logFile, &reason)) {
+    Log::Error("--log: cannot open the log file '" + options.logFile + "' (" + reason + ")");
     isReady = false;
   }
   if (options.hasSeed) Random::Seed(options.seed);
@@ -112,15 +113,21 @@ void EngineHost::Fail(const std::string& reason) {
 int EngineHost::RunApp() {
   if (!isReady) return 1;
   auto& scenes = engine->Scenes();
-  if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
+  const std::string buildList = engine->Assets().ResolvePath("build.json");
+  if (std::error_code ec; !std::filesystem::is_regular_file(buildList, ec)) {
+    Log::Error("--assets: '" + options.assetsRoot + "' holds no build.json (the list of scenes by build index)");
+    return 1;
+  }
+  if (!scenes.LoadBuildList(buildList)) return 1;
   if (!options.startScene.empty()) {
     scenes.LoadScenePath(options.startScene);
     if (!scenes.ApplyPending()) return 1;  // the errors are logged
-  } else if (!scenes.LoadScene(0)) {
-    return 1;
+  } else if (!scenes.LoadScene(0) || !scenes.ApplyPending()) {
+    return 1;  // the errors are logged
   }
   engine->Run(options.seconds);
-  return 0;
+  // A run whose log file lost lines (a full disk) does not end as a success; the loss was logged.
+  return !options.logFile.empty() && Log::HasFileFailed() ? 1 : 0;
 }
 
 }  // namespace kp
