@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/home/AppPrefs.h"
+#include "app/home/ReviewPrompt.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
@@ -194,22 +195,27 @@ TEST_F(HomeTest, AFailedLoadLogsAndRaisesNothing) {
   EXPECT_EQ(list->GetItemsCount(), 0);
 }
 
-TEST_F(HomeTest, TheReviewIsRequestedAtTheThirdEpisodeAndNeverAgain) {
+// The count as before (the third episode makes the review due, a fourth leaves it at 3), but the
+// review is not requested from the check: it waits for the gate (tests/home/GateFlowTest.cpp).
+TEST_F(HomeTest, TheThirdEpisodeMakesTheReviewDueWithoutRequestingIt) {
   int clients = 0;
   ReviewClient::SetFactory([&] {
     ++clients;
     return std::make_unique<FailingReviewClient>(ReviewErrorCode::NoError, ReviewErrorCode::NoError);
   });
   Build();
+  auto* prompt = h->Find("Canvas/Home")->GetComponent<app::ReviewPrompt>();
+  ASSERT_TRUE(prompt);
   const int expectedWatched[] = {1, 2, 3, 3};
-  const int expectedClients[] = {0, 0, 1, 1};
   for (int call = 0; call < 4; ++call) {
     home->CheckInAppReviewPopupShouldAppear();
     EXPECT_EQ(AppPrefs::GetWatchedVideos(), expectedWatched[call]) << "call " << call + 1;
-    EXPECT_EQ(clients, expectedClients[call]) << "call " << call + 1;
-    EXPECT_EQ(AppPrefs::IsReviewPopupShown(), call >= 2) << "call " << call + 1;
+    EXPECT_EQ(prompt->IsDue(), call >= 2) << "call " << call + 1;
   }
-  EXPECT_TRUE(StepUntil(*h, [this] { return h->Log().Contains("No any In-App review errors"); }));
+  h->Step(3);
+  EXPECT_EQ(clients, 0) << "nothing is asked over the episode that just ended";
+  EXPECT_FALSE(AppPrefs::IsReviewPopupShown()) << "stored only once a gate has passed";
+  ReviewClient::SetFactory(nullptr);
 }
 
 struct ReviewCase {
