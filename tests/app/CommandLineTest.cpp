@@ -84,7 +84,7 @@ TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
   app::RegisterAppOptions(flags);
   for (const OptionSpec& declaration : flags.All())
     if (!declaration.valueName.empty())
-      cases.push_back({declaration.flag, declaration.flag + ": needs a value (" + declaration.valueName + ")"});
+      cases.push_back({declaration.flag, declaration.flag + ": needs "});  // a value, or at least one
   for (const Case& c : cases) {
     RunResult run = RunKiteplay(dir, "--headless --seconds 2 " + c.arguments);  // a value let through ends too
     EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;

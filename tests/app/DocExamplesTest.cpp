@@ -3,7 +3,7 @@
 // A ```json block is either whole (a scene, a DataAsset or a catalogue, one per line where a block
 // holds several) and loaded as it stands, or preceded by `<!-- example: PATH -->`, PATH a file of
 // the source tree: then the block is that file (assets/examples/*) or an excerpt of it (whitespace
-// aside, "…" standing for anything), and a scene or DataAsset under assets/ is loaded from the file.
+// aside, "…" standing for anything, its "$schema" entry left out), and a scene or DataAsset under assets/ is loaded from the file.
 // Scenes run in the kiteplay binary headless for a second and must log no error; DataAssets load
 // through the asset store; catalogues through the catalogue parser. Command lines that start with
 // the build folder's app or tools (in indented blocks and in `code`) run with their /tmp paths in a scratch folder;
@@ -101,7 +101,9 @@ bool IsExcerptOf(const std::string& block, const std::string& file) {
       pattern += compact[i];
     }
   }
-  return std::regex_search(WithoutSpaces(file), std::regex(pattern));
+  // The file's "$schema" entry is for editors; excerpts leave it out.
+  const std::string text = std::regex_replace(WithoutSpaces(file), std::regex(R"re("\$schema":"[^"]*",)re"), "");
+  return std::regex_search(text, std::regex(pattern));
 }
 
 struct RunResult {
