@@ -196,10 +196,6 @@ BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::st
   return UnpackResult::Ok;
 }
 
-}  // namespace kp
-
-namespace kp {
-
 BundleCache::UnpackResult BundleCache::CheckUnpacked(const std::string& sha256, std::vector<std::string>& files,
                                                      std::string& error) const {
   files.clear();
