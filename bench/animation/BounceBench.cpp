@@ -1,7 +1,9 @@
 // A bounce controller over 1,000 sprites in PlayAll: the cost and heap allocations of one run's
 // start (every turn builds its sequence; allocs_per_turn expected 0 once warm), and a whole
-// headless frame at 1366 x 1024 while the 1,000 sequences play, beside the same frame with them
-// idle (target: 16.7 ms).
+// headless frame at 1366 x 1024 while the 1,000 sequences play (BM_BounceFrame/1 squashing, /2
+// squashing and turning: every sprite changes every frame), beside the same frame with them idle
+// (/0: a still frame, which the damage check skips, so it measures the frame's work besides
+// drawing). Target: 16.7 ms. redrawn_share: the share of the screen a frame redrew.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenEngine.h"
@@ -119,6 +122,7 @@ void BM_BounceFrame(benchmark::State& state) {
   s.bounce->Play();  // warm the pools
   Settle(s);
   long allocations = 0;
+  double redrawn = 0;
   for (auto _ : state) {
     if (isPlaying && Tweens().ActiveCount() == 0) {
       state.PauseTiming();
@@ -128,7 +132,10 @@ void BM_BounceFrame(benchmark::State& state) {
     long before = AllocationCount();
     s.host->GetEngine().Step();
     allocations += AllocationCount() - before;
+    redrawn += static_cast<double>(Screen::LastDrawnArea());
   }
+  state.counters["redrawn_share"] =
+      redrawn / static_cast<double>(state.iterations()) / (static_cast<double>(Screen::Width()) * Screen::Height());
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BounceFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -260,6 +260,7 @@ void Screen::RequestCapture(std::string path) {
 }
 
 uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }
+long Screen::LastDrawnArea() { return RenderDevice::Current() ? RenderDevice::Current()->LastDrawnArea() : 0; }
 uint64_t Screen::StillFrames() { return RenderDevice::Current() ? RenderDevice::Current()->StillFrames() : 0; }
 
 Color Screen::ReadPixel(int x, int y) {

@@ -33,6 +33,9 @@ class Screen {
   // the headless screen draws them). 0 without a screen.
   static uint64_t DrawnFrames();
   static uint64_t StillFrames();
+  // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts; a
+  // window on the system's renderer redraws the whole screen). 0 without a screen.
+  static long LastDrawnArea();
 
   // Display sleep: kNeverSleep keeps the display on while the app runs, kSystemSetting gives the
   // choice back to the system. Ignored on the headless screen.
