@@ -91,6 +91,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
   c.driveFrom = kNone;
+  c.aheadChild = kNone;
   c.lane = kNone;
   if (serialCount == kSerialLimit) RenumberSerials();
   c.serial = serialCount++;
@@ -184,13 +185,44 @@ void TweenEngine::BeginFrame() {
 }
 
 // Running tweens sit in records scattered through the pool: the update starts loading them some
-// records ahead of the one it works on.
+// records ahead of the one it works on. A sequence's steps hang off its record in turn, so they
+// are loaded in stages: its links once its record has come, then the step it drives first, then
+// the step beside that one (a shake's rotation, joined to its position).
+namespace {
+void Prefetch(const void* p, int lines) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i, 1);
+}
+}  // namespace
+
 void TweenEngine::LookAhead(size_t i, size_t count) const {
-  constexpr size_t kRecords = 24;
-  if (i + kRecords < count) {
-    const char* record = reinterpret_cast<const char*>(&pool->HotAt(SlotOf(active[i + kRecords])));
-    __builtin_prefetch(record, 1);
-    __builtin_prefetch(record + 64, 1);
+  constexpr size_t kRecords = 24, kLinks = 12, kSteps = 6, kSecondSteps = 3;
+  if (i + kRecords < count) Prefetch(&pool->HotAt(SlotOf(active[i + kRecords])), 2);
+  if (i + kLinks < count) {
+    const uint32_t slot = SlotOf(active[i + kLinks]);
+    if (pool->HotAt(slot).kind == Kind::Sequence) Prefetch(&pool->ColdAt(slot), 1);
+  }
+  auto firstStep = [&](uint32_t slot) {
+    if (pool->HotAt(slot).kind != Kind::Sequence) return kNone;
+    const Cold& c = pool->ColdAt(slot);
+    return c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
+  };
+  if (i + kSteps < count) {
+    const uint32_t step = firstStep(SlotOf(active[i + kSteps]));
+    if (step != kNone) {
+      Prefetch(&pool->HotAt(step), 2);
+      Prefetch(&pool->ColdAt(step), 2);
+    }
+  }
+  if (i + kSecondSteps < count) {
+    const uint32_t slot = SlotOf(active[i + kSecondSteps]);
+    const uint32_t step = firstStep(slot);
+    if (step != kNone) {
+      const uint32_t next = pool->ColdAt(step).nextSibling;
+      if (next != kNone && next != pool->ColdAt(slot).aheadChild) {
+        Prefetch(&pool->HotAt(next), 2);
+        Prefetch(&pool->ColdAt(next), 2);
+      }
+    }
   }
 }
 
@@ -240,6 +272,7 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
         continue;
       }
     }
+    if (h.kind == Kind::Sequence && StepSequence(slot, dt)) continue;
     Advance(slot, dt);
   }
   // Tweens made by callbacks during this pass run from the next update.

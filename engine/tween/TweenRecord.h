@@ -208,12 +208,16 @@ struct alignas(64) Cold {
   // Sequence: the first child a forward drive must look at; those before it are complete and stay
   // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
   uint32_t driveFrom = kNone;
+  // Sequence: the child where the last forward drive stopped, not yet reached, and its start, so
+  // the next drive stops there without reading that child's record. kNone: none known.
+  uint32_t aheadChild = kNone;
+  double aheadStart = 0;
   // Shakes
   uint32_t seed = 0;
-  Vec3 strength;
   float randomness = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
+  Vec3 strength;
   ShakeSegment shakeSegment;
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   float delay = 0;           // as set, applied again by Restart

@@ -169,10 +169,7 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
     case Kind::Empty:
       return true;
     case Kind::Sequence: {
-      double t = position;
-      if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
-      if (h.duration > 0 && h.ease != Ease::Unset && h.ease != Ease::Linear)
-        t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
+      const double t = TimelineAt(h, loop, position);
       Cold& c = pool->ColdAt(slot);
       double from = c.timeline;
       c.timeline = t;
@@ -188,6 +185,51 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
   return true;
 }
 
+// The time on a sequence's timeline at a position of one of its loops (yoyo loops run it back,
+// the sequence's ease bends it).
+double TweenEngine::TimelineAt(const Hot& h, int32_t loop, double position) {
+  double t = position;
+  if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
+  if (h.duration > 0 && h.ease != Ease::Unset && h.ease != Ease::Linear)
+    t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
+  return t;
+}
+
+// A top-level sequence in its steady run (started, forwards, past its delay, staying inside its
+// loop, its timeline moving forwards): what Advance would do, without its loop and end handling.
+// False, having changed nothing, when the step needs the general path.
+bool TweenEngine::StepSequence(uint32_t slot, double dt) {
+  Hot& h = pool->HotAt(slot);
+  constexpr uint16_t kChecked = kStarted | kBackwards | kComplete;
+  const double position = h.position + dt;
+  if ((h.flags & kChecked) != kStarted || h.delayLeft > 0 || !(position < h.duration)) return false;
+  const double t = TimelineAt(h, h.loop, position);
+  Cold& c = pool->ColdAt(slot);
+  if (t < c.timeline) return false;
+  h.position = position;
+  h.flags &= static_cast<uint16_t>(~kRewound);
+  const double from = c.timeline;
+  c.timeline = t;
+  DriveChildren(slot, from, t, true);
+  return true;
+}
+
+// A started value or shake step moving forwards inside its first loop, nowhere near an end: only
+// its value is written (Goto's loop, end and callback handling has nothing to do). False, having
+// changed nothing, when the step needs GotoChild.
+bool TweenEngine::StepChild(uint32_t child, double local) {
+  Hot& h = pool->HotAt(child);
+  constexpr uint16_t kChecked = kStarted | kTargetGone | kBackwards;
+  if (h.kind == Kind::Sequence || h.kind == Kind::Empty || (h.flags & kChecked) != kStarted || h.loop != 0 ||
+      !(local < h.duration) || !(local > h.position))
+    return false;
+  h.position = local;
+  h.flags &= static_cast<uint16_t>(~kRewound);
+  const bool isAlive = h.kind <= Kind::Quat ? ApplyValue(child, 0, local) : ApplyShake(child, local);
+  if (!isAlive) h.flags |= kTargetGone;  // the target is gone: a nested step stops writing
+  return true;
+}
+
 bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFiring) {
   const uint32_t generation = pool->HotAt(slot).generation;
   auto alive = [&] { return pool->HotAt(slot).generation == generation; };
@@ -198,14 +240,19 @@ bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFi
     bool isPrefixDone = true;
     uint32_t c = seq.driveFrom == kNone ? seq.firstChild : seq.driveFrom == kPastLast ? kNone : seq.driveFrom;
     for (; c != kNone; c = pool->ColdAt(c).nextSibling) {
+      if (c == seq.aheadChild && to < seq.aheadStart) break;
       const Cold& cc = pool->ColdAt(c);
-      if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
+      if (to < cc.startTime) {  // sorted by start: the rest lie ahead
+        seq.aheadChild = c;
+        seq.aheadStart = cc.startTime;
+        break;
+      }
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kComplete)) {
         double full = static_cast<double>(ch.duration) * ch.loops;
         double local = to - cc.startTime;
         if (local > full) local = full;
-        if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+        if (!StepChild(c, local) && (!GotoChild(c, local, true, isFiring) || !alive())) return false;
       }
       if (isPrefixDone) {
         isPrefixDone = (ch.flags & kComplete) && backwardDrives == drivesAtStart;
