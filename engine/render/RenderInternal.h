@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/BandWorkers.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
@@ -141,6 +142,12 @@ class RenderDevice {
   void SetDrawsWholeFrames(bool isOn) { isDrawingWholeFrames = isOn; }
   // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts).
   long LastDrawnArea() const { return lastDrawnArea; }
+  // Threads a screen in memory draws with, in bands of rows side by side (1: the main thread
+  // alone; 0, the default: one per core, at most kMaxDrawingThreads). Any count gives the same
+  // pixels; a frame with a draw that goes through SDL's own renderer draws on the main thread.
+  static constexpr int kMaxDrawingThreads = 8;
+  void SetDrawingThreads(int threads);
+  int DrawingThreads() const;
   // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
   void MarkExposed() { isExposed = true; }
   void WriteCaptures();
@@ -184,6 +191,13 @@ class RenderDevice {
   std::vector<PixelRect> damage;  // this frame's, when drawn in memory
   std::vector<SDL_Rect> presentRects;
   std::vector<Rect> clipStack;
+  std::unique_ptr<BandWorkers> bandWorkers;  // made on the first frame drawn in bands
+  std::vector<std::vector<Rect>> bandClips;  // one clip stack per band
+  int drawingThreads = 0;
+  // The threads and the bands' clip stacks, made before any frame so that frames allocate nothing.
+  void PrepareBands();
+  // Draws the frame's list into r (the whole screen when isWholeScreen), in bands when it can.
+  void DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips);
   int drawnWidth = 0, drawnHeight = 0;
   std::atomic<bool> isExposed{false};  // set from SDL's event watch
   bool isSkippingStill = false;

@@ -2,6 +2,7 @@
 // (the user interface), then grab requested captures and present.
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -35,7 +36,10 @@ Uint8 To255(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f,
 
 class SdlPainter : public Painter {
  public:
-  SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack) : device(d), renderer(d.GetRenderer()), clips(clipStack) {}
+  // isInBand: one of several bands drawn side by side, every draw through the own pixel loops
+  // (SDL's renderer is left alone: its clip is not set and nothing is flushed).
+  SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack, bool isInBand = false)
+      : device(d), renderer(d.GetRenderer()), clips(clipStack), isBand(isInBand) {}
 
   int Width() const override { return device.Width(); }
   int Height() const override { return device.Height(); }
@@ -152,6 +156,11 @@ class SdlPainter : public Painter {
     clip = isBaseWhole ? Rect{0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())} : base;
     Apply();
   }
+  // Runs SDL's queued draws, so that the pixels are all there before another painter draws.
+  void Finish() {
+    if (isSdlPending) SDL_RenderFlush(renderer);
+    isSdlPending = false;
+  }
   // Draws from here on stay inside r (until SetBase again), as if the screen were that big.
   void SetBase(PixelRect r) {
     base = {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
@@ -186,6 +195,7 @@ class SdlPainter : public Painter {
     return target;
   }
   void Apply() {
+    if (isBand) return;
     if (clips.empty() && isBaseWhole) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return;
@@ -204,7 +214,25 @@ class SdlPainter : public Painter {
   Rect base;
   bool isBaseWhole = true;
   bool isSdlPending = false;
+  bool isBand = false;
 };
+
+// Whether every draw of the list goes through the own pixel loops (the same choice SdlPainter::Draw
+// makes), so that bands of the screen can be drawn side by side without SDL's renderer.
+bool IsDrawnInMemoryOnly(const std::vector<DrawCommand>& commands) {
+  for (const DrawCommand& c : commands) {
+    if (c.kind != DrawCommand::Quad && c.kind != DrawCommand::SmoothQuad) continue;
+    if (To255(c.color.a) == 0) continue;
+    const bool hasPixels = c.texture && c.texture->GetImpl().pixels;
+    Vec2 u = c.tr - c.tl, v = c.bl - c.tl;
+    const bool isAxisAligned = std::fabs(u.y) < 0.01f && std::fabs(v.x) < 0.01f;
+    if (isAxisAligned && (!c.texture || hasPixels)) continue;
+    const bool isSmooth = c.kind == DrawCommand::SmoothQuad && c.texture;
+    if (!isSmooth && hasPixels) continue;
+    return false;
+  }
+  return true;
+}
 
 // Takes down a frame's draws instead of drawing them, so that a frame drawing exactly what the
 // last one drew (same pictures at the same versions, places, colours and clips) can be skipped.
@@ -306,14 +334,13 @@ void RenderDevice::DrawFrame() {
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
   if (!IsSoft() || isDrawingWholeFrames) isWhole = true;
-  SdlPainter sdl(*this, clipStack);
+  const bool isBanded = IsSoft() && DrawingThreads() > 1 && IsDrawnInMemoryOnly(frame);
   lastDrawnArea = isWhole ? static_cast<long>(width) * height : 0;
   if (isWhole) {
-    Replay(frame, sdl);
+    DrawRegion({0, 0, width, height}, true, isBanded, clipStack);
   } else {
     for (const PixelRect& r : damage) {
-      sdl.SetBase(r);
-      Replay(frame, sdl);
+      DrawRegion(r, false, isBanded, clipStack);
       lastDrawnArea += r.Area();
     }
   }
@@ -324,6 +351,50 @@ void RenderDevice::DrawFrame() {
   ++drawnFrames;
   if (!captures.empty()) GrabCaptures();
   Present(isWhole || wasExposed);
+}
+
+void RenderDevice::SetDrawingThreads(int threads) {
+  drawingThreads = std::clamp(threads, 0, kMaxDrawingThreads);
+  if (bandWorkers && bandWorkers->Count() < DrawingThreads()) bandWorkers.reset();
+  if (IsSoft()) PrepareBands();
+}
+
+void RenderDevice::PrepareBands() {
+  const int threads = DrawingThreads();
+  if (threads > 1 && !bandWorkers) bandWorkers = std::make_unique<BandWorkers>(threads);
+  if (bandClips.size() < static_cast<size_t>(2 * threads)) {
+    bandClips.resize(static_cast<size_t>(2 * threads));
+    for (std::vector<Rect>& clips : bandClips) clips.reserve(32);
+  }
+}
+
+int RenderDevice::DrawingThreads() const {
+  if (drawingThreads > 0) return drawingThreads;
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDrawingThreads);
+}
+
+void RenderDevice::DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips) {
+  // Bands of at least this many rows: thinner ones would spend more on walking the list than on
+  // drawing. Every pixel is drawn by the same draws in the same order whichever band it lies in,
+  // so the picture does not depend on the split.
+  constexpr int kBandRows = 48;
+  const int rows = r.y1 - r.y0;
+  int bands = isBanded ? std::min(2 * DrawingThreads(), rows / kBandRows) : 1;
+  if (bands > 1) PrepareBands();  // at once only if the count changed since the screen opened
+  if (bands > 1 && bandWorkers->Count() < 2) bands = 1;
+  if (bands <= 1) {
+    SdlPainter sdl(*this, clips);
+    if (!isWholeScreen) sdl.SetBase(r);
+    Replay(frame, sdl);
+    sdl.Finish();
+    return;
+  }
+  auto drawBand = [&](int i) {
+    SdlPainter band(*this, bandClips[static_cast<size_t>(i)], true);
+    band.SetBase({r.x0, r.y0 + rows * i / bands, r.x1, r.y0 + rows * (i + 1) / bands});
+    Replay(frame, band);
+  };
+  bandWorkers->Run(bands, drawBand);
 }
 
 void RenderDevice::Present(bool isWhole) {

@@ -110,6 +110,7 @@ bool RenderDevice::OpenMemoryScreen(int width, int height) {
   renderer = std::move(newRenderer);  // the old renderer goes before the picture it drew on
   target = std::move(newTarget);
   PrepareRenderer();
+  PrepareBands();
   return true;
 }
 
@@ -260,6 +261,9 @@ void Screen::RequestCapture(std::string path) {
 }
 
 uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }
+void Screen::SetDrawingThreads(int threads) {
+  if (RenderDevice::Current()) RenderDevice::Current()->SetDrawingThreads(threads);
+}
 long Screen::LastDrawnArea() { return RenderDevice::Current() ? RenderDevice::Current()->LastDrawnArea() : 0; }
 uint64_t Screen::StillFrames() { return RenderDevice::Current() ? RenderDevice::Current()->StillFrames() : 0; }
 

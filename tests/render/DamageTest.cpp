@@ -109,8 +109,9 @@ TEST(DamageTest, FindsWhatChangedBetweenTwoDrawLists) {
   }
 }
 
-// Frames with every kind of change, drawn where they changed, then drawn whole again: the two
-// pictures are the same to the last bit, and the first redrew only part of the screen.
+// Frames with every kind of change, drawn where they changed in bands on four threads, then drawn
+// whole on one: the two pictures are the same to the last bit, and the first redrew only part of
+// the screen.
 TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   Harness h;
   auto* camera = h.Add<Camera>("Main Camera");
@@ -143,7 +144,9 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
     p.PopClip();
   });
   RenderDevice& device = *RenderDevice::Current();
+  device.SetDrawingThreads(4);
   h.Step(2);
+  ASSERT_TRUE(IsSameDrawnWhole()) << "the first frame, drawn whole";
   long partialFrames = 0;
   std::vector<uint8_t> rgba(32 * 32 * 4, 255);
   for (frameNumber = 0; frameNumber < 120; ++frameNumber) {
