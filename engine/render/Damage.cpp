@@ -143,3 +143,54 @@ bool FindDamage(const std::vector<DrawCommand>& before, const std::vector<DrawCo
 }
 
 }  // namespace kp
+
+namespace kp {
+
+void FindCovers(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height,
+                std::vector<PixelRect>& covers, std::vector<uint8_t>& isStill) {
+  const PixelRect screen{0, 0, width, height};
+  covers.assign(after.size(), PixelRect{});
+  isStill.assign(after.size(), 0);
+  bool isSameShape = before.size() == after.size();
+  for (size_t i = 0; isSameShape && i < after.size(); ++i) isSameShape = before[i].kind == after[i].kind;
+  static thread_local std::vector<PixelRect> stack;
+  static thread_local std::vector<uint8_t> movedClips;  // per open clip: whether it moved
+  ClipWalk now(screen, stack);
+  movedClips.clear();
+  int openMoved = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    const DrawCommand& a = after[i];
+    const bool isSame = isSameShape && a == before[i];
+    switch (a.kind) {
+      case DrawCommand::Reset:
+        now.Reset();
+        movedClips.clear();
+        openMoved = 0;
+        break;
+      case DrawCommand::Clear:
+        covers[i] = screen;
+        isStill[i] = isSame;
+        break;
+      case DrawCommand::PushClip:
+        now.Push(a.source);
+        movedClips.push_back(!isSame);
+        openMoved += !isSame;
+        break;
+      case DrawCommand::PopClip:
+        now.Pop();
+        if (!movedClips.empty()) {
+          openMoved -= movedClips.back();
+          movedClips.pop_back();
+        }
+        break;
+      case DrawCommand::Quad:
+      case DrawCommand::SmoothQuad:
+        covers[i] = Intersect(CoverOf(a), Intersect(now.clip, screen));
+        if (covers[i].IsEmpty()) covers[i] = {};
+        isStill[i] = isSame && openMoved == 0;
+        break;
+    }
+  }
+}
+
+}  // namespace kp

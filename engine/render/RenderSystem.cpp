@@ -34,12 +34,16 @@ namespace {
 
 Uint8 To255(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+}  // namespace
+
 class SdlPainter : public Painter {
  public:
   // isInBand: one of several bands drawn side by side, every draw through the own pixel loops
   // (SDL's renderer is left alone: its clip is not set and nothing is flushed).
   SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack, bool isInBand = false)
-      : device(d), renderer(d.GetRenderer()), clips(clipStack), isBand(isInBand) {}
+      : device(d), renderer(d.GetRenderer()), clips(clipStack), surface(d.Target()), isBand(isInBand) {}
+  // The own pixel loops draw into this picture of the screen's size instead of the screen.
+  void DrawInto(SDL_Surface* picture) { surface = picture; }
 
   int Width() const override { return device.Width(); }
   int Height() const override { return device.Height(); }
@@ -185,7 +189,7 @@ class SdlPainter : public Painter {
   SoftTarget Target() {
     if (isSdlPending) SDL_RenderFlush(renderer);  // keep the order of draws
     isSdlPending = false;
-    SDL_Surface* screen = device.Target();
+    SDL_Surface* screen = surface;
     SoftTarget target{static_cast<uint32_t*>(screen->pixels), screen->pitch / 4, screen->w, screen->h};
     auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
     target.clipX0 = std::max(0, edge(clip.x));
@@ -214,13 +218,18 @@ class SdlPainter : public Painter {
   Rect base;
   bool isBaseWhole = true;
   bool isSdlPending = false;
+  SDL_Surface* surface;
   bool isBand = false;
 };
 
+namespace {
+
 // Whether every draw of the list goes through the own pixel loops (the same choice SdlPainter::Draw
 // makes), so that bands of the screen can be drawn side by side without SDL's renderer.
-bool IsDrawnInMemoryOnly(const std::vector<DrawCommand>& commands) {
-  for (const DrawCommand& c : commands) {
+bool IsDrawnInMemoryOnly(const std::vector<DrawCommand>& commands, const std::vector<uint8_t>* only = nullptr) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
+    if (only && !(*only)[i]) continue;
     if (c.kind != DrawCommand::Quad && c.kind != DrawCommand::SmoothQuad) continue;
     if (To255(c.color.a) == 0) continue;
     const bool hasPixels = c.texture && c.texture->GetImpl().pixels;
@@ -260,8 +269,17 @@ class RecordingPainter : public Painter {
   int width, height;
 };
 
-void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter) {
-  for (const DrawCommand& c : commands) {
+// Which draws a replay makes: all, only those a mask marks, or only the others (clips and resets
+// are always replayed, so that every draw keeps its clip).
+enum class Drawn { All, Marked, Unmarked };
+
+void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter, Drawn drawn = Drawn::All,
+            const std::vector<uint8_t>* mask = nullptr) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
+    if (drawn != Drawn::All && (c.kind == DrawCommand::Quad || c.kind == DrawCommand::SmoothQuad ||
+                                c.kind == DrawCommand::Clear) && ((*mask)[i] != 0) != (drawn == Drawn::Marked))
+      continue;
     switch (c.kind) {
       case DrawCommand::Quad: painter.DrawQuad(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
       case DrawCommand::SmoothQuad: painter.DrawQuadSmooth(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
@@ -334,6 +352,15 @@ void RenderDevice::DrawFrame() {
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
   if (!IsSoft() || isDrawingWholeFrames) isWhole = true;
+  // The draws that stood still are kept as one picture to copy from (not when drawing whole frames
+  // to check the drawing in parts against).
+  isUsingBackdrop = IsSoft() && !isDrawingWholeFrames && isKeepingStillDraws;
+  if (isUsingBackdrop) {
+    backdrop.Track(hasDrawn ? drawnFrame : frame, frame, width, height);
+    if (!hasDrawn) backdrop.Drop();
+    if (backdrop.WantsPicture()) MakeBackdrop();
+  }
+  lastCopiedArea = 0;
   const bool isBanded = IsSoft() && DrawingThreads() > 1 && IsDrawnInMemoryOnly(frame);
   lastDrawnArea = isWhole ? static_cast<long>(width) * height : 0;
   if (isWhole) {
@@ -373,6 +400,28 @@ int RenderDevice::DrawingThreads() const {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDrawingThreads);
 }
 
+void RenderDevice::MakeBackdrop() {
+  SDL_Surface* picture = backdrop.BeginPicture(width, height, target->format->format);
+  if (!picture || !IsDrawnInMemoryOnly(frame, &backdrop.Members())) return;
+  std::vector<Rect>& clips = bandClips.empty() ? clipStack : bandClips.front();
+  SdlPainter painter(*this, clips, true);
+  painter.DrawInto(picture);
+  Replay(frame, painter, Drawn::Marked, &backdrop.Members());
+  backdrop.SetReady();
+}
+
+void RenderDevice::DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter) {
+  if (isUsingBackdrop && backdrop.Serves(r)) {
+    backdrop.CopyInto(target.get(), r);
+    lastCopiedArea += r.Area();
+    painter.SetBase(r);
+    Replay(frame, painter, Drawn::Unmarked, &backdrop.Members());
+    return;
+  }
+  if (!isWholeScreen) painter.SetBase(r);
+  Replay(frame, painter);
+}
+
 void RenderDevice::DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips) {
   // Bands of at least this many rows: thinner ones would spend more on walking the list than on
   // drawing. Every pixel is drawn by the same draws in the same order whichever band it lies in,
@@ -384,15 +433,13 @@ void RenderDevice::DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, st
   if (bands > 1 && bandWorkers->Count() < 2) bands = 1;
   if (bands <= 1) {
     SdlPainter sdl(*this, clips);
-    if (!isWholeScreen) sdl.SetBase(r);
-    Replay(frame, sdl);
+    DrawPart(r, isWholeScreen, sdl);
     sdl.Finish();
     return;
   }
   auto drawBand = [&](int i) {
     SdlPainter band(*this, bandClips[static_cast<size_t>(i)], true);
-    band.SetBase({r.x0, r.y0 + rows * i / bands, r.x1, r.y0 + rows * (i + 1) / bands});
-    Replay(frame, band);
+    DrawPart({r.x0, r.y0 + rows * i / bands, r.x1, r.y0 + rows * (i + 1) / bands}, false, band);
   };
   bandWorkers->Run(bands, drawBand);
 }

@@ -264,6 +264,9 @@ uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::
 void Screen::SetDrawingThreads(int threads) {
   if (RenderDevice::Current()) RenderDevice::Current()->SetDrawingThreads(threads);
 }
+void Screen::SetKeepsStillDraws(bool isOn) {
+  if (RenderDevice::Current()) RenderDevice::Current()->SetKeepsStillDraws(isOn);
+}
 long Screen::LastDrawnArea() { return RenderDevice::Current() ? RenderDevice::Current()->LastDrawnArea() : 0; }
 uint64_t Screen::StillFrames() { return RenderDevice::Current() ? RenderDevice::Current()->StillFrames() : 0; }
 

@@ -109,8 +109,9 @@ TEST(DamageTest, FindsWhatChangedBetweenTwoDrawLists) {
   }
 }
 
-// Frames with every kind of change, drawn where they changed in bands on four threads, then drawn
-// whole on one: the two pictures are the same to the last bit, and the first redrew only part of
+// Frames with every kind of change, drawn where they changed in bands on four threads (copying
+// the still sprite and the clear from the backdrop where it serves), then drawn whole on one with
+// every draw: the two pictures are the same to the last bit, and the first redrew only part of
 // the screen.
 TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   Harness h;
@@ -130,6 +131,11 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   turner->sprite = white.get();
   turner->sortingOrder = 2;
   turner->GetTransform().SetPosition({-3, 1, 0});
+  // Still, above the mover's path: where they meet the backdrop (which holds it) cannot serve.
+  auto* over = h.Add<SpriteRenderer>("Over");
+  over->sprite = halves.get();
+  over->sortingOrder = 5;
+  over->GetTransform().SetPosition({-3, 0, 0});
   auto* screen = h.Add<SpriteRenderer>("Video");
   screen->sprite = video.get();
   screen->GetTransform().SetPosition({3, -2, 0});
@@ -147,7 +153,7 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   device.SetDrawingThreads(4);
   h.Step(2);
   ASSERT_TRUE(IsSameDrawnWhole()) << "the first frame, drawn whole";
-  long partialFrames = 0;
+  long partialFrames = 0, backdropFrames = 0;
   std::vector<uint8_t> rgba(32 * 32 * 4, 255);
   for (frameNumber = 0; frameNumber < 120; ++frameNumber) {
     float t = static_cast<float>(frameNumber);
@@ -162,9 +168,11 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
     if (frameNumber == 61) still->SetEnabled(true);
     h.Step();
     if (device.LastDrawnArea() < static_cast<long>(device.Width()) * device.Height()) ++partialFrames;
+    if (device.LastCopiedArea() > 0) ++backdropFrames;
     ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frameNumber;
   }
   EXPECT_GT(partialFrames, 100);
+  EXPECT_GT(backdropFrames, 40) << "parts copied from the draws that stood still";
   RemoveRenderPass(pass);
 }
 
