@@ -110,6 +110,7 @@ const TweenEngine::Hot* TweenEngine::Peek(Tween t) const {
 TweenEngine::Hot* TweenEngine::Find(Tween t) {
   if (!Peek(t)) return nullptr;
   if (pool->HotAt(t.index).flags & kInLane) LeaveLane(t.index);
+  EndStretch(t.index);
   return &pool->HotAt(t.index);
 }
 
@@ -194,15 +195,25 @@ void Prefetch(const void* p, int lines) {
 }
 }  // namespace
 
-void TweenEngine::LookAhead(size_t i, size_t count) const {
+[[gnu::always_inline]] inline void TweenEngine::LookAhead(size_t i, size_t count) const {
   constexpr size_t kRecords = 24, kLinks = 12, kSteps = 6, kSecondSteps = 3;
   if (i + kRecords < count) Prefetch(&pool->HotAt(SlotOf(active[i + kRecords])), 2);
   if (i + kLinks < count) {
     const uint32_t slot = SlotOf(active[i + kLinks]);
-    if (pool->HotAt(slot).kind == Kind::Sequence) Prefetch(&pool->ColdAt(slot), 1);
+    const Hot& h = pool->HotAt(slot);
+    if (h.kind == Kind::Sequence && (h.flags & kInStretch)) {
+      // A stretch names its moving steps in the record itself: load them at once.
+      const Stretch s = StretchOf(h);
+      for (uint32_t k = 0; k < s.count; ++k) {
+        Prefetch(&pool->HotAt(s.steps[k]), 2);
+        if (s.hasShake) Prefetch(&pool->ColdAt(s.steps[k]), 2);
+      }
+    } else if (h.kind == Kind::Sequence) {
+      Prefetch(&pool->ColdAt(slot), 1);
+    }
   }
   auto firstStep = [&](uint32_t slot) {
-    if (pool->HotAt(slot).kind != Kind::Sequence) return kNone;
+    if (pool->HotAt(slot).kind != Kind::Sequence || (pool->HotAt(slot).flags & kInStretch)) return kNone;
     const Cold& c = pool->ColdAt(slot);
     return c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
   };
@@ -272,7 +283,14 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
         continue;
       }
     }
-    if (h.kind == Kind::Sequence && StepSequence(slot, dt)) continue;
+    if (h.kind == Kind::Sequence) {
+      if ((flags & kInStretch) && StepStretch(slot, dt)) continue;
+      EndStretch(slot);
+      if (StepSequence(slot, dt)) {
+        BeginStretch(slot);
+        continue;
+      }
+    }
     Advance(slot, dt);
   }
   // Tweens made by callbacks during this pass run from the next update.
