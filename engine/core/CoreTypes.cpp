@@ -13,9 +13,10 @@ void RegisterCoreTypes(Registry& r) {
   r.Add<Component, Object>("Component").Operation("SetEnabled", &Component::SetEnabled);
   // Transform: position, rotation (Euler degrees) and scale, all local.
   r.Add<Transform, Component>("Transform")
-      .Field("position", &Transform::localPosition)
-      .Field("rotation", &Transform::localRotation)
-      .Field("scale", &Transform::localScale)
+      .Field("position", &Transform::localPosition, "local position (world units; for widgets canvas "
+          "units on top of the anchors)")
+      .Field("rotation", &Transform::localRotation, "local rotation, Euler degrees [x, y, z]")
+      .Field("scale", &Transform::localScale, "local scale")
       .Operation("SetAsLastSibling", &Transform::SetAsLastSibling)
       .Operation("SetAsFirstSibling", &Transform::SetAsFirstSibling);
   r.Add<Asset, Object>("Asset");

@@ -58,18 +58,20 @@ void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
 
 void Renderer::Register(Registry& r) {
   r.Add<Renderer, Component>("Renderer")
-      .Field("sortingLayer", &Renderer::sortingLayer)
-      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Description("base of world-space drawables: draw order")
+      .Field("sortingLayer", &Renderer::sortingLayer, "layers draw in ascending order")
+      .Field("sortingOrder", &Renderer::sortingOrder, "order within the layer")
       .Operation("SetSortingOrder", &Renderer::SetSortingOrder);
 }
 
 void SpriteRenderer::Register(Registry& r) {
   r.Add<SpriteRenderer, Renderer>("SpriteRenderer")
-      .Field("sprite", &SpriteRenderer::sprite)
-      .Field("color", &SpriteRenderer::color)
-      .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY)
-      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+      .Description("draws one picture centred on its object")
+      .Field("sprite", &SpriteRenderer::sprite, "the picture")
+      .Field("color", &SpriteRenderer::color, "tint and alpha")
+      .Field("flipX", &SpriteRenderer::flipX, "mirror left to right")
+      .Field("flipY", &SpriteRenderer::flipY, "mirror top to bottom")
+      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, "picture pixels per world unit")
       .Operation("SetSprite", &SpriteRenderer::SetSprite)
       .Operation("SetColor", &SpriteRenderer::SetColor)
       .Operation("SetAlpha", &SpriteRenderer::SetAlpha)

@@ -100,9 +100,12 @@ void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
 
 void Canvas::Register(Registry& r) {
   r.Add<Canvas, Component>("Canvas")
-      .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Description("the root of a user interface: scales a design made for referenceResolution to the "
+          "screen and draws its widgets above the sprites")
+      .Field("referenceResolution", &Canvas::referenceResolution, "design size in pixels")
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, "0 scales to match the width, 1 the "
+          "height, between a blend")
+      .Field("sortingOrder", &Canvas::sortingOrder, "canvases draw in ascending order");
 }
 
 void RectMask::Register(Registry& r) { r.Add<RectMask, Component>("RectMask"); }

@@ -1,0 +1,36 @@
+// Runs the kiteplay binary from a test, headless on scratch folders, collecting what it prints.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/harness/TempDir.h"
+
+namespace kp::test {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Runs a shell command line, collecting its stdout and stderr.
+inline RunResult RunCommand(const std::string& line) {
+  std::string command = line + " 2>&1";
+  RunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Runs the binary with the arguments (already quoted for the shell), headless on scratch folders.
+inline RunResult RunKiteplay(const TempDir& dir, const std::string& arguments) {
+  return RunCommand(std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") + " --cache-dir " +
+                    dir.File("cache") + " " + arguments);
+}
+
+}  // namespace kp::test
