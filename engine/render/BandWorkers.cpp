@@ -1,5 +1,6 @@
 #include "engine/render/BandWorkers.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace kp {
@@ -38,25 +39,28 @@ void BandWorkers::RunJobs(int n, Call jobCall, void* job) {
     ++round;
   }
   wake.notify_all();
-  Share(0);
+  Share(0, round);
+  const int participants = std::min(n, Count());
   std::unique_lock lock(mutex);
-  finished.wait(lock, [this] { return done == Count(); });
+  finished.wait(lock, [&] { return done == participants; });
   current = nullptr;
 }
 
-void BandWorkers::Share(int id) {
+void BandWorkers::Share(int id, unsigned forRound) {
   Call jobCall;
   void* job;
   int n;
   {
     std::lock_guard lock(mutex);
+    // A thread with no share in a run is not waited for, so it may come late, to a later run.
+    if (round != forRound || !current || id >= jobs) return;
     jobCall = call;
     job = current;
     n = jobs;
   }
   for (int i = id; i < n; i += Count()) jobCall(job, i);
   std::lock_guard lock(mutex);
-  if (++done == Count()) finished.notify_all();
+  if (++done == std::min(n, Count())) finished.notify_all();
 }
 
 void BandWorkers::Work(int id) {
@@ -68,7 +72,7 @@ void BandWorkers::Work(int id) {
       if (isStopping) return;
       seen = round;
     }
-    Share(id);
+    Share(id, seen);
   }
 }
 

@@ -32,7 +32,7 @@ class BandWorkers {
   using Call = void (*)(void*, int);
   void RunJobs(int n, Call call, void* job);
   void Work(int id);
-  void Share(int id);  // runs this thread's share of the current jobs
+  void Share(int id, unsigned forRound);  // runs this thread's share of that run's jobs
   std::vector<std::thread> workers;
   std::mutex mutex;
   std::condition_variable wake, finished;

@@ -245,6 +245,12 @@ class RenderDevice {
   void DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips);
   // One part of it with one painter: from the backdrop where it serves, else every draw.
   void DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter);
+  // The system renderer's texture holding the screen's picture, at the screen's size (made anew
+  // when the size changed); false when the renderer cannot draw into textures.
+  bool PreparePicture();
+  TexturePtr picture;
+  int pictureWidth = 0, pictureHeight = 0;
+  bool isPictureNew = false;
   // Draws the still draws into the backdrop's picture.
   void MakeBackdrop();
   Backdrop backdrop;

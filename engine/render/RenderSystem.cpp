@@ -153,7 +153,13 @@ class SdlPainter : public Painter {
       return;
     }
     SDL_SetRenderDrawColor(renderer, To255(c.r), To255(c.g), To255(c.b), 255);
-    SDL_RenderClear(renderer);
+    if (isBaseWhole) {
+      SDL_RenderClear(renderer);
+      return;
+    }
+    // Only the part being redrawn: SDL's clear would ignore the clip.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer, nullptr);
   }
   void Reset() {
     clips.clear();
@@ -351,7 +357,13 @@ void RenderDevice::DrawFrame() {
   bool isStill = !isWhole && damage.empty() && captures.empty() && !wasExposed;
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
-  if (!IsSoft() || isDrawingWholeFrames) isWhole = true;
+  // The system's renderer keeps the picture in a texture of its own and redraws only the damage
+  // into it, when it can draw into textures; a lost or new picture is drawn whole.
+  const bool isKeptPicture = !IsSoft() && PreparePicture();
+  if (isDrawingWholeFrames || (!IsSoft() && !isKeptPicture) || (isKeptPicture && (wasExposed || isPictureNew)))
+    isWhole = true;
+  isPictureNew = false;
+  if (isKeptPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
   // The draws that stood still are kept as one picture to copy from (not when drawing whole frames
   // to check the drawing in parts against).
   isUsingBackdrop = IsSoft() && !isDrawingWholeFrames && isKeepingStillDraws;
@@ -370,6 +382,11 @@ void RenderDevice::DrawFrame() {
       DrawRegion(r, false, isBanded, clipStack);
       lastDrawnArea += r.Area();
     }
+  }
+  if (isKeptPicture) {
+    SDL_SetRenderTarget(renderer.get(), nullptr);
+    SDL_RenderSetClipRect(renderer.get(), nullptr);
+    SDL_RenderCopy(renderer.get(), picture.get(), nullptr, nullptr);
   }
   frame.swap(drawnFrame);
   drawnWidth = width;
@@ -400,6 +417,18 @@ int RenderDevice::DrawingThreads() const {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDrawingThreads);
 }
 
+bool RenderDevice::PreparePicture() {
+  if (!window || !SDL_RenderTargetSupported(renderer.get())) return false;
+  if (picture && pictureWidth == width && pictureHeight == height) return true;
+  picture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!picture) return false;
+  SDL_SetTextureBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+  pictureWidth = width;
+  pictureHeight = height;
+  isPictureNew = true;
+  return true;
+}
+
 void RenderDevice::MakeBackdrop() {
   SDL_Surface* picture = backdrop.BeginPicture(width, height, target->format->format);
   if (!picture || !IsDrawnInMemoryOnly(frame, &backdrop.Members())) return;
@@ -426,9 +455,11 @@ void RenderDevice::DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, st
   // Bands of at least this many rows: thinner ones would spend more on walking the list than on
   // drawing. Every pixel is drawn by the same draws in the same order whichever band it lies in,
   // so the picture does not depend on the split.
+  // A small part is drawn on the main thread: waking the others would cost more than it saves.
   constexpr int kBandRows = 48;
+  constexpr long kBandedArea = 256 * 256;
   const int rows = r.y1 - r.y0;
-  int bands = isBanded ? std::min(2 * DrawingThreads(), rows / kBandRows) : 1;
+  int bands = isBanded && r.Area() >= kBandedArea ? std::min(2 * DrawingThreads(), rows / kBandRows) : 1;
   if (bands > 1) PrepareBands();  // at once only if the count changed since the screen opened
   if (bands > 1 && bandWorkers->Count() < 2) bands = 1;
   if (bands <= 1) {

@@ -216,8 +216,11 @@ Color RenderDevice::ReadPixel(int x, int y) {
     SDL_memcpy(&value, p, 4);
     SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   } else {
+    // The kept picture holds the frame; what the window shows after presenting is undefined.
+    if (picture) SDL_SetRenderTarget(renderer.get(), picture.get());
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    if (picture) SDL_SetRenderTarget(renderer.get(), nullptr);
   }
   return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
 }
