@@ -19,7 +19,7 @@ bool IsDraw(const DrawCommand& c) {
 
 void Backdrop::Track(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width,
                      int height) {
-  FindCovers(before, after, width, height, covers, isStill);
+  FindCovers(before, after, width, height, covers, isStill, hidden);
   const bool isSameShape = stillFor.size() == after.size() && picture && picture->w == width && picture->h == height;
   // A new shape starts every command's count afresh (FindCovers calls nothing still then).
   if (stillFor.size() != after.size()) stillFor.assign(after.size(), 0);
@@ -51,6 +51,13 @@ SDL_Surface* Backdrop::BeginPicture(int width, int height, uint32_t format) {
   }
   for (size_t i = 0; i < stillFor.size(); ++i) isMember[i] = !covers[i].IsEmpty() && stillFor[i] >= kStillFrames;
   return picture.get();
+}
+
+size_t Backdrop::LastOverwriting(PixelRect r) const {
+  for (size_t i = hidden.size(); i-- > 0;)
+    if (hidden[i].x0 <= r.x0 && hidden[i].y0 <= r.y0 && hidden[i].x1 >= r.x1 && hidden[i].y1 >= r.y1 && !r.IsEmpty())
+      return i;
+  return kNoDraw;
 }
 
 bool Backdrop::Serves(PixelRect r) const {

@@ -18,8 +18,10 @@ bool FindDamage(const std::vector<DrawCommand>& before, const std::vector<DrawCo
 // Fills `covers` with, for each command of the list, every pixel it can colour on a width x height
 // screen (its corners with a pixel to spare, inside its clip; the screen for a clear; empty for
 // clips and resets), and `isStill` with whether each draw and clear is the same as in `before` in
-// a clip that is the same too (all false when the lists differ in shape).
+// a clip that is the same too (all false when the lists differ in shape), and `hidden` with the
+// pixels each draw surely overwrites whatever lay there (an upright opaque picture drawn plain by
+// nearest pixel, or an opaque fill, outside any clip; empty otherwise).
 void FindCovers(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height,
-                std::vector<PixelRect>& covers, std::vector<uint8_t>& isStill);
+                std::vector<PixelRect>& covers, std::vector<uint8_t>& isStill, std::vector<PixelRect>& hidden);
 
 }  // namespace kp

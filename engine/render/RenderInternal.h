@@ -113,6 +113,7 @@ struct PixelRect {
 //   Serves(r)        whether the picture can stand for the members in r
 //   CopyInto(target, r)  the picture's pixels in r onto the target
 //   IsMember(i)      command i is drawn in the picture
+//   LastOverwriting(r)  the last draw that overwrites every pixel of r, whatever lay there
 class Backdrop {
  public:
   static constexpr uint16_t kStillFrames = 30;
@@ -126,10 +127,13 @@ class Backdrop {
   bool Serves(PixelRect r) const;
   void CopyInto(SDL_Surface* target, PixelRect r) const;
   bool IsMember(size_t i) const { return isReady && isMember[i]; }
+  // The last draw that overwrites every pixel of r (kNoDraw: none), so drawing r may start there.
+  static constexpr size_t kNoDraw = ~size_t{0};
+  size_t LastOverwriting(PixelRect r) const;
   const std::vector<uint8_t>& Members() const { return isMember; }
 
  private:
-  std::vector<PixelRect> covers;
+  std::vector<PixelRect> covers, hidden;
   std::vector<uint8_t> isStill;
   std::vector<uint16_t> stillFor;  // frames each command has stood still
   std::vector<uint8_t> isMember;

@@ -280,8 +280,8 @@ class RecordingPainter : public Painter {
 enum class Drawn { All, Marked, Unmarked };
 
 void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter, Drawn drawn = Drawn::All,
-            const std::vector<uint8_t>* mask = nullptr) {
-  for (size_t i = 0; i < commands.size(); ++i) {
+            const std::vector<uint8_t>* mask = nullptr, size_t from = 0) {
+  for (size_t i = from; i < commands.size(); ++i) {
     const DrawCommand& c = commands[i];
     if (drawn != Drawn::All && (c.kind == DrawCommand::Quad || c.kind == DrawCommand::SmoothQuad ||
                                 c.kind == DrawCommand::Clear) && ((*mask)[i] != 0) != (drawn == Drawn::Marked))
@@ -440,6 +440,14 @@ void RenderDevice::MakeBackdrop() {
 }
 
 void RenderDevice::DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter) {
+  // What lies under a draw that overwrites all of r is not drawn (a video under its letterbox).
+  const size_t from = isUsingBackdrop ? backdrop.LastOverwriting(r) : Backdrop::kNoDraw;
+  if (from != Backdrop::kNoDraw) {
+    painter.SetBase(r);
+    painter.Reset();
+    Replay(frame, painter, Drawn::All, nullptr, from);
+    return;
+  }
   if (isUsingBackdrop && backdrop.Serves(r)) {
     backdrop.CopyInto(target.get(), r);
     lastCopiedArea += r.Area();

@@ -176,5 +176,35 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   RemoveRenderPass(pass);
 }
 
+// An opaque picture across the screen (a video between letterbox bars) drawn over a changing
+// background in bands on four threads: the bands it covers skip what lies under it, the bands at
+// its edges (which fall at fractions of a pixel, moving) draw it all, and every frame matches the
+// frame drawn whole on one thread.
+TEST(DamageTest, APartUnderAnOpaquePictureSkipsWhatLiesBelowItAndMatchesTheWholeFrame) {
+  Harness h;
+  auto* camera = h.Add<Camera>("Main Camera");
+  Color left = kRed;
+  std::unique_ptr<Texture> video = SolidTexture(64, 36, {0, 0.5f, 1, 1}, &left);
+  std::unique_ptr<Texture> white = SolidTexture(32, 32, kWhite);
+  auto* under = h.Add<SpriteRenderer>("Under");
+  under->sprite = white.get();
+  under->GetTransform().SetLocalScale({30, 30, 1});
+  auto* screen = h.Add<SpriteRenderer>("Video");
+  screen->sprite = video.get();
+  screen->sortingOrder = 1;
+  RenderDevice& device = *RenderDevice::Current();
+  device.SetDrawingThreads(4);
+  for (int frame = 0; frame < 90; ++frame) {
+    const float t = static_cast<float>(frame);
+    camera->backgroundColor = {0.1f + 0.008f * t, 0.2f, 0.3f, 1};  // a new clear: drawn whole, in bands
+    under->color = {1, 1, 1, 0.3f + 0.005f * t};
+    // Wider than the screen, about half its height, its edges moving by fractions of a pixel.
+    screen->GetTransform().SetPosition({0.013f * t, -1.3f + 0.0137f * t, 0});
+    screen->GetTransform().SetLocalScale({40, 6.3f + 0.011f * t, 1});
+    h.Step();
+    ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace kp::test
