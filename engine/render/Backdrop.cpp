@@ -29,7 +29,9 @@ void Backdrop::Track(const std::vector<DrawCommand>& before, const std::vector<D
   }
   if (!isSameShape) isReady = false;
   hasStillClear = hasStillDraw = false;
+  isClear.resize(after.size());
   for (size_t i = 0; i < after.size(); ++i) {
+    isClear[i] = after[i].kind == DrawCommand::Clear;
     if (!IsDraw(after[i])) continue;
     if (isStill[i]) {
       if (stillFor[i] < kStillFrames) ++stillFor[i];
@@ -39,6 +41,14 @@ void Backdrop::Track(const std::vector<DrawCommand>& before, const std::vector<D
       stillFor[i] = 0;
       if (isMember[i]) isReady = false;  // a draw in the picture changed
     }
+  }
+}
+
+void Backdrop::CountStill() {
+  for (size_t i = 0; i < stillFor.size(); ++i) {
+    if (covers[i].IsEmpty()) continue;  // clips, resets and draws off the screen
+    if (stillFor[i] < kStillFrames) ++stillFor[i];
+    if (stillFor[i] >= kStillFrames) (isClear[i] ? hasStillClear : hasStillDraw) = true;
   }
 }
 

@@ -107,6 +107,7 @@ struct PixelRect {
 // clip the same too). A damaged part whose members all come before every other draw that can
 // touch it is the picture's pixels there, then the other draws: the same pixels as drawing all.
 //   Track(before, after, w, h)  each frame, before drawing: stillness, and whether the picture holds
+//   CountStill()     instead, for a frame whose list equals the last one
 //   WantsPicture()  the picture is not there, and the clear and some draw have stood still
 //   BeginPicture(w, h)  makes the still draws members; the picture to draw them into (null: none)
 //   SetReady()       the members are drawn into the picture
@@ -119,6 +120,9 @@ class Backdrop {
   static constexpr uint16_t kStillFrames = 30;
 
   void Track(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height);
+  // A frame whose list equals the last one: every draw has stood still one frame more.
+  void CountStill();
+  bool IsTracking(size_t commands) const { return stillFor.size() == commands && covers.size() == commands; }
   bool IsReady() const { return isReady; }
   bool WantsPicture() const;
   SDL_Surface* BeginPicture(int width, int height, uint32_t format);
@@ -134,7 +138,7 @@ class Backdrop {
 
  private:
   std::vector<PixelRect> covers, hidden;
-  std::vector<uint8_t> isStill;
+  std::vector<uint8_t> isStill, isClear;
   std::vector<uint16_t> stillFor;  // frames each command has stood still
   std::vector<uint8_t> isMember;
   SurfacePtr picture;

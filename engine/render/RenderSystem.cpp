@@ -367,13 +367,16 @@ void RenderDevice::DrawFrame() {
   // The draws that stood still are kept as one picture to copy from (not when drawing whole frames
   // to check the drawing in parts against).
   isUsingBackdrop = IsSoft() && !isDrawingWholeFrames && isKeepingStillDraws;
-  if (isUsingBackdrop) {
+  if (isUsingBackdrop && !isWhole && damage.empty() && backdrop.IsTracking(frame.size())) {
+    backdrop.CountStill();  // the same list as last frame: nothing to draw, only time passing
+    if (backdrop.WantsPicture()) MakeBackdrop();
+  } else if (isUsingBackdrop) {
     backdrop.Track(hasDrawn ? drawnFrame : frame, frame, width, height);
     if (!hasDrawn) backdrop.Drop();
     if (backdrop.WantsPicture()) MakeBackdrop();
   }
   lastCopiedArea = 0;
-  const bool isBanded = IsSoft() && DrawingThreads() > 1 && IsDrawnInMemoryOnly(frame);
+  const bool isBanded = IsSoft() && (isWhole || !damage.empty()) && DrawingThreads() > 1 && IsDrawnInMemoryOnly(frame);
   lastDrawnArea = isWhole ? static_cast<long>(width) * height : 0;
   if (isWhole) {
     DrawRegion({0, 0, width, height}, true, isBanded, clipStack);
@@ -440,9 +443,10 @@ void RenderDevice::MakeBackdrop() {
 }
 
 void RenderDevice::DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter) {
-  // What lies under a draw that overwrites all of r is not drawn (a video under its letterbox).
+  // What lies under a draw that overwrites all of r is not drawn (a video under its letterbox),
+  // unless that draw is kept in the backdrop itself (a sky): copying it is cheaper still.
   const size_t from = isUsingBackdrop ? backdrop.LastOverwriting(r) : Backdrop::kNoDraw;
-  if (from != Backdrop::kNoDraw) {
+  if (from != Backdrop::kNoDraw && !(backdrop.IsMember(from) && backdrop.Serves(r))) {
     painter.SetBase(r);
     painter.Reset();
     Replay(frame, painter, Drawn::All, nullptr, from);
