@@ -4,6 +4,7 @@
 
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "tests/minigame/BalloonsTestSupport.h"
 
 namespace kp::test {
@@ -111,6 +112,26 @@ TEST_P(ScreenShapesTest, HomeKeepsItsButtonsListAndPopupsOnScreen) {
     if (rect && card->GetObject().IsActiveInHierarchy() && rect->ScreenRect().x < first.x) first = rect->ScreenRect();
   }
   EXPECT_TRUE(Inside(first, screen, kSlack)) << "first card " << Show(first);
+
+  // The top bar keeps its design sizes: targets of at least 160 canvas units on every shape.
+  const float unit = game.h.Find("Canvas")->GetComponent<Canvas>()->ScaleFactor();
+  for (const char* path : {"Canvas/TopBar/LanguageButton", "Canvas/TopBar/GamesButton", "Canvas/TopBar/ParentsButton"}) {
+    const Rect r = WidgetRect(game, path);
+    EXPECT_GE(std::min(r.width, r.height) / unit, 160 - 0.5f) << path;
+  }
+  // Upright, the cards grow to use the width (the next one peeking in at the side) and the list sits
+  // below the middle, within the thumb's reach; lying down they keep the design's 880 x 660.
+  const bool isPortrait = screen.height > screen.width;
+  if (isPortrait) {
+    EXPECT_GE(first.width, 0.64f * screen.width) << "first card " << Show(first);
+    const float middle = first.y + first.height / 2;
+    EXPECT_GE(middle, 0.5f * screen.height) << Show(first);
+    EXPECT_LE(middle, 0.7f * screen.height) << Show(first);
+    EXPECT_LT(first.x + first.width + 48 * unit, screen.width) << "the next card shows at the side";
+  } else {
+    EXPECT_NEAR(first.width / unit, 880, 1);
+    EXPECT_NEAR(first.height / unit, 660, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest,
