@@ -1,4 +1,4 @@
-// The home screen and the Balloons game on the screen shapes of tablets and phones, both ways up
+// The home screen, the launch popups and the Balloons game on the screen shapes of tablets and phones, both ways up
 // (4:3, 16:10, 16:9, 19.5:9): what matters is inside the screen and the background covers it.
 #include <algorithm>
 
@@ -131,6 +131,25 @@ TEST_P(ScreenShapesTest, HomeKeepsItsButtonsListAndPopupsOnScreen) {
   } else {
     EXPECT_NEAR(first.width / unit, 880, 1);
     EXPECT_NEAR(first.height / unit, 660, 1);
+  }
+}
+
+// The launch scene's download and failure popups, grown to full size, fit every shape: its canvas
+// keeps the home canvas's safe area.
+TEST_P(ScreenShapesTest, TheLaunchPopupsFitTheScreen) {
+  if (DemoDir().empty()) GTEST_SKIP() << "no demo media (scripts/make-demo-content makes it)";
+  GameScene game(GetParam());
+  game.h.GetEngine().Assets().Mount(DemoDir());
+  auto& scenes = game.h.GetEngine().Scenes();
+  ASSERT_TRUE(scenes.LoadBuildList(game.h.GetEngine().Assets().ResolvePath("build.json")));
+  ASSERT_TRUE(scenes.LoadScene("Preloader"));
+  game.h.Step();
+  const Rect screen = ScreenRect();
+  for (const char* path : {"Canvas/DownloadPopup/Window", "Canvas/FailedPopup/Window"}) {
+    Transform& window = game.h.Find(path)->GetTransform();
+    window.SetLocalScale({1, 1, 1});
+    const Rect r = WidgetRect(game, path);
+    EXPECT_TRUE(Inside(r, screen, kSlack)) << path << " " << Show(r) << " on " << GetParam();
   }
 }
 
