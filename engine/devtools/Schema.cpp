@@ -247,4 +247,8 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
           {"$defs", defs}};
 }
 
+std::string FileSchemaText(const Registry& registry, const AssetStore& assets) {
+  return MakeFileSchema(registry, assets).dump(1) + "\n";
+}
+
 }  // namespace kp
