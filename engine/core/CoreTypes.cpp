@@ -9,7 +9,9 @@ namespace kp {
 
 void RegisterCoreTypes(Registry& r) {
   // Scene objects are event targets too ("SetActive"), so they are registered like components.
-  r.Add<SceneObject, Object>("SceneObject").Operation("SetActive", &SceneObject::SetActive);
+  r.Add<SceneObject, Object>("SceneObject")
+      .Operation("SetActive", &SceneObject::SetActive)
+      .Operation("Destroy", &SceneObject::DestroySelf, "removes the object and its children at the end of the frame");
   r.Add<Component, Object>("Component").Operation("SetEnabled", &Component::SetEnabled);
   // Transform: position, rotation (Euler degrees) and scale, all local.
   r.Add<Transform, Component>("Transform")

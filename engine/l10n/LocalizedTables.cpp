@@ -95,10 +95,26 @@ Texture* PictureTable::Picture(std::string_view key, std::string_view language) 
   return picture ? picture->Get() : nullptr;
 }
 
+AudioClip* SoundTable::Find(std::string_view key, std::string_view language) const {
+  const Ref<AudioClip>* clip = FindEntry(clips, key, language);
+  return clip ? clip->Get() : nullptr;
+}
+
+AudioClip* SoundTable::Clip(std::string_view key, std::string_view language) const {
+  const Ref<AudioClip>* clip = Resolve(clips, key, language, path, reported);
+  return clip ? clip->Get() : nullptr;
+}
+
 void StringTable::Register(Registry& r) { r.Add<StringTable, DataAsset>("StringTable").Field("texts", &StringTable::texts); }
 
 void PictureTable::Register(Registry& r) {
   r.Add<PictureTable, DataAsset>("PictureTable").Field("pictures", &PictureTable::pictures);
+}
+
+void SoundTable::Register(Registry& r) {
+  r.Add<SoundTable, DataAsset>("SoundTable")
+      .Description("one sound clip per key and language (spoken words)")
+      .Field("clips", &SoundTable::clips, "{KEY: {LANGUAGE: clip path}}");
 }
 
 }  // namespace kp

@@ -56,6 +56,45 @@ void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
                    view.WorldToScreen(corners[2]), color);
 }
 
+namespace {
+int Depth(const Transform* t) {
+  int depth = 0;
+  for (; t->Parent(); t = t->Parent()) ++depth;
+  return depth;
+}
+}  // namespace
+
+bool Renderer::IsDrawnAfter(const Renderer& a, const Renderer& b) {
+  if (SortsBefore(b, a)) return true;
+  if (SortsBefore(a, b)) return false;
+  const Transform* ta = &a.GetTransform();
+  const Transform* tb = &b.GetTransform();
+  if (ta == tb) {  // one object: component order
+    for (const auto& c : a.GetObject().Components()) {
+      if (c.get() == &a) return false;
+      if (c.get() == &b) return true;
+    }
+    return false;
+  }
+  // Depth-first order without building paths: lift the deeper one to the other's depth; an ancestor
+  // comes first; otherwise the sibling order where the two lines meet decides.
+  int da = Depth(ta), db = Depth(tb);
+  for (; da > db; --da) {
+    ta = ta->Parent();
+    if (ta == tb) return true;  // b is an ancestor of a: a comes later
+  }
+  for (; db > da; --db) {
+    tb = tb->Parent();
+    if (tb == ta) return false;
+  }
+  while (ta->Parent() != tb->Parent()) {
+    ta = ta->Parent();
+    tb = tb->Parent();
+  }
+  if (ta->GetObject().GetScene() != tb->GetObject().GetScene()) return false;
+  return ta->SiblingIndex() > tb->SiblingIndex();
+}
+
 void Renderer::Register(Registry& r) {
   r.Add<Renderer, Component>("Renderer")
       .Description("base of world-space drawables: draw order")

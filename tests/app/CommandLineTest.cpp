@@ -18,8 +18,8 @@
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
-#include "tests/harness/Harness.h"
 #include "tests/app/RunKiteplay.h"
+#include "tests/harness/Harness.h"
 #include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {

@@ -28,8 +28,11 @@ inline RunResult RunCommand(const std::string& line) {
 }
 
 // Runs the binary with the arguments (already quoted for the shell), headless on scratch folders.
-inline RunResult RunKiteplay(const TempDir& dir, const std::string& arguments) {
-  return RunCommand(std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") + " --cache-dir " +
+// With a time limit (seconds of the wall clock) a run still going then is ended: exit code 124.
+inline constexpr int kTimedOut = 124;
+inline RunResult RunKiteplay(const TempDir& dir, const std::string& arguments, int timeLimit = 0) {
+  return RunCommand((timeLimit > 0 ? "timeout -k 5 " + std::to_string(timeLimit) + " " : std::string()) +
+                    std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") + " --cache-dir " +
                     dir.File("cache") + " " + arguments);
 }
 
