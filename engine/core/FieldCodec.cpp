@@ -260,21 +260,13 @@ void WriteRecord(const void* recordKey, const void* record, nlohmann::json& out)
   out = std::move(fields);
 }
 
-namespace {
-std::string ObjectPath(const SceneObject& o) {
-  std::string path = o.name;
-  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
-  return path;
-}
-}  // namespace
-
 void WriteObjectRef(const SceneObject* o, nlohmann::json& out) {
-  out = o ? nlohmann::json(ObjectPath(*o)) : nlohmann::json();
+  out = o ? nlohmann::json(PathOf(*o)) : nlohmann::json();
 }
 
 void WriteComponentRef(const Component* c, nlohmann::json& out) {
   if (!c) out = nullptr;
-  else out = {{"object", ObjectPath(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+  else out = {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
 }
 
 void WriteAssetRef(const Object* asset, nlohmann::json& out) {
