@@ -6,24 +6,29 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/JsonPosition.h"
 
 namespace kp {
 
+Prefab::Prefab() : root(std::make_unique<nlohmann::json>()) {}
+Prefab::~Prefab() = default;
+
 AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
   RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
     std::string text;
     auto prefab = std::make_unique<Prefab>();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefab->root, error)) return nullptr;
-    if (prefab->root.is_object() && prefab->root.contains("objects") && prefab->root["objects"].is_array() &&
-        prefab->root["objects"].size() == 1) {
-      nlohmann::json only = std::move(prefab->root["objects"][0]);
-      prefab->root = std::move(only);
+    nlohmann::json& root = prefab->Root();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, root, error)) return nullptr;
+    if (root.is_object() && root.contains("objects") && root["objects"].is_array() && root["objects"].size() == 1) {
+      nlohmann::json only = std::move(root["objects"][0]);
+      root = std::move(only);
       prefab->sourcePrefix = {"objects", "0"};
     }
     prefab->sourceText = std::move(text);
-    if (!prefab->root.is_object()) {
+    if (!root.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
     }

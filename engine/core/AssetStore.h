@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
@@ -20,10 +20,18 @@ namespace kp {
 // A reusable tree of objects in the scene-file format.
 class Prefab : public Asset {
  public:
-  nlohmann::json root;  // one object entry
+  Prefab();
+  ~Prefab() override;
+  // One object entry. (Held by pointer: the many files that include this header then need only
+  // the JSON library's forward declarations.)
+  nlohmann::json& Root() { return *root; }
+  const nlohmann::json& Root() const { return *root; }
   // The file's text, and where root sits in it, for the line and column of build errors.
   std::string sourceText;
   std::vector<std::string> sourcePrefix;
+
+ private:
+  std::unique_ptr<nlohmann::json> root;
 };
 
 class AssetStore {

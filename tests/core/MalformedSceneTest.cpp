@@ -1,6 +1,8 @@
 // Malformed scene data that used to abort or exhaust the stack: each is refused with one clear line.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
