@@ -1,6 +1,6 @@
 #include "app/home/HomeScreen.h"
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "app/home/LevelButton.h"
 #include "app/home/LevelsListAdapter.h"
 #include "app/home/ReviewPrompt.h"

@@ -11,7 +11,7 @@
 #include "engine/Boot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/media/MediaDisplay.h"
+#include "engine/mediaui/MediaDisplay.h"
 #include "engine/media/MediaPlayback.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/render/Screen.h"

@@ -6,7 +6,7 @@
 #include "engine/core/ModuleContext.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ReviewDialog.h"
+#include "engine/review/ReviewDialog.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace kp {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "app/home/LevelButton.h"
 #include "app/home/ReviewPrompt.h"
 #include "app/home/ScrollViewItemHolder.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "app/home/ReviewPrompt.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/SceneObject.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "app/home/HomeTypes.h"
 #include "app/home/UserData.h"
 #include "engine/core/Registry.h"
