@@ -358,7 +358,6 @@ ContentCatalog::~ContentCatalog() {
 
 ContentCatalog* ContentCatalog::Current() { return current; }
 const std::string& ContentCatalog::Location() const { return impl->options.location; }
-const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
 void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }

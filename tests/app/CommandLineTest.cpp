@@ -46,7 +46,6 @@ TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
   TempDir dir;
   OptionRegistry flags;
   RegisterBootOptions(flags);
-  app::RegisterAppOptions(flags);
   for (const char* help : {"--help", "-h"}) {
     RunResult run = RunKiteplay(dir, help);
     EXPECT_EQ(run.exitCode, 0) << help;
@@ -207,7 +206,6 @@ std::map<std::string, std::string> ReadmeFlags() {
 TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
   OptionRegistry flags;
   RegisterBootOptions(flags);
-  app::RegisterAppOptions(flags);
   std::map<std::string, std::string> registered;
   for (const OptionSpec& declaration : flags.All())
     registered[declaration.flag + (declaration.valueName.empty() ? "" : " " + declaration.valueName)] = declaration.help;
