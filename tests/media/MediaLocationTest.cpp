@@ -23,7 +23,7 @@ TEST(MediaLocation, AcceptsUrlsAndAbsolutePathsOnly) {
       {"/data/logo.mp4", true, false, "file:/data/logo.mp4"},
       {"/odd:name.mp4", true, false, "file:/odd:name.mp4"},
       {"", false, false, "no media location"},
-      {"http:///nohost.mp4", false, false, "has no host"},
+      {"http:///nohost.mp4", false, false, "has no host name"},
       {"file://relative/x.mp4", false, false, "names no absolute path"},
       {"file:///bad%zzescape.mp4", false, false, "broken %-escape"},
       {"ftp://example.test/a.mp4", false, false, "unsupported scheme"},
