@@ -92,14 +92,14 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (c->isEnabled && IsActiveInHierarchy() && !c->isLive) Engine::Current().ComponentBecameLive(c);
 }
 
-SceneObject* Scene::Find(std::string_view path) const {
-  while (path.starts_with('/')) path.remove_prefix(1);
-  size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
+SceneObject* Scene::Find(std::string_view objectPath) const {
+  while (objectPath.starts_with('/')) objectPath.remove_prefix(1);
+  size_t slash = objectPath.find('/');
+  std::string_view first = objectPath.substr(0, slash);
   for (Transform* r : roots) {
     if (r->GetObject().name != first) continue;
     if (slash == std::string_view::npos) return &r->GetObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->GetObject();
+    if (Transform* t = r->Find(objectPath.substr(slash + 1))) return &t->GetObject();
   }
   return nullptr;
 }

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"ANearerPlainColliderHidesNothing", kPlainNear + "," + TouchTest::Element("far", 0.9f, 0.3f),
                    {"far:Started", "far:Finished"}},
         SearchCase{"OutsideTheCircleNothingIsFound", TouchTest::Element("far", 3, 0), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TouchTest, PositionsPassedOnAreScreenPixelsWithZeroDepth) {
   Build(Element("ball", 0, 0));
