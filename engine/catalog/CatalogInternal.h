@@ -195,7 +195,7 @@ struct ContentCatalog::Impl {
   void Unhold(const std::string& path);
   void Succeed(AsyncOperation& op);
   // Completes op as failed and calls the global hook; logs the error when shouldLog.
-  void Fail(AsyncOperation& op, OperationException::Ptr error, bool shouldLog);
+  void Fail(AsyncOperation& op, const OperationException::Ptr& error, bool shouldLog);
   void CallHook(const AsyncOperation& op, const OperationException& error);
   void AddTask(std::unique_ptr<Task> task);
   void PruneInstances();

@@ -303,7 +303,7 @@ void ContentCatalog::Impl::Succeed(AsyncOperation& op) {
   CatalogOperationAccess::Complete(op, AsyncOperationStatus::Succeeded, nullptr);
 }
 
-void ContentCatalog::Impl::Fail(AsyncOperation& op, OperationException::Ptr error, bool shouldLog) {
+void ContentCatalog::Impl::Fail(AsyncOperation& op, const OperationException::Ptr& error, bool shouldLog) {
   CatalogOperationAccess::Complete(op, AsyncOperationStatus::Failed, error);
   if (shouldLog) Log::Error("Content catalogue: " + error->Message());
   CallHook(op, *error);

@@ -39,13 +39,14 @@ bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, Load
 bool ReadObjectRef(const nlohmann::json& v, LoadContext& c, std::function<void(SceneObject*)> assign);
 bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
                       std::function<bool(Component*)> assign);
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign);
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign);
 bool ReadFloats(const nlohmann::json& v, LoadContext& c, float* out, int minCount, int maxCount, const char* what);
 bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out);
 
 template <class T, class = void>
 struct FieldCodec;
 
+// NOLINTBEGIN(bugprone-macro-parentheses): T is a type and NAME a string literal
 #define KP_NUMBER_CODEC(T, NAME, CHECK)                                             \
   template <>                                                                       \
   struct FieldCodec<T> {                                                            \
@@ -56,6 +57,7 @@ struct FieldCodec;
       return true;                                                                  \
     }                                                                               \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 KP_NUMBER_CODEC(bool, "bool", v.is_boolean())
 KP_NUMBER_CODEC(int32_t, "int", v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
 KP_NUMBER_CODEC(int64_t, "long", v.is_number_integer())

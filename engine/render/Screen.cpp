@@ -168,7 +168,7 @@ SDL_Texture* RenderDevice::Upload(const Texture& texture) {
   return t.texture.get();
 }
 
-void RenderDevice::RequestCapture(std::string path) {
+void RenderDevice::RequestCapture(const std::string& path) {
   namespace fs = std::filesystem;
   fs::path p(path);
   if (p.is_relative() && !screenshotsDir.empty()) p = fs::path(screenshotsDir) / p;
@@ -254,8 +254,8 @@ int Screen::Height() { return RenderDevice::Current() ? RenderDevice::Current()-
 bool Screen::IsHeadless() { return !RenderDevice::Current() || RenderDevice::Current()->IsHeadless(); }
 bool Screen::IsAvailable() { return RenderDevice::Current() != nullptr; }
 
-void Screen::RequestCapture(std::string path) {
-  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(std::move(path));
+void Screen::RequestCapture(const std::string& path) {
+  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(path);
   else Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
 }
 

@@ -273,7 +273,7 @@ void SoftCopySmooth(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, Sof
   static thread_local std::vector<uint32_t> premultiplied, mixedRow, line;
   columns.resize(static_cast<size_t>(n));
   line.resize(static_cast<size_t>(n));
-  size_t sourceWidth = static_cast<size_t>(maxX - minX + 1);
+  size_t sourceWidth = static_cast<size_t>(maxX - minX) + 1;
   mixedRow.resize(sourceWidth);
   float stepX = src.width / dest.width, stepY = src.height / dest.height;
   for (int x = x0; x < x1; ++x) {
