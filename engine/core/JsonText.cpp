@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonPosition.h"
+
 namespace kp {
 
 namespace {
@@ -49,29 +51,25 @@ size_t OpeningBracket(const std::string& text, size_t n) {
 }
 }  // namespace
 
-std::string TextPosition(const std::string& text, size_t offset) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < text.size() && i < offset; ++i) {
-    if (text[i] == '\n') { ++line; column = 1; }
-    else ++column;
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
-
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error, int maxDepth) {
   try {
     nlohmann::json value;
     DepthLimitedBuilder builder(value, maxDepth);
     nlohmann::json::sax_parse(text, &builder);
     if (builder.IsTooDeep()) {
-      error = file + ":" + TextPosition(text, OpeningBracket(text, builder.Opened())) + ": nested more than " +
+      error = file + ":" + PositionOfOffset(text, OpeningBracket(text, builder.Opened())).ToString() + ": nested more than " +
               std::to_string(maxDepth) + " levels deep";
       return false;
     }
     out = std::move(value);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
-    error = file + ":" + TextPosition(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
+    // The library's reason without its own position prefix: "syntax error while parsing ...".
+    std::string reason = e.what();
+    size_t column = reason.find(", column ");
+    size_t colon = column == std::string::npos ? std::string::npos : reason.find(": ", column);
+    reason = colon == std::string::npos ? std::string() : ": " + reason.substr(colon + 2);
+    error = file + ":" + PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0).ToString() + ": not valid JSON" + reason;
   } catch (const nlohmann::json::exception& e) {
     // A number beyond a double's range and the like: the text is JSON, but not one we can hold.
     error = file + ": not valid JSON: " + e.what();

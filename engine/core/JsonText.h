@@ -14,7 +14,5 @@ inline constexpr int kMaxJsonDepth = 256;
 // Parses JSON text, refusing nesting deeper than maxDepth; the message names the file, line and column.
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error,
                int maxDepth = kMaxJsonDepth);
-// "line:column" of a byte offset in text.
-std::string TextPosition(const std::string& text, size_t offset);
 
 }  // namespace kp
