@@ -24,7 +24,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent, const Type
   o->transform->parent = parent;
   if (parent) parent->children.push_back(o->transform);
   else o->scene->roots.push_back(o->transform);
-  o->transform->isCreated = true;
+  o->transform->Advance(Component::Stage::Created);
   return o;
 }
 
@@ -61,7 +61,7 @@ void SceneObject::PropagateActive(bool becameActive) {
     if (&o != this && !o.isActiveSelf) return true;
     for (size_t i = 0; i < o.components.size(); ++i) {
       Component* c = o.components[i].get();
-      if (!c->isCreated) continue;
+      if (!c->IsCreated()) continue;
       if (becameActive) {
         if (c->isEnabled && !c->isLive && !c->isDestroyQueued && o.IsActiveInHierarchy()) engine.ComponentBecameLive(c);
       } else {
@@ -87,7 +87,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (!c->Type()) c->SetType(Registry::Get().Find(typeid(*c)));
   components.push_back(std::move(component));
   if (isBuilding) return;  // the scene builder runs the lifecycle once everything is in place
-  c->isCreated = true;
+  c->Advance(Component::Stage::Created);
   c->OnCreate();
   if (c->isEnabled && IsActiveInHierarchy() && !c->isLive) Engine::Current().ComponentBecameLive(c);
 }
