@@ -36,7 +36,7 @@ bool ParseLocation(const std::string& text, const char* noun, Location& out, std
     return false;
   };
   if (text.empty()) {
-    problem = std::string("no ") + noun + " given";
+    problem = std::string("the ") + noun + " is empty";
     return false;
   }
   if (text.starts_with("http://") || text.starts_with("https://")) {

@@ -87,6 +87,7 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   h.flags = kAlive | kPlaying | kAutoKill | kInActive;
   h.skipFrame = isFrameOpen ? frame : kNone;
   Cold& c = pool->ColdAt(slot);
+  c.target = nullptr;  // a freed record was unlinked from its target already
   c.delay = 0;
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
@@ -371,7 +372,7 @@ int TweenEngine::KillAll(const void* target, bool complete) {
     // No callbacks run and the scope defers every free, so the target's list stays as it is.
     for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
       Hot& h = pool->HotAt(slot);
-      if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
+      if (!(h.flags & kAlive) || (h.flags & kNested) || pool->ColdAt(slot).target != target) continue;
       KillSlot(slot);
       ++killed;
     }
@@ -382,7 +383,7 @@ int TweenEngine::KillAll(const void* target, bool complete) {
   Walk walk(*this);
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     const Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) walk.Add(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) walk.Add(slot);
   }
   walk.Visit([&](uint32_t slot) {
     CompleteSlot(slot);
@@ -408,7 +409,7 @@ int TweenEngine::PauseAll(const void* target) {
   int n = 0;
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) {
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) {
       if (h.flags & kInLane) LeaveLane(slot);
       h.flags &= static_cast<uint16_t>(~kPlaying);
       ++n;
@@ -421,7 +422,7 @@ int TweenEngine::PlayAll(const void* target) {
   int n = 0;
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target && !(h.flags & kComplete)) {
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target && !(h.flags & kComplete)) {
       h.flags |= kPlaying;
       ++n;
     }
@@ -432,7 +433,7 @@ int TweenEngine::PlayAll(const void* target) {
 bool TweenEngine::IsTweening(const void* target) const {
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     const Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) return true;
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) return true;
   }
   return false;
 }

@@ -42,7 +42,9 @@ enum Flag : uint16_t {
 struct alignas(64) Hot {
   double position = 0;   // time into the current loop, 0..duration (double: 1/60 s steps add up exactly enough)
   double delayLeft = 0;
-  float duration = 0;    // one loop
+  // One loop. Every time on a timeline is a double (durations, start times, positions), so a
+  // sequence's length is exactly the latest end of its steps and its last step completes with it.
+  double duration = 0;
   float inverseDuration = 0;  // value tweens: 1 / duration (0 for a zero duration)
   int32_t loops = 1;     // -1: endless
   int32_t loop = 0;      // index of the current loop
@@ -58,7 +60,6 @@ struct alignas(64) Hot {
   // unit quaternion orthogonal to the start in their plane, so a frame costs one sine and cosine.
   // 0: value[4..7] is the end itself (nearly equal ends, incremental loops, not started).
   float slerpAngle = 0;
-  const void* target = nullptr;
   TweenAccessor setter;
   float value[8] = {};   // start value in [0..3], end value in [4..7]
 };
@@ -174,7 +175,7 @@ inline bool SetValue(Hot& h, float e) {
 // tween leaves the lane (on reaching a loop's end, losing its target, or any operation on it).
 struct Lane {
   double position = 0;
-  float duration = 0;
+  double duration = 0;
   float inverseDuration = 0;
   float from[4] = {};
   float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
@@ -216,8 +217,10 @@ struct alignas(64) Cold {
   bool isFadeOut = true;
   ShakeSegment shakeSegment;
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
-  float delay = 0;           // as set, applied again by Restart
-  // Records sharing a target, linked from the engine's target index.
+  double delay = 0;          // as set, applied again by Restart
+  // Records sharing a target, linked from the engine's target index (the by-target walks read
+  // only these and the flags).
+  const void* target = nullptr;
   uint32_t nextByTarget = kNone, prevByTarget = kNone;
   uint32_t lane = kNone;  // its lane while kInLane
   uint64_t serial = 0;    // start order: the engine's count of tweens made before it
@@ -226,6 +229,11 @@ struct alignas(64) Cold {
   TweenCallback onStepComplete;
   TweenCallback onRewind;
 };
+
+// Where a nested tween ends on its sequence's timeline, all loops included. The sequence's length
+// is the largest of these, computed by this one expression, so the timeline at its end has reached
+// (not just come within rounding of) its last step's end.
+inline double EndOnTimeline(const Hot& h, const Cold& c) { return c.startTime + h.duration * h.loops; }
 
 enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };
 

@@ -1,5 +1,6 @@
 // Moving tweens along their runs: loops, callbacks, values, and sequence timelines.
 #include <cmath>
+#include <limits>
 
 #include "engine/tween/EaseMath.h"
 #include "engine/tween/TweenEngine.h"
@@ -11,6 +12,9 @@ namespace kp {
 using namespace tween_detail;
 
 namespace {
+// A child's local time at or past its end (GotoChild clamps it to the end of its last loop).
+constexpr double kAtEnd = std::numeric_limits<double>::infinity();
+
 bool IsAtEnd(const Hot& h, int32_t loop, double position) {
   if (h.duration <= 0) return true;
   return h.loops >= 0 && loop >= h.loops - 1 && position >= h.duration;
@@ -171,7 +175,8 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
     case Kind::Sequence: {
       double t = position;
       if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
-      if (h.duration > 0 && h.ease != Ease::Unset && h.ease != Ease::Linear)
+      // The ends stay exact (a curve's float may come a rounding short of 1 at the end).
+      if (t > 0 && t < h.duration && h.ease != Ease::Unset && h.ease != Ease::Linear)
         t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
       Cold& c = pool->ColdAt(slot);
       double from = c.timeline;
@@ -202,9 +207,9 @@ bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFi
       if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kComplete)) {
-        double full = static_cast<double>(ch.duration) * ch.loops;
-        double local = to - cc.startTime;
-        if (local > full) local = full;
+        // Past its end by the same expression that set the sequence's length: complete, even where
+        // the subtraction would land a rounding short of the end.
+        const double local = to >= EndOnTimeline(ch, cc) ? kAtEnd : to - cc.startTime;
         if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
       }
       if (isPrefixDone) {
@@ -219,10 +224,8 @@ bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFi
       const Cold& cc = pool->ColdAt(c);
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kStarted) || (ch.flags & kRewound)) continue;
-      double full = static_cast<double>(ch.duration) * ch.loops;
-      double local = to - cc.startTime;
+      double local = to >= EndOnTimeline(ch, cc) ? kAtEnd : to - cc.startTime;
       if (local < 0) local = 0;
-      if (local > full) local = full;
       if (!GotoChild(c, local, false, isFiring) || !alive()) return false;
     }
   }
@@ -236,6 +239,9 @@ bool TweenEngine::GotoChild(uint32_t child, double local, bool isForward, bool i
   double position = 0;
   if (h.duration <= 0) {
     loop = isForward ? h.loops - 1 : 0;
+  } else if (local >= h.duration * h.loops) {
+    loop = h.loops - 1;
+    position = h.duration;
   } else {
     double whole = std::floor(local / h.duration);
     loop = static_cast<int32_t>(whole);

@@ -22,7 +22,7 @@ TEST(MediaLocation, AcceptsUrlsAndAbsolutePathsOnly) {
       {"file://localhost/tmp/x.mp4", true, false, "file:/tmp/x.mp4"},
       {"/data/logo.mp4", true, false, "file:/data/logo.mp4"},
       {"/odd:name.mp4", true, false, "file:/odd:name.mp4"},
-      {"", false, false, "no media location"},
+      {"", false, false, "the media location is empty"},
       {"http:///nohost.mp4", false, false, "has no host name"},
       {"file://relative/x.mp4", false, false, "names no absolute path"},
       {"file:///bad%zzescape.mp4", false, false, "broken %-escape"},
