@@ -162,9 +162,9 @@ void HomeScreen::ExitGame() { Application::Quit(); }
 
 void HomeScreen::CheckInAppReviewPopupShouldAppear() {
   if (AppPrefs::IsReviewPopupShown()) return;
-  // Once due the count stays at 3 until the review has been requested.
-  if (AppPrefs::GetWatchedVideos() < 3) AppPrefs::IncreaseWatchedVideos();
-  if (AppPrefs::GetWatchedVideos() > 2) {
+  // Once due the count stays there until the review has been requested.
+  if (AppPrefs::GetWatchedVideos() < ReviewPrompt::kEpisodesBeforeReview) AppPrefs::IncreaseWatchedVideos();
+  if (AppPrefs::GetWatchedVideos() >= ReviewPrompt::kEpisodesBeforeReview) {
     // Due, not asked here: the request reaches a grown-up through the gate once the home screen is
     // idle (the flag is stored only when the gate has passed).
     if (ReviewPrompt* prompt = reviewPrompt.Get()) {

@@ -15,10 +15,6 @@
 
 namespace kp::app {
 
-namespace {
-constexpr int kEpisodesBeforeReview = 3;
-}
-
 void ReviewPrompt::OnStart() {
   if (!AppPrefs::IsReviewPopupShown() && AppPrefs::GetWatchedVideos() >= kEpisodesBeforeReview) isDue = true;
 }

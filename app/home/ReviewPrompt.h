@@ -31,6 +31,8 @@ class ReviewPrompt : public Component {
   Ref<ParentalGateScreen> parentalGateScreen;
   std::vector<Ref<UIGroup>> screens;
   float idleSeconds = 2;
+  // Episodes watched before the review is due (HomeScreen counts them up to this).
+  static constexpr int kEpisodesBeforeReview = 3;
 
   void RequestWhenIdle() { isDue = true; }
   bool IsDue() const { return isDue; }

@@ -35,8 +35,43 @@ bool IsOrphan(const std::string& name, const std::string& marker, char separator
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Hashes every regular file under folder and writes "sha256 size path" lines to manifest (through a
-// temporary file and a rename, so that a record is whole or absent).
+// Writes text to path through a temporary file, flushed to disk and then renamed over path, so that
+// the file is either the old one or the whole new one.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
+  auto fail = [&](const std::string& what) {
+    error = temp + ": " + what + " (" + std::strerror(errno) + ")";
+    ::unlink(temp.c_str());
+    return false;
+  };
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot be made");
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("cannot be written");
+    }
+    done += static_cast<size_t>(n);
+  }
+  // On disk before it replaces the old copy: a rename of unwritten data could leave an empty file.
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("cannot be flushed to disk");
+  }
+  if (::close(fd) != 0) return fail("cannot be closed");
+  struct stat info {};
+  if (::stat(temp.c_str(), &info) != 0 || info.st_size != static_cast<off_t>(text.size())) {
+    errno = EIO;
+    return fail("was not written whole");
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+  return true;
+}
+
+// Hashes every regular file under folder and writes "sha256 size path" lines to manifest (whole or
+// absent).
 bool WriteManifest(const std::string& folder, const std::string& manifest, std::string& error) {
   std::string text;
   std::error_code ec;
@@ -53,22 +88,7 @@ bool WriteManifest(const std::string& folder, const std::string& manifest, std::
     if (!Sha256::OfFile(folder + "/" + path, hex, error)) return false;
     text += hex + " " + std::to_string(fs::file_size(folder + "/" + path, ec)) + " " + path + "\n";
   }
-  const std::string temp = manifest + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool isOk = fd >= 0;
-  for (size_t done = 0; isOk && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    isOk = n > 0;
-    if (isOk) done += static_cast<size_t>(n);
-  }
-  if (fd >= 0 && ::close(fd) != 0) isOk = false;
-  if (!isOk || ::rename(temp.c_str(), manifest.c_str()) != 0) {
-    error = "cannot write " + manifest + " (" + std::strerror(errno) + ")";
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(manifest, text, error);
 }
 
 }  // namespace
@@ -129,37 +149,7 @@ bool BundleCache::IsUnpacked(const std::string& sha256) const {
 }
 
 bool BundleCache::WriteCatalogCopy(const std::string& location, const std::string& text, std::string& error) const {
-  const std::string path = CatalogPath(location);
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
-  auto fail = [&](const std::string& what) {
-    error = temp + ": " + what + " (" + std::strerror(errno) + ")";
-    ::unlink(temp.c_str());
-    return false;
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot be made");
-  for (size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return fail("cannot be written");
-    }
-    done += static_cast<size_t>(n);
-  }
-  // On disk before it replaces the old copy: a rename of unwritten data could leave an empty file.
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return fail("cannot be flushed to disk");
-  }
-  if (::close(fd) != 0) return fail("cannot be closed");
-  struct stat info {};
-  if (::stat(temp.c_str(), &info) != 0 || info.st_size != static_cast<off_t>(text.size())) {
-    errno = EIO;
-    return fail("was not written whole");
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
-  return true;
+  return WriteFileAtomically(CatalogPath(location), text, error);
 }
 
 BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::string& error) const {
@@ -205,10 +195,6 @@ BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::st
   }
   return UnpackResult::Ok;
 }
-
-}  // namespace kp
-
-namespace kp {
 
 BundleCache::UnpackResult BundleCache::CheckUnpacked(const std::string& sha256, std::vector<std::string>& files,
                                                      std::string& error) const {

@@ -43,23 +43,31 @@ bool IsThere(const std::filesystem::path& candidate) {
   std::error_code ec;
   return std::filesystem::exists(candidate, ec);
 }
+
+// The first of the folders that holds the relative path p, as a full path; empty when none does.
+std::string FindIn(const std::vector<std::string>& folders, const std::filesystem::path& p) {
+  for (const std::string& f : folders) {
+    std::filesystem::path candidate = std::filesystem::path(f) / p;
+    if (IsThere(candidate)) return candidate.string();
+  }
+  return {};
+}
+
+// The app's own file for p (the root, then the fallbacks), or empty.
+std::string FindShipped(const std::string& root, const std::vector<std::string>& fallbacks, const std::filesystem::path& p) {
+  std::filesystem::path inRoot = std::filesystem::path(root) / p;
+  if (IsThere(inRoot)) return inRoot.string();
+  return FindIn(fallbacks, p);
+}
 }  // namespace
 
 std::string AssetStore::ResolvePath(std::string_view path) const {
   std::filesystem::path p(path);
   if (p.is_absolute()) return std::string(path);
   // The app's own files first: downloaded content never shadows what ships with the app.
-  std::filesystem::path inRoot = std::filesystem::path(root) / p;
-  if (IsThere(inRoot)) return inRoot.string();
-  for (const std::string& f : fallbacks) {
-    std::filesystem::path candidate = std::filesystem::path(f) / p;
-    if (IsThere(candidate)) return candidate.string();
-  }
-  for (const std::string& m : mounts) {
-    std::filesystem::path candidate = std::filesystem::path(m) / p;
-    if (IsThere(candidate)) return candidate.string();
-  }
-  return inRoot.string();
+  if (std::string shipped = FindShipped(root, fallbacks, p); !shipped.empty()) return shipped;
+  if (std::string content = FindIn(mounts, p); !content.empty()) return content;
+  return (std::filesystem::path(root) / p).string();
 }
 
 bool AssetStore::IsInMount(const std::string& fullPath) const {
@@ -70,9 +78,7 @@ bool AssetStore::IsInMount(const std::string& fullPath) const {
 
 bool AssetStore::IsShipped(std::string_view path) const {
   std::filesystem::path p(path);
-  if (p.is_absolute() || p.empty()) return false;
-  if (IsThere(std::filesystem::path(root) / p)) return true;
-  return std::any_of(fallbacks.begin(), fallbacks.end(), [&](const std::string& f) { return IsThere(std::filesystem::path(f) / p); });
+  return !p.is_absolute() && !p.empty() && !FindShipped(root, fallbacks, p).empty();
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead) {

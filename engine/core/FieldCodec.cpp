@@ -227,19 +227,11 @@ nlohmann::json WriteRecord(const void* recordKey, const void* record) {
   return fields;
 }
 
-namespace {
-std::string ObjectPath(const SceneObject& o) {
-  std::string path = o.name;
-  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
-  return path;
-}
-}  // namespace
-
-nlohmann::json WriteObjectRef(const SceneObject* o) { return o ? nlohmann::json(ObjectPath(*o)) : nlohmann::json(); }
+nlohmann::json WriteObjectRef(const SceneObject* o) { return o ? nlohmann::json(PathOf(*o)) : nlohmann::json(); }
 
 nlohmann::json WriteComponentRef(const Component* c) {
   if (!c) return nullptr;
-  return {{"object", ObjectPath(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+  return {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
 }
 
 nlohmann::json WriteAssetRef(const Object* asset) {

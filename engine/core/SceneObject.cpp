@@ -104,4 +104,10 @@ SceneObject* Scene::Find(std::string_view objectPath) const {
   return nullptr;
 }
 
+std::string PathOf(const SceneObject& object) {
+  std::string path = object.name;
+  for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
+  return path;
+}
+
 }  // namespace kp

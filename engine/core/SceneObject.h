@@ -108,6 +108,9 @@ class SceneObject : public Object {
   size_t storeIndex = 0;    // slot in the engine's object list
 };
 
+// "Parent/Child" from the scene's top: how scene files and messages name an object.
+std::string PathOf(const SceneObject& object);
+
 template <class T> T* Component::GetComponent() const { return owner->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner->GetComponentInChildren<T>(includeInactive);

@@ -23,6 +23,7 @@ LiveReload::LiveReload(Engine& e, std::unique_ptr<FileWatcher> w) : engine(e), w
     if (!fileOf.count(path)) fileOf[path] = engine.Assets().ResolvePath(path);
     if (loadingPath.empty()) loadedSinceLook.insert(path);
     else madeWith[loadingPath].insert(path);
+    isWatchStale = true;
   });
   systemId = engine.AddSystem(FramePhase::Input, [this] { Frame(); });
   currentReload = this;
@@ -65,11 +66,14 @@ void LiveReload::Frame() {
     scenePath = active.path;
     sceneAssets = std::move(loadedSinceLook);
     changed.clear();  // saves of the scene left behind
+    isWatchStale = true;
   } else {
     sceneAssets.insert(loadedSinceLook.begin(), loadedSinceLook.end());
   }
   loadedSinceLook.clear();
-  Watch();
+  // The watched list changes only with what loads and with the scene: most frames have neither.
+  if (isWatchStale) Watch();
+  isWatchStale = false;
 
   std::vector<std::string> now = watcher->Changed();
   if (!now.empty()) {
@@ -110,6 +114,7 @@ void LiveReload::Reload() {
     taken.push_back(engine.Assets().Take(path));
     madeWith.erase(path);  // read afresh, it tells again what it loads
   }
+  isWatchStale = true;
   changed.clear();
 
   std::vector<std::string> found;

@@ -51,7 +51,6 @@ class LiveReload : public EngineModule {
   Engine& engine;
   std::unique_ptr<FileWatcher> watcher;
   int systemId = 0;
-  int passId = 0;
   // What the store loaded: each asset's file, and which assets each asset's own loading asked for.
   std::unordered_map<std::string, std::string> fileOf;
   std::unordered_map<std::string, std::set<std::string>> madeWith;  // asset -> assets it loaded
@@ -63,6 +62,7 @@ class LiveReload : public EngineModule {
   std::set<std::string> changed;
   std::chrono::steady_clock::time_point lastChange;
   bool isReloadQueued = false;
+  bool isWatchStale = true;  // something loaded, or the scene changed, since the last Watch
   int reloads = 0, refusals = 0;
   std::vector<std::string> errors;
   std::unique_ptr<TextPanel> panel;

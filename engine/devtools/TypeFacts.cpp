@@ -16,29 +16,24 @@ std::vector<const TypeInfo*> Chain(const TypeInfo& type) {
   std::reverse(chain.begin(), chain.end());
   return chain;
 }
+
+// What the type and its bases declare, base first; a name declared again takes the derived entry.
+template <class Info>
+std::vector<const Info*> Declared(const TypeInfo& type, std::vector<Info> TypeInfo::*list) {
+  std::vector<const Info*> all;
+  for (const TypeInfo* t : Chain(type))
+    for (const Info& entry : t->*list) {
+      auto same = std::find_if(all.begin(), all.end(), [&](const Info* o) { return o->name == entry.name; });
+      if (same != all.end()) *same = &entry;
+      else all.push_back(&entry);
+    }
+  return all;
+}
 }  // namespace
 
-std::vector<const FieldInfo*> AllFields(const TypeInfo& type) {
-  std::vector<const FieldInfo*> all;
-  for (const TypeInfo* t : Chain(type))
-    for (const FieldInfo& f : t->fields) {
-      auto same = std::find_if(all.begin(), all.end(), [&](const FieldInfo* o) { return o->name == f.name; });
-      if (same != all.end()) *same = &f;
-      else all.push_back(&f);
-    }
-  return all;
-}
+std::vector<const FieldInfo*> AllFields(const TypeInfo& type) { return Declared(type, &TypeInfo::fields); }
 
-std::vector<const OperationInfo*> AllOperations(const TypeInfo& type) {
-  std::vector<const OperationInfo*> all;
-  for (const TypeInfo* t : Chain(type))
-    for (const OperationInfo& o : t->operations) {
-      auto same = std::find_if(all.begin(), all.end(), [&](const OperationInfo* x) { return x->name == o.name; });
-      if (same != all.end()) *same = &o;
-      else all.push_back(&o);
-    }
-  return all;
-}
+std::vector<const OperationInfo*> AllOperations(const TypeInfo& type) { return Declared(type, &TypeInfo::operations); }
 
 nlohmann::json CurrentValues(const Object& object) {
   nlohmann::json values = nlohmann::json::object();
@@ -60,12 +55,6 @@ nlohmann::json DefaultValues(const TypeInfo& type) {
   std::unique_ptr<Object> fresh = type.factory();
   fresh->SetType(&type);
   return CurrentValues(*fresh);
-}
-
-std::string PathOf(const SceneObject& object) {
-  std::string path = object.name;
-  for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
-  return path;
 }
 
 bool IsComponentType(const TypeInfo& type) {

@@ -17,8 +17,6 @@ std::vector<const OperationInfo*> AllOperations(const TypeInfo& type);
 nlohmann::json DefaultValues(const TypeInfo& type);
 // Field name to the value the object holds now.
 nlohmann::json CurrentValues(const Object& object);
-// "Parent/Child" from the scene's top.
-std::string PathOf(const class SceneObject& object);
 // Types that scene files name: components, transforms, DataAssets, records, each by name.
 bool IsComponentType(const TypeInfo& type);
 bool IsTransformType(const TypeInfo& type);

@@ -22,12 +22,6 @@ namespace {
 // Views put aside for reuse beyond this many are destroyed.
 constexpr size_t kSpareLimit = 2;
 
-std::string PathOf(const SceneObject& o) {
-  std::string path = o.name;
-  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
-  return path;
-}
-
 }  // namespace
 
 ScrollListAdapter::ScrollListAdapter() = default;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -36,6 +37,7 @@ enum Flag : uint16_t {
   kRewound = 1 << 9,      // reached its start going backwards
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
   kInLane = 1 << 11,      // its steady run goes on in the engine's lanes (see Lane)
+  kInStretch = 1 << 12,   // a sequence driven straight through a quiet stretch (see Stretch)
 };
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
@@ -198,6 +200,26 @@ inline bool IsSteady(const Hot& h) {
          !(h.kind == Kind::Quat && h.loopType == LoopType::Incremental);
 }
 
+// A top-level sequence in a quiet stretch of its timeline: until `until` only these steps move (none,
+// one, or two started together, such as a shake's position and rotation), each inside its first
+// loop, and nothing starts or ends, so the update writes their values straight from the
+// sequence's record. Kept in the value array, which a sequence does not use otherwise. While it
+// lasts, the sequence's timeline (Cold::timeline) is not written; leaving the stretch sets it.
+struct Stretch {
+  uint32_t steps[2] = {kNone, kNone};
+  uint16_t count = 0;
+  uint16_t hasShake = 0;  // a shake among them: its curve's figures are read from its cold half
+  double start = 0;  // the moving steps' start on the timeline
+  double until = 0;  // the stretch ends before this timeline time
+};
+static_assert(sizeof(Stretch) <= sizeof(Hot::value), "a stretch fits a sequence's value array");
+inline Stretch StretchOf(const Hot& h) {
+  Stretch s;
+  std::memcpy(&s, h.value, sizeof s);
+  return s;
+}
+inline void SetStretch(Hot& h, const Stretch& s) { std::memcpy(h.value, &s, sizeof s); }
+
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
 struct alignas(64) Cold {
@@ -209,12 +231,16 @@ struct alignas(64) Cold {
   // Sequence: the first child a forward drive must look at; those before it are complete and stay
   // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
   uint32_t driveFrom = kNone;
+  // Sequence: the child where the last forward drive stopped, not yet reached, and its start, so
+  // the next drive stops there without reading that child's record. kNone: none known.
+  uint32_t aheadChild = kNone;
+  double aheadStart = 0;
   // Shakes
   uint32_t seed = 0;
-  Vec3 strength;
   float randomness = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
+  Vec3 strength;
   ShakeSegment shakeSegment;
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double delay = 0;          // as set, applied again by Restart

@@ -44,6 +44,7 @@ void TweenEngine::Place(uint32_t sequence, uint32_t child, double startTime) {
   if (c.loops < 0) c.loops = 1;  // an endless step would never let its sequence end
   cc.startTime = startTime;
   sc.driveFrom = kNone;
+  sc.aheadChild = kNone;
   // Keep children sorted by start time, later arrivals after earlier ones at the same time.
   uint32_t after = sc.lastChild;
   while (after != kNone && pool->ColdAt(after).startTime > startTime) after = pool->ColdAt(after).prevSibling;

@@ -1,36 +1,22 @@
 // scripts/check-layering: the project's own tree passes, and each kind of include edge the documented
 // rules do not allow is reported with its file and line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/harness/Harness.h"
+#include "tests/harness/RunCommand.h"
 
 namespace kp::test {
 namespace {
 
-struct CheckResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-CheckResult Check(const std::string& root) {
-  std::string command = std::string(KP_SOURCE_DIR) + "/scripts/check-layering --root " + root + " 2>&1";
-  CheckResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+RunResult Check(const std::string& root) {
+  return RunCommand(std::string(KP_SOURCE_DIR) + "/scripts/check-layering --root " + root);
 }
 
 TEST(CheckLayeringTest, TheProjectFollowsItsDocumentedLayering) {
-  CheckResult result = Check(KP_SOURCE_DIR);
+  RunResult result = Check(KP_SOURCE_DIR);
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
@@ -67,7 +53,7 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
     tree.Write(c.file, "// x\n#include \"" + c.include + "\"\n");
     expectedFaults += c.isAllowed ? 0 : 1;
   }
-  CheckResult result = Check(tree.Path());
+  RunResult result = Check(tree.Path());
   EXPECT_EQ(result.exitCode, 1) << result.output;
   for (const Case& c : cases) {
     bool isReported = result.output.find(c.file + ":2: includes \"" + c.include + "\"") != std::string::npos;
@@ -81,11 +67,11 @@ TEST(CheckLayeringTest, AMissingOrMalformedRulesBlockIsAnError) {
   TempDir tree;
   tree.Write("docs/architecture.md", "# map\n\nno rules here\n");
   tree.Write("engine/core/A.h", "#include \"engine/core/B.h\"\n");
-  CheckResult missing = Check(tree.Path());
+  RunResult missing = Check(tree.Path());
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.output.find("no ```rules block"), std::string::npos) << missing.output;
   tree.Write("docs/architecture.md", "## Include rules\n\n```rules\nengine/* engine/*\n```\n");
-  CheckResult malformed = Check(tree.Path());
+  RunResult malformed = Check(tree.Path());
   EXPECT_NE(malformed.exitCode, 0);
   EXPECT_NE(malformed.output.find("expected 'FROM -> TO [TO ...]'"), std::string::npos) << malformed.output;
 }
