@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -150,10 +151,5 @@ class AssetStore {
 
 // Reads a whole file; false with a message naming the file when it cannot.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
-// Lists and objects nested deeper than this are refused before parsing (building and messages walk
-// values recursively).
-inline constexpr int kMaxJsonDepth = 256;
-// Parses JSON text; the message names the file, line and column.
-bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 
 }  // namespace kp

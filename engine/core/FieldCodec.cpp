@@ -186,7 +186,7 @@ bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeK
   return true;
 }
 
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign) {
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign) {
   if (!v.is_string()) return c.Fail("expected an asset path, got " + JsonKind(v));
   if (!c.loadAsset) return c.Fail("assets cannot be loaded here");
   std::string error;

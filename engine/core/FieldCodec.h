@@ -46,7 +46,7 @@ bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, Load
 bool ReadObjectRef(const nlohmann::json& v, LoadContext& c, std::function<void(SceneObject*)> assign);
 bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
                       std::function<bool(Component*)> assign);
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign);
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign);
 bool ReadFloats(const nlohmann::json& v, LoadContext& c, float* out, int minCount, int maxCount, const char* what);
 bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out);
 bool IsJsonNull(const nlohmann::json& v);
@@ -85,6 +85,7 @@ std::string TypeName(const void* typeKey);
 template <class T, class = void>
 struct FieldCodec;
 
+// NOLINTBEGIN(bugprone-macro-parentheses): T is a type and NAME a string literal
 // Codecs of plain values (BasicCodecs.cpp).
 #define KP_BASIC_CODEC(T, NAME)                                               \
   template <>                                                                 \
@@ -110,6 +111,7 @@ KP_BASIC_CODEC(Quat, "rotation")
 KP_BASIC_CODEC(Rect, "rectangle")
 KP_BASIC_CODEC(Color, "colour")
 #undef KP_BASIC_CODEC
+// NOLINTEND(bugprone-macro-parentheses)
 
 template <class T>
 struct FieldCodec<std::optional<T>> {

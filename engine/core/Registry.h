@@ -95,12 +95,10 @@ struct TypeInfo {
   std::unique_ptr<C> Create() const {
     if (!factory) return nullptr;
     std::unique_ptr<Object> o = factory();
-    if (auto* c = dynamic_cast<C*>(o.get())) {
-      o.release();
-      c->SetType(this);
-      return std::unique_ptr<C>(c);
-    }
-    return nullptr;
+    if (!dynamic_cast<C*>(o.get())) return nullptr;
+    std::unique_ptr<C> c(static_cast<C*>(o.release()));
+    c->SetType(this);
+    return c;
   }
 };
 

@@ -12,7 +12,7 @@
 namespace kp {
 
 template <class T, class Base>
-TypeBuilder<T> Registry::Add(std::string name) {
+TypeBuilder<T> Registry::Add(std::string name) {  // NOLINT(performance-unnecessary-value-param): moved below
   static_assert(std::is_base_of_v<Base, T>);
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
   LinkBase(info, TypeKey<Base>());
@@ -25,7 +25,7 @@ TypeBuilder<T> Registry::Add(std::string name) {
 }
 
 template <class T>
-TypeBuilder<T> Registry::AddRecord(std::string name) {
+TypeBuilder<T> Registry::AddRecord(std::string name) {  // NOLINT(performance-unnecessary-value-param): moved below
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
   info.isRecord = true;
   if constexpr (std::is_default_constructible_v<T>)

@@ -41,8 +41,8 @@ struct SceneBuildAccess {
     std::vector<Ref<Component>> created;
     for (SceneObject* o : built)
       for (auto& c : o->components) {
-        if (c->isCreated) continue;
-        c->isCreated = true;
+        if (c->stage != Component::Stage::Building) continue;
+        c->Advance(Component::Stage::Created);
         created.emplace_back(c.get());
       }
     for (auto& ref : created)

@@ -10,7 +10,7 @@ namespace kp {
 
 namespace {
 
-std::string Cell(std::string text) {
+std::string Cell(const std::string& text) {
   std::string out;
   for (char ch : text) {
     if (ch == '|') out += "\\|";
