@@ -294,8 +294,11 @@ TEST_F(GateFlowTest, ACancelledReviewGateAsksAgainAtALaterStartOnly) {
   EXPECT_FALSE(AppPrefs::IsReviewPopupShown());
   EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
 
-  app::ReviewPrompt::ResetRun();  // the app starts again
+  // The app starts again: the change happens at the end of the frame (until then the old scene
+  // answers), and only then is the run's memory fresh, as in a new process.
   ASSERT_TRUE(h.GetEngine().Scenes().LoadScene(1));
+  h.Step(1);
+  app::ReviewPrompt::ResetRun();
   WaitForHome();
   auto* again = h.Find("Canvas/ParentalGate")->GetComponent<app::ParentalGateScreen>();
   EXPECT_TRUE(StepUntil(h, [&] { return again->IsShown(); }, 200));
