@@ -32,9 +32,9 @@ void LocalizedText::OnDisable() {
 
 void LocalizedText::Register(Registry& r) {
   r.Add<LocalizedText, Component>("LocalizedText")
-      .Field("table", &LocalizedText::table)
-      .Field("key", &LocalizedText::key)
-      .Operation("SetKey", &LocalizedText::SetKey);
+      .Field("table", &LocalizedText::table, "the StringTable the text comes from")
+      .Field("key", &LocalizedText::key, "the text's key, shown in the current language")
+      .Operation("SetKey", &LocalizedText::SetKey, "shows another key's text");
 }
 
 void LocalizedImage::SetKey(std::string newKey) {
@@ -64,10 +64,11 @@ void LocalizedImage::OnDisable() {
 
 void LocalizedImage::Register(Registry& r) {
   r.Add<LocalizedImage, Component>("LocalizedImage")
-      .Field("table", &LocalizedImage::table)
-      .Field("key", &LocalizedImage::key)
-      .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize)
-      .Operation("SetKey", &LocalizedImage::SetKey);
+      .Field("table", &LocalizedImage::table, "the PictureTable the picture comes from")
+      .Field("key", &LocalizedImage::key, "the picture's key, shown in the current language")
+      .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize,
+             "size the image to each new picture")
+      .Operation("SetKey", &LocalizedImage::SetKey, "shows another key's picture");
 }
 
 void LocalizedAudioClip::SetKey(std::string newKey) {
@@ -97,7 +98,7 @@ void LocalizedAudioClip::Register(Registry& r) {
       .Description("keeps the audio source beside it on the key's clip in the current language")
       .Field("table", &LocalizedAudioClip::table, "the SoundTable")
       .Field("key", &LocalizedAudioClip::key, "the clip's key")
-      .Operation("SetKey", &LocalizedAudioClip::SetKey);
+      .Operation("SetKey", &LocalizedAudioClip::SetKey, "takes another key's clip now");
 }
 
 }  // namespace kp
