@@ -6,13 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/AppPrefs.h"
 #include "app/home/LevelButton.h"
 #include "app/home/ReviewPrompt.h"
 #include "app/home/ScrollViewItemHolder.h"
+#include "app/settings/AppPrefs.h"
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/GatedPopup.h"
 #include "app/ui/ParentalGateScreen.h"
+#include "app/ui/PopupBase.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
@@ -116,6 +117,37 @@ TEST_F(GateFlowTest, ACardTappedWhileThePanelOpensStartsNoEpisode) {
   EXPECT_FALSE(SelectedAnEpisode()) << testing::PrintToString(h.Log().Texts());
 }
 
+// A quick tap on the language popup's close button, while the window was still growing, landed on
+// the card under the spot and started an episode; so did taps beside a popup shrinking away.
+TEST_F(GateFlowTest, NoTapPassesTheLanguagePopupWhileItOpensOrCloses) {
+  Open();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto* first = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(0));
+  ASSERT_TRUE(first && first->root);
+  auto* close = static_cast<RectTransform*>(&h.Find("Canvas/LanguagePopup/Window/CloseButton")->GetTransform());
+  Tap("Canvas/TopBar/LanguageButton");
+  h.StepSeconds(0.3);
+  const Rect closeRect = close->ScreenRect();
+  const Vec2 closeSpot{closeRect.x + closeRect.width / 2, closeRect.y + closeRect.height / 2};
+  Tap("Canvas/LanguagePopup/Window/CloseButton");
+  h.StepSeconds(0.3);
+  ASSERT_FALSE(SelectedAnEpisode());
+
+  Tap("Canvas/TopBar/LanguageButton");
+  TapAt(closeSpot);  // on the spot where the close button will be, before it has grown there
+  for (int frame = 0; frame < 6; ++frame) Tap(*first->root);
+  h.StepSeconds(0.3);
+  auto* group = h.Find("Canvas/LanguagePopup")->GetComponent<app::PopupBase>()->canvasGroup.Get();
+  Tap("Canvas/LanguagePopup/Window/CloseButton");
+  EXPECT_TRUE(group->isBlockingInput) << "closing";
+  for (int frame = 0; frame < 6; ++frame) Tap(*first->root);
+  h.StepSeconds(0.3);
+  EXPECT_FALSE(group->isBlockingInput) << "closed";
+  EXPECT_FALSE(SelectedAnEpisode()) << testing::PrintToString(h.Log().Texts());
+  Tap(*first->root);
+  EXPECT_TRUE(SelectedAnEpisode()) << "a card tapped once the popup has gone plays";
+}
+
 struct LockCase {
   const char* language;
   const char* message;
@@ -161,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, GateLockFlow,
     ::testing::Values(LockCase{"English", "Too many wrong years.\nTry again in "},
                       LockCase{"Russian", "Слишком много ошибок.\nПопробуйте снова через "}),
-    [](const auto& info) { return std::string(info.param.language); });
+    [](const auto& testInfo) { return std::string(testInfo.param.language); });
 
 // Wiring that opens links from a scene's start: in a mini-game without a gate, and in the home
 // scene where the gate is right there but nobody tapped it.
@@ -211,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "operation": "OpenSupportURL", "argument": false},
                            {"target": "Canvas/ParentsPanel", "component": "GatedPopup", "operation": "ShowImmediate"}]}]})",
                     "ParentalGateScreen on 'ParentalGate': a digit that no tap entered was refused"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GateFlowTest, TheDueReviewWaitsForTheIdleHomeThenAsksThroughTheGate) {
   AppPrefs::IncreaseWatchedVideos();
