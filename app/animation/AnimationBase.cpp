@@ -53,12 +53,16 @@ void AnimationBase::Register(Registry& r) {
       .Field("onComplete", &AnimationBase::onComplete, "raised when the animation has finished")
       .Field("target", &AnimationBase::target, "the animated transform; unset means the component's own")
       .Field("playOnStart", &AnimationBase::playOnStart, "Init, then Play, before the first frame")
-      .Operation("Init", &AnimationBase::Init)
-      .Operation("Play", static_cast<void (AnimationBase::*)()>(&AnimationBase::Play))
-      .Operation("PlayOnInteractable", static_cast<void (AnimationBase::*)(InteractableObject*)>(&AnimationBase::Play))
-      .Operation("PlayOnTransform", static_cast<void (AnimationBase::*)(Transform*)>(&AnimationBase::Play))
-      .Operation("Pause", &AnimationBase::Pause)
-      .Operation("Continue", &AnimationBase::Continue);
+      .Operation("Init", &AnimationBase::Init,
+                 "target becomes the own transform when it is unset or destroyed")
+      .Operation("Play", static_cast<void (AnimationBase::*)()>(&AnimationBase::Play),
+                 "builds and starts the animation's tween")
+      .Operation("PlayOnInteractable", static_cast<void (AnimationBase::*)(InteractableObject*)>(&AnimationBase::Play),
+                 "target becomes the element's transform, then Play; none: nothing")
+      .Operation("PlayOnTransform", static_cast<void (AnimationBase::*)(Transform*)>(&AnimationBase::Play),
+                 "target becomes the transform, then Play; none: nothing")
+      .Operation("Pause", &AnimationBase::Pause, "pauses the running tween")
+      .Operation("Continue", &AnimationBase::Continue, "resumes the tween; a never-played animation plays");
 }
 
 }  // namespace kp::app

@@ -111,17 +111,20 @@ void AnimationSequencer::Register(Registry& r) {
   r.AddEnum<SequenceMethod>("AnimationSequencer.SequenceMethod",
                             {{"Append", SequenceMethod::Append}, {"Join", SequenceMethod::Join}});
   r.AddRecord<AnimationSettings>("AnimationSequencer.AnimationSettings")
-      .Field("target", &AnimationSettings::target)
-      .Field("type", &AnimationSettings::type)
-      .Field("method", &AnimationSettings::method)
-      .Field("targetValue", &AnimationSettings::targetValue)
-      .Field("startValue", &AnimationSettings::startValue)
-      .Field("useStartValue", &AnimationSettings::useStartValue)
-      .Field("time", &AnimationSettings::time)
-      .Field("delay", &AnimationSettings::delay)
-      .Field("ease", &AnimationSettings::ease)
-      .Field("onComplete", &AnimationSettings::onComplete)
-      .Field("onRewind", &AnimationSettings::onRewind);
+      .Field("target", &AnimationSettings::target,
+             "the transform the step animates; none: the step is skipped")
+      .Field("type", &AnimationSettings::type, "Move, Scale, Rotate or EnableDelayed")
+      .Field("method", &AnimationSettings::method,
+             "Append: after the steps so far; Join: with the step before")
+      .Field("targetValue", &AnimationSettings::targetValue,
+             "the position, scale or angles (degrees) to reach")
+      .Field("startValue", &AnimationSettings::startValue, "the value set while building, when useStartValue")
+      .Field("useStartValue", &AnimationSettings::useStartValue, "see startValue")
+      .Field("time", &AnimationSettings::time, "seconds of the step")
+      .Field("delay", &AnimationSettings::delay, "seconds added before the step's start")
+      .Field("ease", &AnimationSettings::ease, "the step's ease; Unset: the tween engine's default curve")
+      .Field("onComplete", &AnimationSettings::onComplete, "raised when the step ends")
+      .Field("onRewind", &AnimationSettings::onRewind, "raised when the rewind passes back over the step");
   r.Add<AnimationSequencer, Component>("AnimationSequencer")
       .Description("plays a timeline of move, scale, rotate and enable steps")
       .Field("animationSettingsList", &AnimationSequencer::animationSettingsList, "the steps, in timeline order")
@@ -129,13 +132,16 @@ void AnimationSequencer::Register(Registry& r) {
       .Field("rewindOnComplete", &AnimationSequencer::rewindOnComplete,
              "after completing (and delayBeforeRewind), play back to the start")
       .Field("delayBeforeRewind", &AnimationSequencer::delayBeforeRewind, "seconds before the rewind")
-      .Operation("PlaySequence", static_cast<void (AnimationSequencer::*)()>(&AnimationSequencer::PlaySequence))
+      .Operation("PlaySequence", static_cast<void (AnimationSequencer::*)()>(&AnimationSequencer::PlaySequence),
+                 "builds the timeline from the steps and plays it")
       .Operation("PlaySequenceOnTransform",
-                 static_cast<void (AnimationSequencer::*)(Transform*)>(&AnimationSequencer::PlaySequence))
+                 static_cast<void (AnimationSequencer::*)(Transform*)>(&AnimationSequencer::PlaySequence),
+                 "every step's target becomes the transform (kept), then PlaySequence")
       .Operation("PlaySequenceOnInteractable",
-                 static_cast<void (AnimationSequencer::*)(InteractableObject*)>(&AnimationSequencer::PlaySequence))
-      .Operation("Pause", &AnimationSequencer::Pause)
-      .Operation("Continue", &AnimationSequencer::Continue);
+                 static_cast<void (AnimationSequencer::*)(InteractableObject*)>(&AnimationSequencer::PlaySequence),
+                 "every step's target becomes the element's transform, then PlaySequence")
+      .Operation("Pause", &AnimationSequencer::Pause, "pauses the latest sequence")
+      .Operation("Continue", &AnimationSequencer::Continue, "resumes the latest sequence");
 }
 
 }  // namespace kp::app

@@ -89,8 +89,10 @@ void BounceAnimationController::Register(Registry& r) {
       .Field("startDelay", &BounceAnimationController::startDelay, "wait before the first turn")
       .Field("delayBeforeNext", &BounceAnimationController::delayBeforeNext, "wait between turns")
       .Field("playOnStart", &BounceAnimationController::playOnStart, "Play before the first frame")
-      .Operation("Play", &BounceAnimationController::Play)
-      .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding);
+      .Operation("Play", &BounceAnimationController::Play,
+                 "plays the sequencer on each active target in turn, in the chosen order")
+      .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding,
+                 "Play, leaving out the given element");
 }
 
 }  // namespace kp::app

@@ -75,7 +75,7 @@ void MoveToPointAnimation::Register(Registry& r) {
       .Field("easeFunction", &MoveToPointAnimation::easeFunction, "Unset leaves the tween engine's default")
       .Field("moveLocal", &MoveToPointAnimation::moveLocal,
              "move the local position to the point's local position instead of world to world")
-      .Operation("MoveTo", &MoveToPointAnimation::MoveTo);
+      .Operation("MoveTo", &MoveToPointAnimation::MoveTo, "point becomes the element, then Play");
 }
 
 }  // namespace kp::app

@@ -25,13 +25,16 @@ void RotateAnimation::Play() {
 
 void RotateAnimation::Register(Registry& r) {
   r.Add<RotateAnimation, AnimationBase>("RotateAnimation")
-      .Field("targetAngle", &RotateAnimation::targetAngle)
-      .Field("startAngle", &RotateAnimation::startAngle)
-      .Field("useStartAngle", &RotateAnimation::useStartAngle)
-      .Field("resetOnFinish", &RotateAnimation::resetOnFinish)
-      .Field("duration", &RotateAnimation::duration)
-      .Field("loops", &RotateAnimation::loops)
-      .Field("easeFunction", &RotateAnimation::easeFunction);
+      .Field("targetAngle", &RotateAnimation::targetAngle,
+             "world z angle to turn to, degrees (the shortest way)")
+      .Field("startAngle", &RotateAnimation::startAngle,
+             "world z angle set at once first, when useStartAngle")
+      .Field("useStartAngle", &RotateAnimation::useStartAngle, "see startAngle")
+      .Field("resetOnFinish", &RotateAnimation::resetOnFinish,
+             "after onComplete, the world rotation becomes zero at once")
+      .Field("duration", &RotateAnimation::duration, "seconds; default 1")
+      .Field("loops", &RotateAnimation::loops, "loops, always out and back; 0 none, -1 endless")
+      .Field("easeFunction", &RotateAnimation::easeFunction, "ease; Unset: the tween engine's default");
 }
 
 }  // namespace kp::app

@@ -37,11 +37,14 @@ void RotateToDirectionAnimation::RotateTo(InteractableObject* interactableObject
 
 void RotateToDirectionAnimation::Register(Registry& r) {
   r.Add<RotateToDirectionAnimation, AnimationBase>("RotateToDirectionAnimation")
-      .Field("lookAtTarget", &RotateToDirectionAnimation::lookAtTarget)
-      .Field("lookAtTargetOffset", &RotateToDirectionAnimation::lookAtTargetOffset)
-      .Field("duration", &RotateToDirectionAnimation::duration)
-      .Field("easeFunction", &RotateToDirectionAnimation::easeFunction)
-      .Operation("RotateTo", &RotateToDirectionAnimation::RotateTo);
+      .Field("lookAtTarget", &RotateToDirectionAnimation::lookAtTarget, "the object to face; required")
+      .Field("lookAtTargetOffset", &RotateToDirectionAnimation::lookAtTargetOffset,
+             "added to its world position; only x and y count")
+      .Field("duration", &RotateToDirectionAnimation::duration, "seconds; default 1")
+      .Field("easeFunction", &RotateToDirectionAnimation::easeFunction,
+             "ease; Unset: the tween engine's default")
+      .Operation("RotateTo", &RotateToDirectionAnimation::RotateTo,
+                 "faces the element, for this and later plays");
 }
 
 }  // namespace kp::app

@@ -30,14 +30,18 @@ void ShakeAnimation::Play() {
 
 void ShakeAnimation::Register(Registry& r) {
   r.Add<ShakeAnimation, AnimationBase>("ShakeAnimation")
-      .Field("shakePosition", &ShakeAnimation::shakePosition)
-      .Field("shakePositionStrength", &ShakeAnimation::shakePositionStrength)
-      .Field("shakeRotation", &ShakeAnimation::shakeRotation)
-      .Field("shakeRotationStrength", &ShakeAnimation::shakeRotationStrength)
-      .Field("uniqueShakesCount", &ShakeAnimation::uniqueShakesCount)
-      .Field("duration", &ShakeAnimation::duration)
-      .Field("loops", &ShakeAnimation::loops)
-      .Field("easeFunction", &ShakeAnimation::easeFunction);
+      .Field("shakePosition", &ShakeAnimation::shakePosition, "shake the world position; default true")
+      .Field("shakePositionStrength", &ShakeAnimation::shakePositionStrength,
+             "largest offset per axis, world units")
+      .Field("shakeRotation", &ShakeAnimation::shakeRotation,
+             "shake the rotation (beside the position shakes, or alone); default true")
+      .Field("shakeRotationStrength", &ShakeAnimation::shakeRotationStrength,
+             "largest offset per axis, degrees")
+      .Field("uniqueShakesCount", &ShakeAnimation::uniqueShakesCount,
+             "shakes in the chain, one after another, each its own direction; default 5")
+      .Field("duration", &ShakeAnimation::duration, "seconds per shake")
+      .Field("loops", &ShakeAnimation::loops, "loops of the chain (restart); 0 none, -1 endless")
+      .Field("easeFunction", &ShakeAnimation::easeFunction, "ease of the chain's timeline; Unset: linear");
 }
 
 }  // namespace kp::app

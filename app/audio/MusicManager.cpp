@@ -27,11 +27,11 @@ void MusicManager::StopMusic() {
 
 void MusicManager::Register(Registry& r) {
   r.Add<MusicManager, Component>("MusicManager")
-      .Field("music", &MusicManager::music)
-      .Field("playOnStart", &MusicManager::playOnStart)
-      .Operation("Play", &MusicManager::Play)
-      .Operation("Pause", &MusicManager::Pause)
-      .Operation("StopMusic", &MusicManager::StopMusic);
+      .Field("music", &MusicManager::music, "the source that plays the background music")
+      .Field("playOnStart", &MusicManager::playOnStart, "Play before the first frame")
+      .Operation("Play", &MusicManager::Play, "plays the music; sound setting off: nothing")
+      .Operation("Pause", &MusicManager::Pause, "pauses the music where it is")
+      .Operation("StopMusic", &MusicManager::StopMusic, "stops the music");
 }
 
 }  // namespace kp::app

@@ -20,7 +20,9 @@ void PlaySoundOnSpawn::OnStart() {
 }
 
 void PlaySoundOnSpawn::Register(Registry& r) {
-  r.Add<PlaySoundOnSpawn, Component>("PlaySoundOnSpawn").Field("sound", &PlaySoundOnSpawn::sound);
+  r.Add<PlaySoundOnSpawn, Component>("PlaySoundOnSpawn")
+      .Field("sound", &PlaySoundOnSpawn::sound,
+             "the clip played once when the object starts; sound setting off: nothing");
 }
 
 }  // namespace kp::app

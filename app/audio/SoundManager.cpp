@@ -55,9 +55,12 @@ float SoundManager::getSoundLength(const AudioClip* sound) const {
 
 void SoundManager::Register(Registry& r) {
   r.Add<SoundManager, Component>("SoundManager")
-      .Operation("PlaySound", &SoundManager::PlaySound)
-      .Operation("StopCurrentSound", &SoundManager::StopCurrentSound)
-      .Operation("PlaySoundSequence", &SoundManager::PlaySoundSequence);
+      .Operation("PlaySound", &SoundManager::PlaySound,
+                 "stops what it started before, then plays the source; sound setting off: nothing")
+      .Operation("StopCurrentSound", &SoundManager::StopCurrentSound,
+                 "stops the source PlaySound last started")
+      .Operation("PlaySoundSequence", &SoundManager::PlaySoundSequence,
+                 "stops what it started before, then plays the sequence; sound setting off: nothing");
 }
 
 }  // namespace kp::app

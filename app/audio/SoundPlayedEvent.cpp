@@ -30,10 +30,12 @@ Routine SoundPlayedEvent::RaiseEventAfterSoundPlayed() {
 
 void SoundPlayedEvent::Register(Registry& r) {
   r.Add<SoundPlayedEvent, Component>("SoundPlayedEvent")
-      .Field("soundManager", &SoundPlayedEvent::soundManager)
-      .Field("sound", &SoundPlayedEvent::sound)
-      .Field("onSoundFinished", &SoundPlayedEvent::onSoundFinished)
-      .Operation("Invoke", &SoundPlayedEvent::Invoke);
+      .Field("soundManager", &SoundPlayedEvent::soundManager, "the manager that plays the sound; required")
+      .Field("sound", &SoundPlayedEvent::sound, "the source to play")
+      .Field("onSoundFinished", &SoundPlayedEvent::onSoundFinished,
+             "raised in the first frame in which the sound no longer plays")
+      .Operation("Invoke", &SoundPlayedEvent::Invoke,
+                 "plays the sound and waits for its end; sound setting off: nothing, not raised");
 }
 
 }  // namespace kp::app

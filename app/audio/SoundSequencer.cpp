@@ -61,10 +61,13 @@ void SoundSequencer::Stop() {
 
 void SoundSequencer::Register(Registry& r) {
   r.Add<SoundSequencer, Component>("SoundSequencer")
-      .Field("sounds", &SoundSequencer::sounds)
-      .Field("delayBetweenSounds", &SoundSequencer::delayBetweenSounds)
-      .Operation("Play", &SoundSequencer::Play)
-      .Operation("Stop", &SoundSequencer::Stop);
+      .Field("sounds", &SoundSequencer::sounds,
+             "the clips, played one after another through the object's own audio source")
+      .Field("delayBetweenSounds", &SoundSequencer::delayBetweenSounds,
+             "game seconds of silence between two clips; 0: none")
+      .Operation("Play", &SoundSequencer::Play,
+                 "plays the list from its start, restarting a sequence that still plays")
+      .Operation("Stop", &SoundSequencer::Stop, "stops the sequence and its source");
 }
 
 }  // namespace kp::app

@@ -222,14 +222,21 @@ void AssetBundleManager::HandleExceptions(const AsyncOperation& handle, const Op
 
 void AssetBundleManager::Register(Registry& r) {
   r.Add<AssetBundleManager, Component>("AssetBundleManager")
-      .Field("OnBundlesUpdateStarted", &AssetBundleManager::OnBundlesUpdateStarted)
-      .Field("OnBundlesUpdateFailed", &AssetBundleManager::OnBundlesUpdateFailed)
-      .Field("OnBundlesUpdateCompleted", &AssetBundleManager::OnBundlesUpdateCompleted)
-      .Field("onBundleDownloadProgressUpdated", &AssetBundleManager::onBundleDownloadProgressUpdated)
-      .Field("bundleNames", &AssetBundleManager::bundleNames)
-      .Operation("UpdateBundlesIfNeeded", &AssetBundleManager::UpdateBundlesIfNeeded)
-      .Operation("CancelOperations", &AssetBundleManager::CancelOperations)
-      .Operation("ReleaseInstance", &AssetBundleManager::ReleaseInstance);
+      .Field("OnBundlesUpdateStarted", &AssetBundleManager::OnBundlesUpdateStarted,
+             "raised once per update when downloading begins (not when nothing is missing)")
+      .Field("OnBundlesUpdateFailed", &AssetBundleManager::OnBundlesUpdateFailed,
+             "raised per failed key, and when the content host cannot be resolved")
+      .Field("OnBundlesUpdateCompleted", &AssetBundleManager::OnBundlesUpdateCompleted,
+             "raised when the update has run to its end, also when nothing was missing")
+      .Field("onBundleDownloadProgressUpdated", &AssetBundleManager::onBundleDownloadProgressUpdated,
+             "overall progress 0 towards 1, raised once per frame while a key downloads")
+      .Field("bundleNames", &AssetBundleManager::bundleNames, "the content keys kept up to date, in order")
+      .Operation("UpdateBundlesIfNeeded", &AssetBundleManager::UpdateBundlesIfNeeded,
+                 "sizes the missing bytes of bundleNames and downloads them, key by key")
+      .Operation("CancelOperations", &AssetBundleManager::CancelOperations,
+                 "stops the running update and loads")
+      .Operation("ReleaseInstance", &AssetBundleManager::ReleaseInstance,
+                 "destroys an object made from the catalogue and releases its content");
 }
 
 }  // namespace kp::app

@@ -51,10 +51,13 @@ Routine DownloadLevelPopup::ShowAfterDelayRoutine() {
 
 void DownloadLevelPopup::Register(Registry& r) {
   r.Add<DownloadLevelPopup, PopupBase>("DownloadLevelPopup")
-      .Field("progressFillImage", &DownloadLevelPopup::progressFillImage)
-      .Field("progressText", &DownloadLevelPopup::progressText)
-      .Field("showDelay", &DownloadLevelPopup::showDelay)
-      .Operation("OnDownloadProgressUpdated", &DownloadLevelPopup::OnDownloadProgressUpdated);
+      .Field("progressFillImage", &DownloadLevelPopup::progressFillImage,
+             "the bar, an Image whose fill amount shows the progress")
+      .Field("progressText", &DownloadLevelPopup::progressText, "the whole-number percentage label")
+      .Field("showDelay", &DownloadLevelPopup::showDelay,
+             "game seconds a Show waits before the popup grows (a Hide meanwhile cancels it); default 0")
+      .Operation("OnDownloadProgressUpdated", &DownloadLevelPopup::OnDownloadProgressUpdated,
+                 "sets the bar to progress (0..1) and the label to its percentage");
 }
 
 }  // namespace kp::app

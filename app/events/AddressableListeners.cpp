@@ -11,7 +11,8 @@ template <class L, class Plain, class Channel>
 void RegisterAddressable(Registry& r, const char* name, const char* referenceName) {
   RegisterAssetReference<Channel>(r, referenceName);
   r.Add<L, Plain>(name).Field("assetReference",
-                              static_cast<AssetReferenceT<Channel> L::*>(&AddressableListener<Plain, Channel>::assetReference));
+                              static_cast<AssetReferenceT<Channel> L::*>(&AddressableListener<Plain, Channel>::assetReference),
+                              "the channel asset, loaded while the listener is enabled");
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ void DelayedEvent::OnDisable() {
 
 void DelayedEvent::Register(Registry& r) {
   r.Add<DelayedEvent, Component>("DelayedEvent")
-      .Field("delay", &DelayedEvent::delay)
-      .Field("invokeOnStart", &DelayedEvent::invokeOnStart)
-      .Field("onDelayFinished", &DelayedEvent::onDelayFinished)
-      .Operation("Invoke", &DelayedEvent::Invoke);
+      .Field("delay", &DelayedEvent::delay, "seconds of unscaled time before onDelayFinished; default 1")
+      .Field("invokeOnStart", &DelayedEvent::invokeOnStart, "Invoke before the first frame")
+      .Field("onDelayFinished", &DelayedEvent::onDelayFinished, "raised when a delay ends")
+      .Operation("Invoke", &DelayedEvent::Invoke, "starts a delay of its own; earlier ones run on");
 }
 
 }  // namespace kp::app

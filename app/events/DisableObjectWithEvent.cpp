@@ -20,9 +20,12 @@ void DisableObjectWithEvent::Invoke(Transform* target) {
 
 void DisableObjectWithEvent::Register(Registry& r) {
   r.Add<DisableObjectWithEvent, Component>("DisableObjectWithEvent")
-      .Field("onDisable", &DisableObjectWithEvent::onDisable)
-      .Operation("Invoke", static_cast<void (DisableObjectWithEvent::*)()>(&DisableObjectWithEvent::Invoke))
-      .Operation("InvokeOnTransform", static_cast<void (DisableObjectWithEvent::*)(Transform*)>(&DisableObjectWithEvent::Invoke));
+      .Field("onDisable", &DisableObjectWithEvent::onDisable,
+             "raised while the object is still active, just before it is deactivated")
+      .Operation("Invoke", static_cast<void (DisableObjectWithEvent::*)()>(&DisableObjectWithEvent::Invoke),
+                 "raises onDisable, then deactivates this component's object")
+      .Operation("InvokeOnTransform", static_cast<void (DisableObjectWithEvent::*)(Transform*)>(&DisableObjectWithEvent::Invoke),
+                 "raises onDisable, then deactivates the target's object; no target: logs an error");
 }
 
 }  // namespace kp::app

@@ -15,16 +15,18 @@ namespace events_detail {
 
 template <class C, class L, class... A>
 void RegisterRaise(TypeBuilder<C>& type, void (EventChannel<L, A...>::*raise)(const A&...)) {
-  type.Operation("Raise", static_cast<void (C::*)(const A&...)>(raise));
+  type.Operation("Raise", static_cast<void (C::*)(const A&...)>(raise),
+                 "every listener registered with the channel answers, the last registered first");
 }
 
 template <class L, class Base, class S, class Ch, class Ev, class... A>
 void RegisterListenerMembers(Registry& r, const char* name, void (ChannelListener<S, Ch, Ev, A...>::*answer)(const A&...)) {
   using Family = ChannelListener<S, Ch, Ev, A...>;
   r.Add<L, Base>(name)
-      .Field("Event", static_cast<Ref<Ch> L::*>(&Family::Event))
-      .Field("Response", static_cast<Ev L::*>(&Family::Response))
-      .Operation("OnEventRaised", static_cast<void (L::*)(const A&...)>(answer));
+      .Field("Event", static_cast<Ref<Ch> L::*>(&Family::Event), "the channel listened to while enabled")
+      .Field("Response", static_cast<Ev L::*>(&Family::Response), "invoked with each raised value")
+      .Operation("OnEventRaised", static_cast<void (L::*)(const A&...)>(answer),
+                 "invokes Response with the value (may also be wired directly)");
 }
 
 }  // namespace events_detail

@@ -22,10 +22,13 @@ void InvokeEventOnChild::Invoke() {
 
 void InvokeEventOnChild::Register(Registry& r) {
   r.Add<InvokeEventOnChild, Component>("InvokeEventOnChild")
-      .Field("childName", &InvokeEventOnChild::childName)
-      .Field("eventName", &InvokeEventOnChild::eventName)
-      .Field("canBePartOfName", &InvokeEventOnChild::canBePartOfName)
-      .Operation("Invoke", &InvokeEventOnChild::Invoke);
+      .Field("childName", &InvokeEventOnChild::childName,
+             "the name, or part of the name, of the direct child (case counts)")
+      .Field("eventName", &InvokeEventOnChild::eventName, "the operation to call, without an argument")
+      .Field("canBePartOfName", &InvokeEventOnChild::canBePartOfName,
+             "true: the child's name contains childName; false: equals it")
+      .Operation("Invoke", &InvokeEventOnChild::Invoke,
+                 "calls eventName on every component of the first matching child; none: logs an error");
 }
 
 }  // namespace kp::app

@@ -19,8 +19,10 @@ void ProgressEventController::Register(Registry& r) {
       .Field("events", &ProgressEventController::events, "the event of each step, from step 0")
       .Field("callEventOnProgressUpdate", &ProgressEventController::callEventOnProgressUpdate,
              "UpdateProgress also raises the new step's event")
-      .Operation("UpdateProgress", &ProgressEventController::UpdateProgress)
-      .Operation("InvokeCurrent", &ProgressEventController::InvokeCurrent);
+      .Operation("UpdateProgress", &ProgressEventController::UpdateProgress,
+                 "adds 1 to the step, then raises its event when callEventOnProgressUpdate")
+      .Operation("InvokeCurrent", &ProgressEventController::InvokeCurrent,
+                 "raises the current step's event; past the list: nothing");
 }
 
 }  // namespace kp::app

@@ -13,8 +13,9 @@ void RandomEventChooser::InvokeRandom() {
 
 void RandomEventChooser::Register(Registry& r) {
   r.Add<RandomEventChooser, Component>("RandomEventChooser")
-      .Field("events", &RandomEventChooser::events)
-      .Operation("InvokeRandom", &RandomEventChooser::InvokeRandom);
+      .Field("events", &RandomEventChooser::events, "the candidates")
+      .Operation("InvokeRandom", &RandomEventChooser::InvokeRandom,
+                 "raises one candidate drawn uniformly (repeats allowed); empty list: nothing");
 }
 
 }  // namespace kp::app

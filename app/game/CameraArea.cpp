@@ -47,7 +47,7 @@ void FixCameraArea::Register(Registry& r) {
       .Field("referenceHeight", &FixCameraArea::referenceHeight, "design height in pixels")
       .Field("verticalAlign", &FixCameraArea::verticalAlign,
              "where the design area sits on a taller screen: 0 bottom, 0.5 middle, 1 top")
-      .Operation("Fit", &FixCameraArea::Fit);
+      .Operation("Fit", &FixCameraArea::Fit, "fits the camera to the design area now");
 }
 
 void ViewAnchor::OnCreate() { designPosition = GetTransform().Position(); }
@@ -72,7 +72,7 @@ void ViewAnchor::Register(Registry& r) {
       .Description("keeps its object as far from a point of the camera's view as it is designed to be from the "
                    "same point of the design area (animate its children, not it)")
       .Field("anchor", &ViewAnchor::anchor, "the point of the view, 0..1: (0, 0) bottom left, (1, 1) top right")
-      .Operation("Apply", &ViewAnchor::Apply);
+      .Operation("Apply", &ViewAnchor::Apply, "moves the object to its place relative to the anchor now");
 }
 
 }  // namespace kp::app

@@ -60,8 +60,10 @@ void BaseGameController::Register(Registry& r) {
       .Field("fingerPointer", &BaseGameController::fingerPointer, "for specialised controllers' hints")
       .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID,
              "for specialised controllers' hints")
-      .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects)
-      .Operation("SetInputEnabled", &BaseGameController::SetInputEnabled);
+      .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects,
+                 "calls Init on each target, in order")
+      .Operation("SetInputEnabled", &BaseGameController::SetInputEnabled,
+                 "switches the 2D pointer raycaster; none: no effect");
 }
 
 void ObjectManager::ShowObject(InteractableObject* targetObject) {
@@ -80,9 +82,10 @@ void ObjectManager::DeactivateObject(InteractableObject* targetObject) {
 void ObjectManager::Register(Registry& r) {
   r.Add<ObjectManager, Component>("ObjectManager")
       .Description("shows, hides and deactivates touchable elements (DeactivateObject turns off the collider only)")
-      .Operation("ShowObject", &ObjectManager::ShowObject)
-      .Operation("HideObject", &ObjectManager::HideObject)
-      .Operation("DeactivateObject", &ObjectManager::DeactivateObject);
+      .Operation("ShowObject", &ObjectManager::ShowObject, "makes the element visible and touchable")
+      .Operation("HideObject", &ObjectManager::HideObject, "hides the element and makes it untouchable")
+      .Operation("DeactivateObject", &ObjectManager::DeactivateObject,
+                 "disables only the element's collider: it stays drawn");
 }
 
 }  // namespace kp::app

@@ -37,9 +37,11 @@ void FingerPointerBase::Register(Registry& r) {
   r.Add<FingerPointerBase, Component>("FingerPointerBase")
       .Description("the hint's finger: Init places it over a target, Show and Hide")
       .Field("onFingerPointerHide", &FingerPointerBase::onFingerPointerHide, "raised each time the finger is hidden")
-      .Operation("Init", &FingerPointerBase::Init)
-      .Operation("Show", &FingerPointerBase::Show)
-      .Operation("Hide", &FingerPointerBase::Hide);
+      .Operation("Init", &FingerPointerBase::Init,
+                 "moves the finger to the target's world position, not shown; none: nothing")
+      .Operation("Show", &FingerPointerBase::Show, "activates the finger's object")
+      .Operation("Hide", &FingerPointerBase::Hide,
+                 "deactivates the finger when shown and raises onFingerPointerHide");
 }
 
 void GameIdleListener::OnFrame() {
@@ -71,7 +73,9 @@ void OnColliderTouch::OnFrame() {
 }
 
 void OnColliderTouch::Register(Registry& r) {
-  r.Add<OnColliderTouch, Component>("OnColliderTouch").Field("onTouch", &OnColliderTouch::onTouch);
+  r.Add<OnColliderTouch, Component>("OnColliderTouch")
+      .Field("onTouch", &OnColliderTouch::onTouch,
+             "raised when a press begins on this object's first 2D collider");
 }
 
 }  // namespace kp::app

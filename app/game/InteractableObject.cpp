@@ -32,12 +32,16 @@ void InteractableObject::OnTouchFinished(Vec3) {}
 
 void InteractableObject::Register(Registry& r) {
   r.Add<InteractableObject, Component>("InteractableObject")
-      .Field("_renderer", &InteractableObject::_renderer)
-      .Field("defaultSortingIndex", &InteractableObject::defaultSortingIndex)
-      .Operation("Init", &InteractableObject::Init)
-      .Operation("SetInteractable", &InteractableObject::SetInteractable)
-      .Operation("SetVisible", &InteractableObject::SetVisible)
-      .Operation("ResetSortingOrder", &InteractableObject::ResetSortingOrder);
+      .Field("_renderer", &InteractableObject::_renderer,
+             "draws the element; empty: Init takes the first renderer on the object or its children")
+      .Field("defaultSortingIndex", &InteractableObject::defaultSortingIndex,
+             "sorting order within the renderer's layer, set by Init; default 20")
+      .Operation("Init", &InteractableObject::Init,
+                 "finds the renderer and collider and sets the sorting order")
+      .Operation("SetInteractable", &InteractableObject::SetInteractable,
+                 "switches only the collider: the element stays drawn")
+      .Operation("SetVisible", &InteractableObject::SetVisible, "switches the collider and the renderer")
+      .Operation("ResetSortingOrder", &InteractableObject::ResetSortingOrder, "restores defaultSortingIndex");
 }
 
 }  // namespace kp::app

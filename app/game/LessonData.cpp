@@ -17,9 +17,10 @@ std::string LessonData::toJSON() const {
 
 void LessonData::Register(Registry& r) {
   r.AddRecord<LessonData>("LessonData")
-      .Field("levelID", &LessonData::levelID)
-      .Field("lessonID", &LessonData::lessonID)
-      .Field("contentSource", &LessonData::contentSource);
+      .Field("levelID", &LessonData::levelID, "the level's identifier")
+      .Field("lessonID", &LessonData::lessonID, "the lesson's identifier within the level")
+      .Field("contentSource", &LessonData::contentSource,
+             "where the lesson's content is (a video URL, for instance)");
 }
 
 }  // namespace kp::app

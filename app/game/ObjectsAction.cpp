@@ -9,8 +9,9 @@ namespace kp::app {
 
 void ObjectsAction::Register(Registry& r) {
   r.Add<ObjectsAction, Component>("ObjectsAction")
-      .Field("objectsList", &ObjectsAction::objectsList)
-      .Operation("Invoke", &ObjectsAction::Invoke);
+      .Field("objectsList", &ObjectsAction::objectsList,
+             "the objects acted on; empty or destroyed entries are skipped")
+      .Operation("Invoke", &ObjectsAction::Invoke, "performs the action");
 }
 
 void EnableObjects::Invoke() {
@@ -38,7 +39,9 @@ void SpawnObjects::Invoke() {
 }
 
 void SpawnObjects::Register(Registry& r) {
-  r.Add<SpawnObjects, ObjectsAction>("SpawnObjects").Field("offset", &SpawnObjects::offset);
+  r.Add<SpawnObjects, ObjectsAction>("SpawnObjects")
+      .Field("offset", &SpawnObjects::offset,
+             "added to each copy's place (x, y from the spawner, z from the object); default zero");
 }
 
 void ReturnActiveTargetFromList::Invoke() {
@@ -57,7 +60,8 @@ void ReturnActiveTargetFromList::Register(Registry& r) {
       .Field("possibleTargets", &ReturnActiveTargetFromList::possibleTargets, "candidates in order")
       .Field("onResult", &ReturnActiveTargetFromList::onResult,
              "raised with the first one active in the hierarchy (none active: not raised)")
-      .Operation("Invoke", &ReturnActiveTargetFromList::Invoke);
+      .Operation("Invoke", &ReturnActiveTargetFromList::Invoke,
+                 "raises onResult with the first candidate active in the hierarchy");
 }
 
 }  // namespace kp::app

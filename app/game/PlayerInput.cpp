@@ -135,10 +135,13 @@ ITouchable* PlayerInput::getTouchedObject(Vec3 touchPosition) {
 
 void PlayerInput::Register(Registry& r) {
   r.Add<PlayerInput, Component>("PlayerInput")
-      .Field("touchAreaSize", &PlayerInput::touchAreaSize)
-      .Operation("SetInputEnabled", &PlayerInput::SetInputEnabled)
-      .Operation("EnableDrag", &PlayerInput::EnableDrag)
-      .Operation("ResetCurrentObject", &PlayerInput::ResetCurrentObject);
+      .Field("touchAreaSize", &PlayerInput::touchAreaSize,
+             "radius in world units of the circle searched around a new touch; default 1")
+      .Operation("SetInputEnabled", &PlayerInput::SetInputEnabled,
+                 "switches touch handling; false also drops the held element")
+      .Operation("EnableDrag", &PlayerInput::EnableDrag, "forwards touch movement from now on (for good)")
+      .Operation("ResetCurrentObject", &PlayerInput::ResetCurrentObject,
+                 "drops the held element and finger without notifying the element");
 }
 
 }  // namespace kp::app

@@ -45,10 +45,12 @@ void DraggableElement::OnTouchFinished(Vec3 position) {
 
 void DraggableElement::Register(Registry& r) {
   r.Add<DraggableElement, InteractableObject>("DraggableElement")
-      .Field("playerInput", &DraggableElement::playerInput)
-      .Field("dragSortingBoost", &DraggableElement::dragSortingBoost)
-      .Field("onPicked", &DraggableElement::onPicked)
-      .Field("onDropped", &DraggableElement::onDropped);
+      .Field("playerInput", &DraggableElement::playerInput,
+             "the scene's input, whose dragging is switched on before the first frame")
+      .Field("dragSortingBoost", &DraggableElement::dragSortingBoost,
+             "added to the sorting order while held, drawing it above the others; default 20")
+      .Field("onPicked", &DraggableElement::onPicked, "raised with the element when a drag starts")
+      .Field("onDropped", &DraggableElement::onDropped, "raised with the element when a drag ends");
 }
 
 }  // namespace kp::app

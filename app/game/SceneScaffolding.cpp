@@ -84,14 +84,22 @@ void GraphicsLayoutInitializer::Initialize() {
 
 void GraphicsLayoutInitializer::Register(Registry& r) {
   r.Add<GraphicsLayoutInitializer, Component>("GraphicsLayoutInitializer")
-      .Field("sprites", &GraphicsLayoutInitializer::sprites)
-      .Field("rootReference", &GraphicsLayoutInitializer::rootReference)
-      .Field("rootTarget", &GraphicsLayoutInitializer::rootTarget)
-      .Field("createChildRoot", &GraphicsLayoutInitializer::createChildRoot)
-      .Field("childRootName", &GraphicsLayoutInitializer::childRootName)
-      .Field("copySortingLayers", &GraphicsLayoutInitializer::copySortingLayers)
-      .Operation("MakeSceneFromPSB", &GraphicsLayoutInitializer::MakeSceneFromPSB)
-      .Operation("Initialize", &GraphicsLayoutInitializer::Initialize);
+      .Field("sprites", &GraphicsLayoutInitializer::sprites,
+             "pictures for the layers, matched by name with spaces removed")
+      .Field("rootReference", &GraphicsLayoutInitializer::rootReference,
+             "root of the imported layers (one child per layer with a sprite renderer)")
+      .Field("rootTarget", &GraphicsLayoutInitializer::rootTarget,
+             "root of an existing hierarchy that Initialize realigns")
+      .Field("createChildRoot", &GraphicsLayoutInitializer::createChildRoot,
+             "Initialize first wraps rootTarget in a new parent of its name")
+      .Field("childRootName", &GraphicsLayoutInitializer::childRootName,
+             "the wrapped rootTarget's new name (may be empty)")
+      .Field("copySortingLayers", &GraphicsLayoutInitializer::copySortingLayers,
+             "Initialize also copies each matched layer's sorting order")
+      .Operation("MakeSceneFromPSB", &GraphicsLayoutInitializer::MakeSceneFromPSB,
+                 "builds a root with Graphics (a sprite per matched layer), Objects, Animations, Sounds")
+      .Operation("Initialize", &GraphicsLayoutInitializer::Initialize,
+                 "moves each same-named child of rootTarget to its reference layer's world position");
 }
 
 Component* ComponentExtensions::GetCopyOf(Component& comp, const Component& other) {

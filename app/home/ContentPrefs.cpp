@@ -33,14 +33,18 @@ std::string ContentPrefs::EpisodeUrl(const LocalizedContentData& record, int ind
 
 void ContentPrefs::Register(Registry& r) {
   r.AddRecord<LocalizedContentData>("LocalizedContentData")
-      .Field("name", &LocalizedContentData::name)
-      .Field("previewImageList", &LocalizedContentData::previewImageList)
-      .Field("videoURL", &LocalizedContentData::videoURL)
-      .Field("videosCount", &LocalizedContentData::videosCount)
-      .Field("selectionButtonSprites", &LocalizedContentData::selectionButtonSprites);
+      .Field("name", &LocalizedContentData::name, "the language, as SetLanguage names it")
+      .Field("previewImageList", &LocalizedContentData::previewImageList,
+             "the episodes' preview pictures, in episode order")
+      .Field("videoURL", &LocalizedContentData::videoURL,
+             "the base of the episode URLs; the episode number and extension follow")
+      .Field("videosCount", &LocalizedContentData::videosCount,
+             "how many episodes have a video; later ones show locked")
+      .Field("selectionButtonSprites", &LocalizedContentData::selectionButtonSprites,
+             "the language button's pictures: 0 when current, 1 otherwise");
   r.Add<ContentPrefs, DataAsset>("ContentPrefs")
-      .Field("videoExtension", &ContentPrefs::videoExtension)
-      .Field("contentDataList", &ContentPrefs::contentDataList);
+      .Field("videoExtension", &ContentPrefs::videoExtension, "appended to each episode URL (such as .mp4)")
+      .Field("contentDataList", &ContentPrefs::contentDataList, "one record per language");
 }
 
 }  // namespace kp::app

@@ -150,11 +150,13 @@ void EpisodeEndCard::Register(Registry& r) {
       .Field("ring", &EpisodeEndCard::ring, "the countdown ring's pieces, filled one after another")
       .Field("nextDelay", &EpisodeEndCard::nextDelay, "seconds before the next episode plays by itself")
       .Field("fadeDuration", &EpisodeEndCard::fadeDuration, "seconds of the card's fade-in")
-      .Operation("Show", &EpisodeEndCard::Show)
-      .Operation("Next", &EpisodeEndCard::Next)
-      .Operation("Again", &EpisodeEndCard::Again)
-      .Operation("Home", &EpisodeEndCard::Home)
-      .Operation("HideNow", &EpisodeEndCard::HideNow);
+      .Operation("Show", &EpisodeEndCard::Show,
+                 "shows the card and starts the countdown (wired to the end of playback)")
+      .Operation("Next", &EpisodeEndCard::Next, "raises onNext at once")
+      .Operation("Again", &EpisodeEndCard::Again, "plays the episode just watched from its start")
+      .Operation("Home", &EpisodeEndCard::Home, "closes the player")
+      .Operation("HideNow", &EpisodeEndCard::HideNow,
+                 "hides the card at once (wired to the start of a video)");
 }
 
 }  // namespace kp::app

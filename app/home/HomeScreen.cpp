@@ -178,16 +178,24 @@ void HomeScreen::CheckInAppReviewPopupShouldAppear() {
 void HomeScreen::Register(Registry& r) {
   RegisterAssetReference<ContentPrefs>(r, "ContentPrefsReference");
   r.Add<HomeScreen, UIScreen>("HomeScreen")
-      .Field("onContentPrefsLoaded", &HomeScreen::onContentPrefsLoaded)
-      .Field("levelsListAdapter", &HomeScreen::levelsListAdapter)
-      .Field("contentPrefsReference", &HomeScreen::contentPrefsReference)
-      .Field("reviewPrompt", &HomeScreen::reviewPrompt)
-      .Operation("SetLanguage", &HomeScreen::SetLanguage)
-      .Operation("RefreshContentList", &HomeScreen::RefreshContentList)
-      .Operation("PlayNextVideo", &HomeScreen::PlayNextVideo)
-      .Operation("OnScrollViewFocusChanged", &HomeScreen::OnScrollViewFocusChanged)
-      .Operation("ExitGame", &HomeScreen::ExitGame)
-      .Operation("CheckInAppReviewPopupShouldAppear", &HomeScreen::CheckInAppReviewPopupShouldAppear);
+      .Field("onContentPrefsLoaded", &HomeScreen::onContentPrefsLoaded,
+             "raised once the catalogue has loaded and the list is built or scheduled")
+      .Field("levelsListAdapter", &HomeScreen::levelsListAdapter, "the episode list")
+      .Field("contentPrefsReference", &HomeScreen::contentPrefsReference,
+             "where the episode catalogue is loaded from")
+      .Field("reviewPrompt", &HomeScreen::reviewPrompt,
+             "brings the due store review to a grown-up through the gate")
+      .Operation("SetLanguage", &HomeScreen::SetLanguage,
+                 "switches the language, selects episode 0 and rebuilds the list")
+      .Operation("RefreshContentList", &HomeScreen::RefreshContentList,
+                 "rebuilds the episode list for the current language")
+      .Operation("PlayNextVideo", &HomeScreen::PlayNextVideo,
+                 "plays the episode after the selected one; after the last: closes the player")
+      .Operation("OnScrollViewFocusChanged", &HomeScreen::OnScrollViewFocusChanged,
+                 "moves the focus highlight to the given card")
+      .Operation("ExitGame", &HomeScreen::ExitGame, "quits the app")
+      .Operation("CheckInAppReviewPopupShouldAppear", &HomeScreen::CheckInAppReviewPopupShouldAppear,
+                 "counts a watched episode; from the third the store review is due");
 }
 
 }  // namespace kp::app

@@ -62,10 +62,13 @@ void LanguagePopup::UpdateButtons(const std::string& language) {
 
 void LanguagePopup::Register(Registry& r) {
   r.Add<LanguagePopup, PopupBase>("LanguagePopup")
-      .Field("homeScreen", &LanguagePopup::homeScreen)
-      .Field("buttons", &LanguagePopup::buttons)
-      .Operation("InitPopup", &LanguagePopup::InitPopup)
-      .Operation("SetLanguage", &LanguagePopup::SetLanguage);
+      .Field("homeScreen", &LanguagePopup::homeScreen,
+             "source of the catalogue and receiver of the choice; required")
+      .Field("buttons", &LanguagePopup::buttons, "button i stands for the catalogue's language record i")
+      .Operation("InitPopup", &LanguagePopup::InitPopup,
+                 "sets each button's picture for the current language")
+      .Operation("SetLanguage", &LanguagePopup::SetLanguage,
+                 "a new language goes to the home screen and the popup closes; the current: nothing");
 }
 
 }  // namespace kp::app

@@ -41,17 +41,21 @@ void LevelsPrefs::Register(Registry& r) {
   r.AddEnum<LevelScene::Type>("LevelScene.Type", {{"Game", LevelScene::Type::Game},
                                                   {"Video", LevelScene::Type::Video},
                                                   {"FinalVideo", LevelScene::Type::FinalVideo}});
-  r.AddRecord<LevelScene>("LevelScene").Field("scenePath", &LevelScene::scenePath).Field("type", &LevelScene::type);
+  r.AddRecord<LevelScene>("LevelScene")
+      .Field("scenePath", &LevelScene::scenePath, "the scene's path")
+      .Field("type", &LevelScene::type, "Game, Video or FinalVideo");
   r.AddRecord<LevelParameters>("LevelParameters")
-      .Field("levelName", &LevelParameters::levelName)
-      .Field("levelIcon", &LevelParameters::levelIcon)
-      .Field("mapSceneName", &LevelParameters::mapSceneName)
-      .Field("levelScenes", &LevelParameters::levelScenes)
-      .Field("unlockedScenesCount", &LevelParameters::unlockedScenesCount);
+      .Field("levelName", &LevelParameters::levelName, "the level's name")
+      .Field("levelIcon", &LevelParameters::levelIcon, "the level's picture")
+      .Field("mapSceneName", &LevelParameters::mapSceneName, "the level's map scene")
+      .Field("levelScenes", &LevelParameters::levelScenes, "the level's scenes, in playing order")
+      .Field("unlockedScenesCount", &LevelParameters::unlockedScenesCount,
+             "scenes open to play; negative: the level is unavailable");
   r.Add<LevelsPrefs, DataAsset>("LevelsPrefs")
-      .Field("levels", &LevelsPrefs::levels)
-      .Field("mapsResourcesFolder", &LevelsPrefs::mapsResourcesFolder)
-      .Field("scenesResourcesRootFolder", &LevelsPrefs::scenesResourcesRootFolder);
+      .Field("levels", &LevelsPrefs::levels, "the levels; a level's position is its levelID")
+      .Field("mapsResourcesFolder", &LevelsPrefs::mapsResourcesFolder, "the folder of the map scenes")
+      .Field("scenesResourcesRootFolder", &LevelsPrefs::scenesResourcesRootFolder,
+             "the root folder of the level scenes");
 }
 
 }  // namespace kp::app

@@ -60,10 +60,14 @@ void ReviewPrompt::Ask() {
 
 void ReviewPrompt::Register(Registry& r) {
   r.Add<ReviewPrompt, Component>("ReviewPrompt")
-      .Field("parentalGateScreen", &ReviewPrompt::parentalGateScreen)
-      .Field("screens", &ReviewPrompt::screens)
-      .Field("idleSeconds", &ReviewPrompt::idleSeconds)
-      .Operation("RequestWhenIdle", &ReviewPrompt::RequestWhenIdle);
+      .Field("parentalGateScreen", &ReviewPrompt::parentalGateScreen,
+             "the gate the review request goes through; required")
+      .Field("screens", &ReviewPrompt::screens,
+             "groups that must all be hidden for the home screen to count as idle")
+      .Field("idleSeconds", &ReviewPrompt::idleSeconds,
+             "real seconds the screen must stay idle before asking; default 2")
+      .Operation("RequestWhenIdle", &ReviewPrompt::RequestWhenIdle,
+                 "makes the review due: asked through the gate once the screen is idle");
 }
 
 }  // namespace kp::app

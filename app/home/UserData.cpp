@@ -12,8 +12,10 @@ int UserData::GetSelectedLevel() const { return ReadSetting(SELECTED_LEVEL_KEY.c
 
 void UserData::Register(Registry& r) {
   r.Add<UserData, Component>("UserData")
-      .Operation("SetSelectedLevel", &UserData::SetSelectedLevel)
-      .Operation("GetSelectedLevel", &UserData::GetSelectedLevel);
+      .Operation("SetSelectedLevel", &UserData::SetSelectedLevel,
+                 "stores the index of the episode chosen last")
+      .Operation("GetSelectedLevel", &UserData::GetSelectedLevel,
+                 "the stored index of the episode chosen last; 0 when none");
 }
 
 }  // namespace kp::app

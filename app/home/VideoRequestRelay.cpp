@@ -17,7 +17,9 @@ void VideoRequestRelay::Play(const std::string& url) {
 }
 
 void VideoRequestRelay::Register(Registry& r) {
-  r.Add<VideoRequestRelay, Component>("VideoRequestRelay").Operation("Play", &VideoRequestRelay::Play);
+  r.Add<VideoRequestRelay, Component>("VideoRequestRelay")
+      .Operation("Play", &VideoRequestRelay::Play,
+                 "the scene's video player plays the URL; no player: logs an error");
 }
 
 }  // namespace kp::app

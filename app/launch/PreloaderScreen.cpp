@@ -45,13 +45,18 @@ void PreloaderScreen::ExitApp() { Application::Quit(); }
 
 void PreloaderScreen::Register(Registry& r) {
   r.Add<PreloaderScreen, Component>("PreloaderScreen")
-      .Field("onAppLaunched", &PreloaderScreen::onAppLaunched)
-      .Field("onReadyToLoadNextScene", &PreloaderScreen::onReadyToLoadNextScene)
-      .Field("logoPlayed", &PreloaderScreen::logoPlayed)
-      .Field("bundlesUpdated", &PreloaderScreen::bundlesUpdated)
-      .Operation("OnLogoPlayingFinished", &PreloaderScreen::OnLogoPlayingFinished)
-      .Operation("OnBundlesUpdated", &PreloaderScreen::OnBundlesUpdated)
-      .Operation("ExitApp", &PreloaderScreen::ExitApp);
+      .Field("onAppLaunched", &PreloaderScreen::onAppLaunched,
+             "raised once per run, by the first preloader to start (plays the logo)")
+      .Field("onReadyToLoadNextScene", &PreloaderScreen::onReadyToLoadNextScene,
+             "raised once both the logo and the content update have finished")
+      .Field("logoPlayed", &PreloaderScreen::logoPlayed, "the logo video has been reported finished")
+      .Field("bundlesUpdated", &PreloaderScreen::bundlesUpdated,
+             "the content update has been reported finished")
+      .Operation("OnLogoPlayingFinished", &PreloaderScreen::OnLogoPlayingFinished,
+                 "reports the logo video finished")
+      .Operation("OnBundlesUpdated", &PreloaderScreen::OnBundlesUpdated,
+                 "reports the content update finished")
+      .Operation("ExitApp", &PreloaderScreen::ExitApp, "quits the app");
 }
 
 }  // namespace kp::app

@@ -72,10 +72,13 @@ void SceneLoader::Register(Registry& r) {
       .Field("fadeScreenInOnStart", &SceneLoader::fadeScreenInOnStart, "the cover is opaque at creation")
       .Field("fadeScreenOutOnStart", &SceneLoader::fadeScreenOutOnStart, "the cover vanishes from the first frame")
       .Field("screenFader", &SceneLoader::screenFader, "this scene's fader (required)")
-      .Operation("LoadScene", static_cast<void (SceneLoader::*)(const std::string&)>(&SceneLoader::LoadScene))
-      .Operation("LoadSceneByIndex", static_cast<void (SceneLoader::*)(int)>(&SceneLoader::LoadScene))
-      .Operation("LoadPreloader", &SceneLoader::LoadPreloader)
-      .Operation("LoadHomeScreen", &SceneLoader::LoadHomeScreen);
+      .Operation("LoadScene", static_cast<void (SceneLoader::*)(const std::string&)>(&SceneLoader::LoadScene),
+                 "loads the named scene behind the fader; empty name: nothing")
+      .Operation("LoadSceneByIndex", static_cast<void (SceneLoader::*)(int)>(&SceneLoader::LoadScene),
+                 "loads the scene at that build index behind the fader")
+      .Operation("LoadPreloader", &SceneLoader::LoadPreloader, "loads the Preloader scene behind the fader")
+      .Operation("LoadHomeScreen", &SceneLoader::LoadHomeScreen,
+                 "loads the home screen (build index 1) behind the fader");
 }
 
 }  // namespace kp::app

@@ -57,10 +57,14 @@ void ScreenFader::Register(Registry& r) {
       .Field("screenFadeInTime", &ScreenFader::screenFadeInTime, "seconds of the cover coming up")
       .Field("screenFadeOutTime", &ScreenFader::screenFadeOutTime, "seconds of the cover vanishing")
       .Field("canvasGroup", &ScreenFader::canvasGroup, "the cover")
-      .Operation("FadeScreenIn", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenIn))
-      .Operation("FadeScreenOut", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenOut))
-      .Operation("FadeScreenInImmediate", &ScreenFader::FadeScreenInImmediate)
-      .Operation("FadeScreenOutImmediate", &ScreenFader::FadeScreenOutImmediate);
+      .Operation("FadeScreenIn", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenIn),
+                 "blocks input at once and fades the cover up to opaque")
+      .Operation("FadeScreenOut", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenOut),
+                 "lets input through at once and fades the cover away")
+      .Operation("FadeScreenInImmediate", &ScreenFader::FadeScreenInImmediate,
+                 "opaque and blocking input at once")
+      .Operation("FadeScreenOutImmediate", &ScreenFader::FadeScreenOutImmediate,
+                 "transparent and letting input through at once");
 }
 
 }  // namespace kp::app

@@ -13,7 +13,9 @@ void OnAppLoaded::OnCreate() {
 }
 
 void OnAppLoaded::Register(Registry& r) {
-  r.Add<OnAppLoaded, Component>("OnAppLoaded").Field("onAppLoaded", &OnAppLoaded::onAppLoaded);
+  r.Add<OnAppLoaded, Component>("OnAppLoaded")
+      .Field("onAppLoaded", &OnAppLoaded::onAppLoaded,
+             "raised on creation when the run is less than 10 real seconds old");
 }
 
 void AppSettings::SetScreenTimeoutNeverSleep() { Application::SetSleepTimeout(Application::kSleepNever); }
@@ -22,8 +24,10 @@ void AppSettings::SetScreenTimeoutSystemSetting() { Application::SetSleepTimeout
 
 void AppSettings::Register(Registry& r) {
   r.Add<AppSettings, Component>("AppSettings")
-      .Operation("SetScreenTimeoutNeverSleep", &AppSettings::SetScreenTimeoutNeverSleep)
-      .Operation("SetScreenTimeoutSystemSetting", &AppSettings::SetScreenTimeoutSystemSetting);
+      .Operation("SetScreenTimeoutNeverSleep", &AppSettings::SetScreenTimeoutNeverSleep,
+                 "keeps the display on")
+      .Operation("SetScreenTimeoutSystemSetting", &AppSettings::SetScreenTimeoutSystemSetting,
+                 "gives the display's sleep back to the system setting");
 }
 
 bool ZZZSetAudioSessionCategory::SetAudioSessionCategory(AudioSessionCategory category) {
@@ -35,8 +39,10 @@ void ZZZSetAudioSessionCategory::Register(Registry& r) {
   r.AddEnum<AudioSessionCategory>("AudioSessionCategory", {{"SoloAmbient", AudioSessionCategory::SoloAmbient},
                                                            {"Playback", AudioSessionCategory::Playback}});
   r.Add<ZZZSetAudioSessionCategory, Component>("ZZZSetAudioSessionCategory")
-      .Field("audioSessionCategory", &ZZZSetAudioSessionCategory::audioSessionCategory)
-      .Operation("SetAudioSessionCategory", &ZZZSetAudioSessionCategory::SetAudioSessionCategory);
+      .Field("audioSessionCategory", &ZZZSetAudioSessionCategory::audioSessionCategory,
+             "SoloAmbient or Playback")
+      .Operation("SetAudioSessionCategory", &ZZZSetAudioSessionCategory::SetAudioSessionCategory,
+                 "asks the audio session for the category; none here: does nothing");
 }
 
 }  // namespace kp::app

@@ -53,15 +53,24 @@ void ExternalLinksController::OpenLink(const std::string& link, bool parentalGat
 }
 
 void ExternalLinksController::Register(Registry& r) {
-  r.AddRecord<LocalizedURL>("LocalizedURL").Field("language", &LocalizedURL::language).Field("url", &LocalizedURL::url);
+  r.AddRecord<LocalizedURL>("LocalizedURL")
+      .Field("language", &LocalizedURL::language, "the language the address is for")
+      .Field("url", &LocalizedURL::url, "the page's address in that language");
   r.Add<ExternalLinksController, Component>("ExternalLinksController")
-      .Field("parentalGateScreen", &ExternalLinksController::parentalGateScreen)
-      .Field("privacyPolicyURLs", &ExternalLinksController::privacyPolicyURLs)
-      .Field("termsOfUseURLs", &ExternalLinksController::termsOfUseURLs)
-      .Field("supportURLs", &ExternalLinksController::supportURLs)
-      .Operation("OpenTermsOfUse", &ExternalLinksController::OpenTermsOfUse)
-      .Operation("OpenPrivacyPolicy", &ExternalLinksController::OpenPrivacyPolicy)
-      .Operation("OpenSupportURL", &ExternalLinksController::OpenSupportURL);
+      .Field("parentalGateScreen", &ExternalLinksController::parentalGateScreen,
+             "the gate asked first when a link's button asks for it")
+      .Field("privacyPolicyURLs", &ExternalLinksController::privacyPolicyURLs,
+             "the privacy policy page, one record per language")
+      .Field("termsOfUseURLs", &ExternalLinksController::termsOfUseURLs,
+             "the terms of use page, one record per language")
+      .Field("supportURLs", &ExternalLinksController::supportURLs,
+             "the support page, one record per language")
+      .Operation("OpenTermsOfUse", &ExternalLinksController::OpenTermsOfUse,
+                 "opens the terms of use in the current language; true: through the gate first")
+      .Operation("OpenPrivacyPolicy", &ExternalLinksController::OpenPrivacyPolicy,
+                 "opens the privacy policy in the current language; true: through the gate first")
+      .Operation("OpenSupportURL", &ExternalLinksController::OpenSupportURL,
+                 "opens the support page in the current language; true: through the gate first");
 }
 
 }  // namespace kp::app

@@ -51,7 +51,9 @@ void GatedPopup::GiveBackPass() {
 }
 
 void GatedPopup::Register(Registry& r) {
-  r.Add<GatedPopup, PopupBase>("GatedPopup").Field("parentalGateScreen", &GatedPopup::parentalGateScreen);
+  r.Add<GatedPopup, PopupBase>("GatedPopup")
+      .Field("parentalGateScreen", &GatedPopup::parentalGateScreen,
+             "the gate in front of the popup; required");
 }
 
 }  // namespace kp::app

@@ -27,7 +27,8 @@ Routine InAppReviewController::RequestGooglePlayReview() {
 
 void InAppReviewController::Register(Registry& r) {
   r.Add<InAppReviewController, Component>("InAppReviewController")
-      .Operation("ShowReviewRequest", &InAppReviewController::ShowReviewRequest);
+      .Operation("ShowReviewRequest", &InAppReviewController::ShowReviewRequest,
+                 "asks the store for its in-app review flow and launches it; errors are logged");
 }
 
 }  // namespace kp::app

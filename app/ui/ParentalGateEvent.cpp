@@ -22,9 +22,10 @@ void ParentalGateEvent::Request() {
 
 void ParentalGateEvent::Register(Registry& r) {
   r.Add<ParentalGateEvent, Component>("ParentalGateEvent")
-      .Field("parentalGateScreen", &ParentalGateEvent::parentalGateScreen)
-      .Field("onPassed", &ParentalGateEvent::onPassed)
-      .Operation("Request", &ParentalGateEvent::Request);
+      .Field("parentalGateScreen", &ParentalGateEvent::parentalGateScreen, "the gate that guards onPassed")
+      .Field("onPassed", &ParentalGateEvent::onPassed, "raised once the gate's check has passed")
+      .Operation("Request", &ParentalGateEvent::Request,
+                 "shows the gate with onPassed waiting behind it; no gate: logs an error");
 }
 
 }  // namespace kp::app

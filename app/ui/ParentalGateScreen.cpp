@@ -269,22 +269,31 @@ void ParentalGateScreen::CheckDate() {
 
 void ParentalGateScreen::Register(Registry& r) {
   r.Add<ParentalGateScreen, BaseMenu>("ParentalGateScreen")
-      .Field("digitFields", &ParentalGateScreen::digitFields)
-      .Field("minBirthYear", &ParentalGateScreen::minBirthYear)
-      .Field("maxBirthYear", &ParentalGateScreen::maxBirthYear)
-      .Field("digitBoxes", &ParentalGateScreen::digitBoxes)
-      .Field("digitBoxSprite", &ParentalGateScreen::digitBoxSprite)
-      .Field("activeDigitBoxSprite", &ParentalGateScreen::activeDigitBoxSprite)
-      .Field("attemptsBeforeLockout", &ParentalGateScreen::attemptsBeforeLockout)
-      .Field("lockoutSeconds", &ParentalGateScreen::lockoutSeconds)
-      .Field("lockedNoticeSeconds", &ParentalGateScreen::lockedNoticeSeconds)
-      .Field("entryParts", &ParentalGateScreen::entryParts)
-      .Field("lockedParts", &ParentalGateScreen::lockedParts)
-      .Field("lockedLabel", &ParentalGateScreen::lockedLabel)
-      .Field("lockedTexts", &ParentalGateScreen::lockedTexts)
-      .Field("lockedTextKey", &ParentalGateScreen::lockedTextKey)
-      .Operation("EnterDigit", &ParentalGateScreen::EnterDigit)
-      .Operation("RemoveDigit", &ParentalGateScreen::RemoveDigit);
+      .Field("digitFields", &ParentalGateScreen::digitFields,
+             "one label per digit of the year, in reading order")
+      .Field("minBirthYear", &ParentalGateScreen::minBirthYear,
+             "earliest accepted year of birth, included; 0: 1900")
+      .Field("maxBirthYear", &ParentalGateScreen::maxBirthYear,
+             "latest accepted year of birth, included; 0: this year less 18")
+      .Field("digitBoxes", &ParentalGateScreen::digitBoxes, "the box behind each label (optional)")
+      .Field("digitBoxSprite", &ParentalGateScreen::digitBoxSprite,
+             "the picture of a box waiting for no digit")
+      .Field("activeDigitBoxSprite", &ParentalGateScreen::activeDigitBoxSprite,
+             "the picture of the box the next digit goes into")
+      .Field("attemptsBeforeLockout", &ParentalGateScreen::attemptsBeforeLockout,
+             "wrong years in a row that lock every gate of the app; default 3")
+      .Field("lockoutSeconds", &ParentalGateScreen::lockoutSeconds, "real seconds a lock lasts; default 60")
+      .Field("lockedNoticeSeconds", &ParentalGateScreen::lockedNoticeSeconds,
+             "real seconds the locked gate shows before closing itself; default 4")
+      .Field("entryParts", &ParentalGateScreen::entryParts, "question, boxes and keys, hidden while locked")
+      .Field("lockedParts", &ParentalGateScreen::lockedParts, "shown only while locked")
+      .Field("lockedLabel", &ParentalGateScreen::lockedLabel, "shows the locked text with the time left")
+      .Field("lockedTexts", &ParentalGateScreen::lockedTexts,
+             "the localized locked texts; {time} stands for the time left (m:ss)")
+      .Field("lockedTextKey", &ParentalGateScreen::lockedTextKey, "the key of the locked text in lockedTexts")
+      .Operation("EnterDigit", &ParentalGateScreen::EnterDigit,
+                 "fills the next label (taps only); the check runs when the last is filled")
+      .Operation("RemoveDigit", &ParentalGateScreen::RemoveDigit, "empties the last filled label");
 }
 
 }  // namespace kp::app

@@ -73,9 +73,11 @@ void PopupBase::StopAnimation(UIGroup& group) {
 
 void PopupBase::Register(Registry& r) {
   r.Add<PopupBase, BaseMenu>("PopupBase")
-      .Field("popupWindow", &PopupBase::popupWindow)
-      .Field("semitransparentBackground", &PopupBase::semitransparentBackground)
-      .Field("headerText", &PopupBase::headerText);
+      .Field("popupWindow", &PopupBase::popupWindow,
+             "the window that grows when shown and shrinks when hidden; required")
+      .Field("semitransparentBackground", &PopupBase::semitransparentBackground,
+             "the dimming backdrop, enabled only while shown; required")
+      .Field("headerText", &PopupBase::headerText, "the title label");
 }
 
 }  // namespace kp::app

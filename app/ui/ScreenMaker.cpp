@@ -36,7 +36,9 @@ void ScreenMaker::OnFrame() {
 }
 
 void ScreenMaker::Register(Registry& r) {
-  r.Add<ScreenMaker, Component>("ScreenMaker").Field("screenshotFolder", &ScreenMaker::screenshotFolder);
+  r.Add<ScreenMaker, Component>("ScreenMaker")
+      .Field("screenshotFolder", &ScreenMaker::screenshotFolder,
+             "where screenshots go, ending in a path separator; by default the user's pictures folder");
 }
 
 }  // namespace kp::app

@@ -27,7 +27,9 @@ Routine SetImageNativeSize::SetNativeSizeDelayed(float t) {
 }
 
 void SetImageNativeSize::Register(Registry& r) {
-  r.Add<SetImageNativeSize, Component>("SetImageNativeSize").Operation("Invoke", &SetImageNativeSize::Invoke);
+  r.Add<SetImageNativeSize, Component>("SetImageNativeSize")
+      .Operation("Invoke", &SetImageNativeSize::Invoke,
+                 "0.1 s of game time later sets the image to its picture's size and rebuilds the layout");
 }
 
 }  // namespace kp::app

@@ -55,14 +55,17 @@ void VKBanner::ShowLabel() {
 
 void VKBanner::Register(Registry& r) {
   r.Add<VKBanner, Component>("VKBanner")
-      .Field("vkLink", &VKBanner::vkLink)
-      .Field("buttonRoot", &VKBanner::buttonRoot)
-      .Field("parentalGateScreen", &VKBanner::parentalGateScreen)
-      .Field("showLabelAnimation", &VKBanner::showLabelAnimation)
-      .Operation("SetButtonActive", &VKBanner::SetButtonActive)
-      .Operation("OpenVKLink", &VKBanner::OpenVKLink)
-      .Operation("ShowLabel", &VKBanner::ShowLabel)
-      .Operation("OnLabelHide", &VKBanner::OnLabelHide);
+      .Field("vkLink", &VKBanner::vkLink, "the social network page's URL")
+      .Field("buttonRoot", &VKBanner::buttonRoot, "the banner's button, shown and hidden as a whole")
+      .Field("parentalGateScreen", &VKBanner::parentalGateScreen, "the gate asked before the page opens")
+      .Field("showLabelAnimation", &VKBanner::showLabelAnimation, "slides the label into view")
+      .Operation("SetButtonActive", &VKBanner::SetButtonActive,
+                 "shows the button only when asked and the language is Russian")
+      .Operation("OpenVKLink", &VKBanner::OpenVKLink, "opens the page through the parental gate")
+      .Operation("ShowLabel", &VKBanner::ShowLabel,
+                 "plays the label animation once until OnLabelHide (Russian only)")
+      .Operation("OnLabelHide", &VKBanner::OnLabelHide,
+                 "reports the label gone, so ShowLabel may play again");
 }
 
 }  // namespace kp::app

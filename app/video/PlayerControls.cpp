@@ -88,10 +88,11 @@ void PlayerControls::Register(Registry& r) {
       .Field("screen", &PlayerControls::screen, "the player screen's group; the panel works while it takes input")
       .Field("hideDelay", &PlayerControls::hideDelay, "seconds without a touch before the panel hides (not while paused)")
       .Field("fadeDuration", &PlayerControls::fadeDuration, "seconds of the panel's show and hide")
-      .Operation("Show", &PlayerControls::Show)
-      .Operation("Hide", &PlayerControls::Hide)
-      .Operation("HideNow", &PlayerControls::HideNow)
-      .Operation("TogglePause", &PlayerControls::TogglePause);
+      .Operation("Show", &PlayerControls::Show, "shows the panel and restarts the hide wait")
+      .Operation("Hide", &PlayerControls::Hide, "fades the panel out")
+      .Operation("HideNow", &PlayerControls::HideNow, "hides the panel at once")
+      .Operation("TogglePause", &PlayerControls::TogglePause,
+                 "pauses or resumes the video and shows the panel (Space too)");
 }
 
 }  // namespace kp::app

@@ -22,12 +22,13 @@ void VideoPauseButton::OnPointerClick(const PointerEventData&) { Tap(); }
 
 void VideoPauseButton::Register(Registry& r) {
   r.Add<VideoPauseButton, Component>("VideoPauseButton")
-      .Field("targetImage", &VideoPauseButton::targetImage)
-      .Field("pauseOnSprite", &VideoPauseButton::pauseOnSprite)
-      .Field("pauseOffSprite", &VideoPauseButton::pauseOffSprite)
-      .Field("onPauseStateChanged", &VideoPauseButton::onPauseStateChanged)
-      .Field("isPaused", &VideoPauseButton::isPaused)
-      .Operation("Tap", &VideoPauseButton::Tap);
+      .Field("targetImage", &VideoPauseButton::targetImage, "shows the pause state")
+      .Field("pauseOnSprite", &VideoPauseButton::pauseOnSprite, "the picture while paused")
+      .Field("pauseOffSprite", &VideoPauseButton::pauseOffSprite, "the picture while playing")
+      .Field("onPauseStateChanged", &VideoPauseButton::onPauseStateChanged,
+             "raised with the new pause state after every tap")
+      .Field("isPaused", &VideoPauseButton::isPaused, "whether the video is paused; false at creation")
+      .Operation("Tap", &VideoPauseButton::Tap, "as a tap on the widget: toggles the pause state");
 }
 
 // --- VideoProgressSlider ------------------------------------------------------------------------
@@ -60,10 +61,13 @@ void VideoProgressSlider::OnPointerUp(const PointerEventData&) {
 
 void VideoProgressSlider::Register(Registry& r) {
   r.Add<VideoProgressSlider, Component>("VideoProgressSlider")
-      .Field("onPositionChanged", &VideoProgressSlider::onPositionChanged)
-      .Field("player", &VideoProgressSlider::player)
-      .Field("slider", &VideoProgressSlider::slider)
-      .Field("updateEnabled", &VideoProgressSlider::updateEnabled);
+      .Field("onPositionChanged", &VideoProgressSlider::onPositionChanged,
+             "raised with the slider's value when the user lets go")
+      .Field("player", &VideoProgressSlider::player, "the player followed")
+      .Field("slider", &VideoProgressSlider::slider,
+             "the Slider on this object, taken before the first frame")
+      .Field("updateEnabled", &VideoProgressSlider::updateEnabled,
+             "whether the slider follows the video; true at creation");
 }
 
 // --- VideoTimer ---------------------------------------------------------------------------------
@@ -84,16 +88,17 @@ void VideoTimer::OnFrame() {
 
 void VideoTimer::Register(Registry& r) {
   r.Add<VideoTimer, Component>("VideoTimer")
-      .Field("player", &VideoTimer::player)
-      .Field("timerText", &VideoTimer::timerText);
+      .Field("player", &VideoTimer::player, "whose time is shown")
+      .Field("timerText", &VideoTimer::timerText,
+             "the Text on this object, showing mm:ss while the player plays");
 }
 
 // --- VideoPlayerUI ------------------------------------------------------------------------------
 
 void VideoPlayerUI::Register(Registry& r) {
   r.Add<VideoPlayerUI, Component>("VideoPlayerUI")
-      .Field("progressSlider", &VideoPlayerUI::progressSlider)
-      .Field("timeText", &VideoPlayerUI::timeText);
+      .Field("progressSlider", &VideoPlayerUI::progressSlider, "the screen's progress slider")
+      .Field("timeText", &VideoPlayerUI::timeText, "the screen's time label");
 }
 
 }  // namespace kp::app

@@ -128,21 +128,27 @@ void VideoPlayerController::OnVideoPlayerEventRaised(MediaPlayer*, MediaEventTyp
 
 void VideoPlayerController::Register(Registry& r) {
   r.Add<VideoPlayerController, Component>("VideoPlayerController")
-      .Field("onSeekStarted", &VideoPlayerController::onSeekStarted)
-      .Field("onSeekCompleted", &VideoPlayerController::onSeekCompleted)
-      .Field("onPlayerClosed", &VideoPlayerController::onPlayerClosed)
+      .Field("onSeekStarted", &VideoPlayerController::onSeekStarted, "raised when a video is about to start")
+      .Field("onSeekCompleted", &VideoPlayerController::onSeekCompleted,
+             "raised when the player finished playing (a user's seek is not an end)")
+      .Field("onPlayerClosed", &VideoPlayerController::onPlayerClosed, "raised at the end of Close")
       .Field("onEpisodeWatched", &VideoPlayerController::onEpisodeWatched,
              "after onSeekCompleted, when the video played to its end: no error, 2 s and 90 % of it played")
-      .Field("mediaPlayer", &VideoPlayerController::mediaPlayer)
-      .Field("ui", &VideoPlayerController::ui)
-      .Field("display", &VideoPlayerController::display)
-      .Field("playerUIGroup", &VideoPlayerController::playerUIGroup)
-      .Field("ShowFadeDuration", &VideoPlayerController::ShowFadeDuration)
-      .Operation("Play", &VideoPlayerController::Play)
-      .Operation("PlayLogo", &VideoPlayerController::PlayLogo)
-      .Operation("Close", &VideoPlayerController::Close)
-      .Operation("CloseImmediate", &VideoPlayerController::CloseImmediate)
-      .Operation("OnVideoPlayerEventRaised", &VideoPlayerController::OnVideoPlayerEventRaised);
+      .Field("mediaPlayer", &VideoPlayerController::mediaPlayer, "the streaming player; required")
+      .Field("ui", &VideoPlayerController::ui, "the control overlay, reset before an episode plays; optional")
+      .Field("display", &VideoPlayerController::display, "shows the picture; required for episodes")
+      .Field("playerUIGroup", &VideoPlayerController::playerUIGroup, "the player screen's group; required")
+      .Field("ShowFadeDuration", &VideoPlayerController::ShowFadeDuration,
+             "seconds of the episode fade-in and of the fade-out")
+      .Operation("Play", &VideoPlayerController::Play, "fades the screen in and plays the episode URL")
+      .Operation("PlayLogo", &VideoPlayerController::PlayLogo,
+                 "shows the screen at once and plays the launch logo")
+      .Operation("Close", &VideoPlayerController::Close,
+                 "stops playback and fades the screen out, then onPlayerClosed")
+      .Operation("CloseImmediate", &VideoPlayerController::CloseImmediate,
+                 "stops playback and hides the screen at once")
+      .Operation("OnVideoPlayerEventRaised", &VideoPlayerController::OnVideoPlayerEventRaised,
+                 "answers the media player's events (player, event type, error code)");
 }
 
 }  // namespace kp::app

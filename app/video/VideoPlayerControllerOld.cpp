@@ -89,17 +89,25 @@ void VideoPlayerControllerOld::OnVideoEnded(VideoPlayer*) { ClosePlayer(); }
 
 void VideoPlayerControllerOld::Register(Registry& r) {
   r.Add<VideoPlayerControllerOld, Component>("VideoPlayerControllerOld")
-      .Field("onPrepareStarted", &VideoPlayerControllerOld::onPrepareStarted)
-      .Field("onSeekStarted", &VideoPlayerControllerOld::onSeekStarted)
-      .Field("onSeekCompleted", &VideoPlayerControllerOld::onSeekCompleted)
-      .Field("player", &VideoPlayerControllerOld::player)
-      .Field("controlPanel", &VideoPlayerControllerOld::controlPanel)
-      .Field("videoPlayerUI", &VideoPlayerControllerOld::videoPlayerUI)
-      .Field("ShowFadeDuration", &VideoPlayerControllerOld::ShowFadeDuration)
-      .Operation("Play", &VideoPlayerControllerOld::Play)
-      .Operation("SkipVideo", &VideoPlayerControllerOld::SkipVideo)
-      .Operation("SetPaused", &VideoPlayerControllerOld::SetPaused)
-      .Operation("ClosePlayer", &VideoPlayerControllerOld::ClosePlayer);
+      .Field("onPrepareStarted", &VideoPlayerControllerOld::onPrepareStarted,
+             "raised when preparation of a video begins")
+      .Field("onSeekStarted", &VideoPlayerControllerOld::onSeekStarted,
+             "raised when playback begins, after the fade-in")
+      .Field("onSeekCompleted", &VideoPlayerControllerOld::onSeekCompleted,
+             "raised when the screen closes: end of the video or ClosePlayer")
+      .Field("player", &VideoPlayerControllerOld::player, "the video player; required")
+      .Field("controlPanel", &VideoPlayerControllerOld::controlPanel,
+             "the control panel's object (the operations do not use it)")
+      .Field("videoPlayerUI", &VideoPlayerControllerOld::videoPlayerUI, "the screen's group; required")
+      .Field("ShowFadeDuration", &VideoPlayerControllerOld::ShowFadeDuration, "seconds of the fades")
+      .Operation("Play", &VideoPlayerControllerOld::Play,
+                 "prepares the lesson's video while hidden, fades in and plays")
+      .Operation("SkipVideo", &VideoPlayerControllerOld::SkipVideo,
+                 "jumps to the fraction of the video, 0..1")
+      .Operation("SetPaused", &VideoPlayerControllerOld::SetPaused,
+                 "pauses (true) or resumes (false) the video")
+      .Operation("ClosePlayer", &VideoPlayerControllerOld::ClosePlayer,
+                 "stops the video and fades the screen out");
 }
 
 }  // namespace kp::app

@@ -131,11 +131,11 @@ void AudioSource::Register(Registry& r) {
       .Field("isLoop", &AudioSource::isLoop, "restart at the end")
       .Field("isPlayOnAwake", &AudioSource::isPlayOnAwake, "play when first enabled")
       .Field("isMute", &AudioSource::isMute, "plays on silently")
-      .Operation("Play", &AudioSource::Play)
-      .Operation("Pause", &AudioSource::Pause)
-      .Operation("UnPause", &AudioSource::UnPause)
-      .Operation("Resume", &AudioSource::Resume)
-      .Operation("Stop", &AudioSource::Stop);
+      .Operation("Play", &AudioSource::Play, "plays the clip from the start")
+      .Operation("Pause", &AudioSource::Pause, "pauses where it is")
+      .Operation("UnPause", &AudioSource::UnPause, "resumes a paused clip")
+      .Operation("Resume", &AudioSource::Resume, "resumes a paused clip (as UnPause)")
+      .Operation("Stop", &AudioSource::Stop, "stops; the next Play starts from the start");
 }
 
 }  // namespace kp

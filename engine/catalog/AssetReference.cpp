@@ -26,6 +26,9 @@ void AssetReference::ReleaseAsset() {
   op = nullptr;
 }
 
-void AssetReference::Register(Registry& r) { r.AddRecord<AssetReference>("AssetReference").Field("key", &AssetReference::key); }
+void AssetReference::Register(Registry& r) {
+  r.AddRecord<AssetReference>("AssetReference")
+      .Field("key", &AssetReference::key, "a catalogue key (its asset) or an asset's path inside a bundle");
+}
 
 }  // namespace kp

@@ -59,7 +59,8 @@ struct AssetReferenceT : AssetReference {
 template <class T>
 void RegisterAssetReference(Registry& r, std::string name) {
   r.AddRecord<AssetReferenceT<T>>(std::move(name))
-      .Field("key", static_cast<std::string AssetReferenceT<T>::*>(&AssetReference::key));
+      .Field("key", static_cast<std::string AssetReferenceT<T>::*>(&AssetReference::key),
+             "a catalogue key (its asset) or an asset's path inside a bundle");
 }
 
 }  // namespace kp

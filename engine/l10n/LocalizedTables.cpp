@@ -105,10 +105,14 @@ AudioClip* SoundTable::Clip(std::string_view key, std::string_view language) con
   return clip ? clip->Get() : nullptr;
 }
 
-void StringTable::Register(Registry& r) { r.Add<StringTable, DataAsset>("StringTable").Field("texts", &StringTable::texts); }
+void StringTable::Register(Registry& r) {
+  r.Add<StringTable, DataAsset>("StringTable")
+      .Field("texts", &StringTable::texts, "per key, per language name, the text");
+}
 
 void PictureTable::Register(Registry& r) {
-  r.Add<PictureTable, DataAsset>("PictureTable").Field("pictures", &PictureTable::pictures);
+  r.Add<PictureTable, DataAsset>("PictureTable")
+      .Field("pictures", &PictureTable::pictures, "per key, per language name, the picture's path");
 }
 
 void SoundTable::Register(Registry& r) {

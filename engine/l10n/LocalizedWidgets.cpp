@@ -44,9 +44,9 @@ void LocalizedText::Apply() {
 
 void LocalizedText::Register(Registry& r) {
   r.Add<LocalizedText, Component>("LocalizedText")
-      .Field("table", &LocalizedText::table)
-      .Field("key", KeyField<LocalizedText>())
-      .Operation("SetKey", SetKeyOperation<LocalizedText>());
+      .Field("table", &LocalizedText::table, "the StringTable the text comes from")
+      .Field("key", KeyField<LocalizedText>(), "the text's key, shown in the current language")
+      .Operation("SetKey", SetKeyOperation<LocalizedText>(), "shows another key's text");
 }
 
 void LocalizedImage::Apply() {
@@ -61,10 +61,10 @@ void LocalizedImage::Apply() {
 
 void LocalizedImage::Register(Registry& r) {
   r.Add<LocalizedImage, Component>("LocalizedImage")
-      .Field("table", &LocalizedImage::table)
-      .Field("key", KeyField<LocalizedImage>())
-      .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize)
-      .Operation("SetKey", SetKeyOperation<LocalizedImage>());
+      .Field("table", &LocalizedImage::table, "the PictureTable the picture comes from")
+      .Field("key", KeyField<LocalizedImage>(), "the picture's key, shown in the current language")
+      .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize, "size the image to each new picture")
+      .Operation("SetKey", SetKeyOperation<LocalizedImage>(), "shows another key's picture");
 }
 
 void LocalizedAudioClip::Apply() {
@@ -79,7 +79,7 @@ void LocalizedAudioClip::Register(Registry& r) {
       .Description("keeps the audio source beside it on the key's clip in the current language")
       .Field("table", &LocalizedAudioClip::table, "the SoundTable")
       .Field("key", KeyField<LocalizedAudioClip>(), "the clip's key")
-      .Operation("SetKey", SetKeyOperation<LocalizedAudioClip>());
+      .Operation("SetKey", SetKeyOperation<LocalizedAudioClip>(), "takes another key's clip now");
 }
 
 }  // namespace kp

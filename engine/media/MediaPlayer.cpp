@@ -85,23 +85,26 @@ void MediaPlayer::OnPlaybackEvent(MediaPlayback&, MediaEventType type, MediaErro
 
 void MediaPlayer::Register(Registry& r) {
   r.Add<MediaPlayer, VideoSource>("MediaPlayer")
-      .Field("mediaPath", &MediaPlayer::mediaPath)
-      .Field("isAutoOpen", &MediaPlayer::isAutoOpen)
-      .Field("isAutoStart", &MediaPlayer::isAutoStart)
-      .Field("isLooping", &MediaPlayer::isLooping)
-      .Field("audioVolume", &MediaPlayer::audioVolume)
-      .Field("isAudioMuted", &MediaPlayer::isAudioMuted)
-      .Field("onMediaEvent", &MediaPlayer::onMediaEvent)
-      .Field("onError", &MediaPlayer::onError)
-      .Operation("OpenMedia", &MediaPlayer::OpenMedia)
-      .Operation("OpenMediaPath", &MediaPlayer::OpenMediaPath)
-      .Operation("Play", &MediaPlayer::Play)
-      .Operation("Pause", &MediaPlayer::Pause)
-      .Operation("Stop", &MediaPlayer::Stop)
-      .Operation("CloseMedia", &MediaPlayer::CloseMedia)
-      .Operation("Seek", &MediaPlayer::Seek)
-      .Operation("SetAudioVolume", &MediaPlayer::SetAudioVolume)
-      .Operation("SetAudioMuted", &MediaPlayer::SetAudioMuted);
+      .Field("mediaPath", &MediaPlayer::mediaPath, "a URL, an absolute path or a path in the asset folders")
+      .Field("isAutoOpen", &MediaPlayer::isAutoOpen, "open mediaPath before the first frame")
+      .Field("isAutoStart", &MediaPlayer::isAutoStart, "play as soon as opened media is ready")
+      .Field("isLooping", &MediaPlayer::isLooping, "start again at the end")
+      .Field("audioVolume", &MediaPlayer::audioVolume, "0..1")
+      .Field("isAudioMuted", &MediaPlayer::isAudioMuted, "plays on silently")
+      .Field("onMediaEvent", &MediaPlayer::onMediaEvent,
+             "raised with the player, the event kind and the error code, on the main thread")
+      .Field("onError", &MediaPlayer::onError,
+             "raised with each error event: opening or reading failed, nothing more comes")
+      .Operation("OpenMedia", &MediaPlayer::OpenMedia,
+                 "closes what is open and opens the path; true: plays when ready")
+      .Operation("OpenMediaPath", &MediaPlayer::OpenMediaPath, "OpenMedia with isAutoStart")
+      .Operation("Play", &MediaPlayer::Play, "starts or resumes the opened media")
+      .Operation("Pause", &MediaPlayer::Pause, "pauses where it is")
+      .Operation("Stop", &MediaPlayer::Stop, "pauses and goes back to the start")
+      .Operation("CloseMedia", &MediaPlayer::CloseMedia, "closes the media")
+      .Operation("Seek", &MediaPlayer::Seek, "jumps to a time in seconds")
+      .Operation("SetAudioVolume", &MediaPlayer::SetAudioVolume, "sets the volume, 0..1")
+      .Operation("SetAudioMuted", &MediaPlayer::SetAudioMuted, "mutes (true) or unmutes (false)");
 }
 
 }  // namespace kp

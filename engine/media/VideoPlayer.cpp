@@ -113,22 +113,26 @@ void VideoPlayer::OnPlaybackEvent(MediaPlayback& source, MediaEventType type, Me
 
 void VideoPlayer::Register(Registry& r) {
   r.Add<VideoPlayer, VideoSource>("VideoPlayer")
-      .Field("url", &VideoPlayer::url)
-      .Field("isPlayOnStart", &VideoPlayer::isPlayOnStart)
-      .Field("isLooping", &VideoPlayer::isLooping)
-      .Field("audioVolume", &VideoPlayer::audioVolume)
-      .Field("isAudioMuted", &VideoPlayer::isAudioMuted)
-      .Field("onPrepareCompleted", &VideoPlayer::onPrepareCompleted)
-      .Field("onStarted", &VideoPlayer::onStarted)
-      .Field("onLoopPointReached", &VideoPlayer::onLoopPointReached)
-      .Field("onSeekCompleted", &VideoPlayer::onSeekCompleted)
-      .Field("onErrorReceived", &VideoPlayer::onErrorReceived)
-      .Operation("Prepare", &VideoPlayer::Prepare)
-      .Operation("Play", &VideoPlayer::Play)
-      .Operation("Pause", &VideoPlayer::Pause)
-      .Operation("Stop", &VideoPlayer::Stop)
-      .Operation("SetFrame", &VideoPlayer::SetFrame)
-      .Operation("SetTime", &VideoPlayer::SetTime);
+      .Field("url", &VideoPlayer::url, "a URL, an absolute path or a path in the asset folders")
+      .Field("isPlayOnStart", &VideoPlayer::isPlayOnStart, "prepare and play before the first frame")
+      .Field("isLooping", &VideoPlayer::isLooping, "start again at the end")
+      .Field("audioVolume", &VideoPlayer::audioVolume, "0..1")
+      .Field("isAudioMuted", &VideoPlayer::isAudioMuted, "plays on silently")
+      .Field("onPrepareCompleted", &VideoPlayer::onPrepareCompleted,
+             "raised when the video is open and ready to play")
+      .Field("onStarted", &VideoPlayer::onStarted, "raised when playback starts")
+      .Field("onLoopPointReached", &VideoPlayer::onLoopPointReached,
+             "raised at the end of the video, also when looping")
+      .Field("onSeekCompleted", &VideoPlayer::onSeekCompleted, "raised when a jump has arrived")
+      .Field("onErrorReceived", &VideoPlayer::onErrorReceived,
+             "raised with the player and a message when opening or reading fails")
+      .Operation("Prepare", &VideoPlayer::Prepare,
+                 "opens url unless it is open or opening; onPrepareCompleted follows")
+      .Operation("Play", &VideoPlayer::Play, "prepares first when needed, then plays")
+      .Operation("Pause", &VideoPlayer::Pause, "pauses where it is")
+      .Operation("Stop", &VideoPlayer::Stop, "stops at the start; the video stays prepared")
+      .Operation("SetFrame", &VideoPlayer::SetFrame, "jumps to a frame, kept within the video")
+      .Operation("SetTime", &VideoPlayer::SetTime, "jumps to a time in seconds");
 }
 
 }  // namespace kp

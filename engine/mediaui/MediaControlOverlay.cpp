@@ -94,14 +94,17 @@ void MediaControlOverlay::OnFrame() {
 
 void MediaControlOverlay::Register(Registry& r) {
   r.Add<MediaControlOverlay, Component>("MediaControlOverlay")
-      .Field("mediaPlayer", &MediaControlOverlay::mediaPlayer)
-      .Field("playPauseButton", &MediaControlOverlay::playPauseButton)
-      .Field("playIcon", &MediaControlOverlay::playIcon)
-      .Field("pauseIcon", &MediaControlOverlay::pauseIcon)
-      .Field("progressBar", &MediaControlOverlay::progressBar)
-      .Field("timeText", &MediaControlOverlay::timeText)
-      .Operation("Reset", &MediaControlOverlay::Reset)
-      .Operation("TogglePlayPause", &MediaControlOverlay::TogglePlayPause);
+      .Field("mediaPlayer", &MediaControlOverlay::mediaPlayer, "the player controlled")
+      .Field("playPauseButton", &MediaControlOverlay::playPauseButton, "plays or pauses the player")
+      .Field("playIcon", &MediaControlOverlay::playIcon, "shown while not playing")
+      .Field("pauseIcon", &MediaControlOverlay::pauseIcon, "shown while playing")
+      .Field("progressBar", &MediaControlOverlay::progressBar,
+             "a Slider, 0..1 of the duration; seeks once when released")
+      .Field("timeText", &MediaControlOverlay::timeText, "shows the time as mm:ss / mm:ss")
+      .Operation("Reset", &MediaControlOverlay::Reset,
+                 "back to the idle look: progress 0, time 00:00 / 00:00, the play icon")
+      .Operation("TogglePlayPause", &MediaControlOverlay::TogglePlayPause,
+                 "pauses a playing player, plays a paused one");
 }
 
 }  // namespace kp

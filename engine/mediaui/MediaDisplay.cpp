@@ -87,11 +87,12 @@ void MediaDisplay::Draw(UIDrawContext& context) {
 
 void MediaDisplay::Register(Registry& r) {
   r.Add<MediaDisplay, Graphic>("MediaDisplay")
-      .Field("source", &MediaDisplay::source)
-      .Field("letterboxColor", &MediaDisplay::letterboxColor)
-      .Field("isFitting", &MediaDisplay::isFitting)
-      .Operation("SetSource", &MediaDisplay::SetSource)
-      .Operation("ClearSource", &MediaDisplay::ClearSource);
+      .Field("source", &MediaDisplay::source, "the MediaPlayer or VideoPlayer shown; none draws nothing")
+      .Field("letterboxColor", &MediaDisplay::letterboxColor,
+             "the bars and the area before the first picture; alpha 0 leaves them out")
+      .Field("isFitting", &MediaDisplay::isFitting, "keep the picture's shape; off stretches it")
+      .Operation("SetSource", &MediaDisplay::SetSource, "shows another player")
+      .Operation("ClearSource", &MediaDisplay::ClearSource, "shows no player (draws nothing)");
 }
 
 }  // namespace kp

@@ -54,15 +54,20 @@ Shape2D CircleCollider2D::WorldShape() const {
 }
 
 void Collider2D::Register(Registry& r) {
-  r.Add<Collider2D, Component>("Collider2D").Field("offset", &Collider2D::offset).Field("layer", &Collider2D::layer);
+  r.Add<Collider2D, Component>("Collider2D")
+      .Field("offset", &Collider2D::offset, "shape centre in the object's local units")
+      .Field("layer", &Collider2D::layer, "0..31; layer 2 (Ignore Raycast) is not in the default cast set");
 }
 
 void BoxCollider2D::Register(Registry& r) {
-  r.Add<BoxCollider2D, Collider2D>("BoxCollider2D").Field("size", &BoxCollider2D::size);
+  r.Add<BoxCollider2D, Collider2D>("BoxCollider2D")
+      .Field("size", &BoxCollider2D::size, "width and height in local units, before the object's scale");
 }
 
 void CircleCollider2D::Register(Registry& r) {
-  r.Add<CircleCollider2D, Collider2D>("CircleCollider2D").Field("radius", &CircleCollider2D::radius);
+  r.Add<CircleCollider2D, Collider2D>("CircleCollider2D")
+      .Field("radius", &CircleCollider2D::radius,
+             "local units, scaled by the larger of the object's x and y scale");
 }
 
 }  // namespace kp

@@ -63,7 +63,9 @@ void Physics2DRaycaster::Raycast(Vec2 screenPosition, std::vector<RaycastHit>& h
 }
 
 void Physics2DRaycaster::Register(Registry& r) {
-  r.Add<Physics2DRaycaster, PointerRaycaster>("Physics2DRaycaster").Field("eventMask", &Physics2DRaycaster::eventMask);
+  r.Add<Physics2DRaycaster, PointerRaycaster>("Physics2DRaycaster")
+      .Field("eventMask", &Physics2DRaycaster::eventMask,
+             "layers whose colliders are hit; every layer but Ignore Raycast at first");
 }
 
 }  // namespace kp

@@ -100,7 +100,8 @@ void Renderer::Register(Registry& r) {
       .Description("base of world-space drawables: draw order")
       .Field("sortingLayer", &Renderer::sortingLayer, "layers draw in ascending order")
       .Field("sortingOrder", &Renderer::sortingOrder, "order within the layer")
-      .Operation("SetSortingOrder", &Renderer::SetSortingOrder);
+      .Operation("SetSortingOrder", &Renderer::SetSortingOrder,
+                 "sets the order within the sorting layer; higher draws later");
 }
 
 void SpriteRenderer::Register(Registry& r) {
@@ -111,11 +112,11 @@ void SpriteRenderer::Register(Registry& r) {
       .Field("flipX", &SpriteRenderer::flipX, "mirror left to right")
       .Field("flipY", &SpriteRenderer::flipY, "mirror top to bottom")
       .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, "picture pixels per world unit")
-      .Operation("SetSprite", &SpriteRenderer::SetSprite)
-      .Operation("SetColor", &SpriteRenderer::SetColor)
-      .Operation("SetAlpha", &SpriteRenderer::SetAlpha)
-      .Operation("SetFlipX", &SpriteRenderer::SetFlipX)
-      .Operation("SetFlipY", &SpriteRenderer::SetFlipY);
+      .Operation("SetSprite", &SpriteRenderer::SetSprite, "draws another picture")
+      .Operation("SetColor", &SpriteRenderer::SetColor, "sets the tint colour")
+      .Operation("SetAlpha", &SpriteRenderer::SetAlpha, "sets the tint's alpha, 0..1")
+      .Operation("SetFlipX", &SpriteRenderer::SetFlipX, "mirrors the picture left to right")
+      .Operation("SetFlipY", &SpriteRenderer::SetFlipY, "mirrors the picture top to bottom");
 }
 
 }  // namespace kp

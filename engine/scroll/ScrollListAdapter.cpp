@@ -505,23 +505,30 @@ void ScrollListAdapter::Register(Registry& r) {
   r.AddEnum<ScrollOrientation>("ScrollOrientation",
                                {{"Vertical", ScrollOrientation::Vertical}, {"Horizontal", ScrollOrientation::Horizontal}});
   r.AddRecord<ScrollListParams>("ScrollListParams")
-      .Field("content", &ScrollListParams::content)
-      .Field("itemTemplate", &ScrollListParams::itemTemplate)
-      .Field("orientation", &ScrollListParams::orientation)
-      .Field("spacing", &ScrollListParams::spacing)
-      .Field("padding", &ScrollListParams::padding)
-      .Field("itemSize", &ScrollListParams::itemSize)
-      .Field("isInertia", &ScrollListParams::isInertia)
-      .Field("decelerationRate", &ScrollListParams::decelerationRate)
-      .Field("elasticity", &ScrollListParams::elasticity)
-      .Field("scrollSensitivity", &ScrollListParams::scrollSensitivity);
+      .Field("content", &ScrollListParams::content, "the container the item views are placed in; required")
+      .Field("itemTemplate", &ScrollListParams::itemTemplate, "the prefab each item view is made from")
+      .Field("orientation", &ScrollListParams::orientation,
+             "Vertical (first item at the top) or Horizontal (first at the left)")
+      .Field("spacing", &ScrollListParams::spacing, "between items, canvas units")
+      .Field("padding", &ScrollListParams::padding, "before the first item and after the last along the axis")
+      .Field("itemSize", &ScrollListParams::itemSize,
+             "each item's length along the axis, canvas units; 0: the first view's length")
+      .Field("isInertia", &ScrollListParams::isInertia, "a released drag keeps moving")
+      .Field("decelerationRate", &ScrollListParams::decelerationRate,
+             "share of the speed a released drag keeps each second")
+      .Field("elasticity", &ScrollListParams::elasticity, "seconds to spring back from beyond an edge")
+      .Field("scrollSensitivity", &ScrollListParams::scrollSensitivity, "canvas units per mouse wheel step");
   r.Add<ScrollListAdapter, Component>("ScrollListAdapter")
-      .Field("parameters", &ScrollListAdapter::parameters)
-      .Field("onInitialized", &ScrollListAdapter::onInitialized)
-      .Field("onFocusChanged", &ScrollListAdapter::onFocusChanged)
-      .Operation("ScrollTo", &ScrollListAdapter::ScrollTo)
-      .Operation("ScrollToItem", &ScrollListAdapter::ScrollToItem)
-      .Operation("Refresh", &ScrollListAdapter::Refresh);
+      .Field("parameters", &ScrollListAdapter::parameters, "the list's layout and scrolling settings")
+      .Field("onInitialized", &ScrollListAdapter::onInitialized,
+             "raised once, when the list has measured its viewport and made its first views")
+      .Field("onFocusChanged", &ScrollListAdapter::onFocusChanged,
+             "raised with the holder nearest the viewport's centre when it changes")
+      .Operation("ScrollTo", &ScrollListAdapter::ScrollTo,
+                 "puts the item's pivot point (0..1) at the offset (0..1) of the viewport")
+      .Operation("ScrollToItem", &ScrollListAdapter::ScrollToItem, "brings the item to the viewport's start")
+      .Operation("Refresh", &ScrollListAdapter::Refresh,
+                 "rebinds every view (the items' data changed in place)");
 }
 
 }  // namespace kp

@@ -82,8 +82,9 @@ void Button::Register(Registry& r) {
       .Field("normalColor", &Button::normalColor, "tint at rest")
       .Field("pressedColor", &Button::pressedColor, "tint while pressed")
       .Field("disabledColor", &Button::disabledColor, "tint while not interactable")
-      .Operation("SetInteractable", &Button::SetInteractable)
-      .Operation("Click", &Button::Click);
+      .Operation("SetInteractable", &Button::SetInteractable,
+                 "switches whether taps make the button act (off: disabled tint)")
+      .Operation("Click", &Button::Click, "acts as a tap: raises onClick when interactable");
 }
 
 }  // namespace kp

@@ -27,8 +27,8 @@ void Graphic::Register(Registry& r) {
       .Description("base of drawn widgets")
       .Field("color", &Graphic::color, "tint and alpha")
       .Field("isRaycastTarget", &Graphic::isRaycastTarget, "pointer events hit it")
-      .Operation("SetColor", &Graphic::SetColor)
-      .Operation("SetAlpha", &Graphic::SetAlpha);
+      .Operation("SetColor", &Graphic::SetColor, "sets the tint colour")
+      .Operation("SetAlpha", &Graphic::SetAlpha, "sets the tint's alpha, 0..1");
 }
 
 }  // namespace kp

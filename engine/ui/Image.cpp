@@ -114,9 +114,9 @@ void Image::Register(Registry& r) {
       .Field("sliceBorder", &Image::sliceBorder, "left, right, top, bottom in the picture's pixels: "
           "above 0 draws the picture sliced in nine")
       .Field("sliceScale", &Image::sliceScale, "canvas units per picture pixel of the borders")
-      .Operation("SetSprite", &Image::SetSprite)
-      .Operation("SetFillAmount", &Image::SetFillAmount)
-      .Operation("SetNativeSize", &Image::SetNativeSize);
+      .Operation("SetSprite", &Image::SetSprite, "shows another picture")
+      .Operation("SetFillAmount", &Image::SetFillAmount, "shows that share of the picture, 0..1")
+      .Operation("SetNativeSize", &Image::SetNativeSize, "sizes the rectangle to the picture's own size");
 }
 
 }  // namespace kp

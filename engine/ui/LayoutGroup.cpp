@@ -119,16 +119,19 @@ void LayoutRebuilder::ForceRebuild(RectTransform& root) {
 
 void LayoutGroup::Register(Registry& r) {
   r.AddRecord<RectOffset>("RectOffset")
-      .Field("left", &RectOffset::left)
-      .Field("right", &RectOffset::right)
-      .Field("top", &RectOffset::top)
-      .Field("bottom", &RectOffset::bottom);
+      .Field("left", &RectOffset::left, "space at the left, canvas units")
+      .Field("right", &RectOffset::right, "space at the right, canvas units")
+      .Field("top", &RectOffset::top, "space at the top, canvas units")
+      .Field("bottom", &RectOffset::bottom, "space at the bottom, canvas units");
   r.Add<LayoutGroup, Component>("LayoutGroup")
-      .Field("padding", &LayoutGroup::padding)
-      .Field("spacing", &LayoutGroup::spacing)
-      .Field("childAlignment", &LayoutGroup::childAlignment)
-      .Field("isControllingChildWidth", &LayoutGroup::isControllingChildWidth)
-      .Field("isControllingChildHeight", &LayoutGroup::isControllingChildHeight);
+      .Field("padding", &LayoutGroup::padding, "space kept free inside the rectangle's edges")
+      .Field("spacing", &LayoutGroup::spacing, "space between two children, canvas units")
+      .Field("childAlignment", &LayoutGroup::childAlignment,
+             "where the block of children sits inside the rectangle")
+      .Field("isControllingChildWidth", &LayoutGroup::isControllingChildWidth,
+             "children take the free width across the layout direction")
+      .Field("isControllingChildHeight", &LayoutGroup::isControllingChildHeight,
+             "children take the free height across the layout direction");
 }
 
 void VerticalLayoutGroup::Register(Registry& r) { r.Add<VerticalLayoutGroup, LayoutGroup>("VerticalLayoutGroup"); }

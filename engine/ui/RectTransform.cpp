@@ -106,8 +106,10 @@ void RectTransform::Register(Registry& r) {
       .Field("sizeDelta", &RectTransform::sizeDelta, "size minus the anchor box (the size itself when "
           "both anchors meet)")
       .Field("anchoredPosition", &RectTransform::anchoredPosition, "the pivot's offset from the anchor point")
-      .Operation("SetAnchoredPosition", &RectTransform::SetAnchoredPosition)
-      .Operation("SetSizeDelta", &RectTransform::SetSizeDelta);
+      .Operation("SetAnchoredPosition", &RectTransform::SetAnchoredPosition,
+                 "moves the rectangle's pivot to that point from its anchors, canvas units")
+      .Operation("SetSizeDelta", &RectTransform::SetSizeDelta,
+                 "sets the size beyond what the anchors span, canvas units");
 }
 
 }  // namespace kp

@@ -87,15 +87,18 @@ void Slider::Register(Registry& r) {
                                                  {"BottomToTop", SliderDirection::BottomToTop},
                                                  {"TopToBottom", SliderDirection::TopToBottom}});
   r.Add<Slider, Component>("Slider")
-      .Field("value", &Slider::value)
-      .Field("onValueChanged", &Slider::onValueChanged)
-      .Field("fillRect", &Slider::fillRect)
-      .Field("handleRect", &Slider::handleRect)
-      .Field("direction", &Slider::direction)
-      .Field("isInteractable", &Slider::isInteractable)
-      .Operation("SetValue", &Slider::SetValue)
-      .Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify)
-      .Operation("SetInteractable", &Slider::SetInteractable);
+      .Field("value", &Slider::value, "the value, 0..1")
+      .Field("onValueChanged", &Slider::onValueChanged, "raised with the new value when it changes")
+      .Field("fillRect", &Slider::fillRect, "its anchors follow the value")
+      .Field("handleRect", &Slider::handleRect, "its anchors sit at the value")
+      .Field("direction", &Slider::direction, "LeftToRight, RightToLeft, BottomToTop or TopToBottom")
+      .Field("isInteractable", &Slider::isInteractable, "presses and drags set the value")
+      .Operation("SetValue", &Slider::SetValue,
+                 "sets the value (0..1) and raises onValueChanged when it changes")
+      .Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify,
+                 "sets the value (0..1) without raising onValueChanged")
+      .Operation("SetInteractable", &Slider::SetInteractable,
+                 "switches whether presses and drags set the value");
 }
 
 }  // namespace kp

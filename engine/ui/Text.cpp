@@ -230,8 +230,8 @@ void Text::Register(Registry& r) {
       .Field("isWrapping", &Text::isWrapping, "break lines at the rectangle's width")
       .Field("minFontSize", &Text::minFontSize, "above 0 and below fontSize: a line too wide is drawn "
           "smaller, down to this size, before it wraps")
-      .Operation("SetText", &Text::SetText)
-      .Operation("SetFontSize", &Text::SetFontSize);
+      .Operation("SetText", &Text::SetText, "shows another text")
+      .Operation("SetFontSize", &Text::SetFontSize, "sets the font size, canvas units");
 }
 
 }  // namespace kp

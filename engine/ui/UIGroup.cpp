@@ -49,9 +49,10 @@ void UIGroup::Register(Registry& r) {
       .Field("isInteractable", &UIGroup::isInteractable, "off makes buttons and sliders below inert")
       .Field("isIgnoringParentGroups", &UIGroup::isIgnoringParentGroups,
              "its values do not combine with the groups above")
-      .Operation("SetAlpha", &UIGroup::SetAlpha)
-      .Operation("SetBlockingInput", &UIGroup::SetBlockingInput)
-      .Operation("SetInteractable", &UIGroup::SetInteractable);
+      .Operation("SetAlpha", &UIGroup::SetAlpha, "sets the alpha of the group and everything below it, 0..1")
+      .Operation("SetBlockingInput", &UIGroup::SetBlockingInput,
+                 "switches whether the group catches pointer events")
+      .Operation("SetInteractable", &UIGroup::SetInteractable, "switches whether the widgets below it react");
 }
 
 }  // namespace kp

@@ -98,6 +98,29 @@ TEST(ComponentsFlagTest, TheCommittedReferenceIsTheOneTheRegistryMakes) {
     EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
+// A designer reads the page to learn what each field and operation means, so every one carries a
+// description in its registration line (a field row's last cell, the text after an operation's colon).
+TEST(ComponentsFlagTest, EveryFieldAndOperationIsDescribed) {
+  TempDir dir;
+  RunResult run = RunKiteplay(dir, "--components");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream page(WithoutLibraryNotes(run.output));
+  std::string line, heading;
+  int fields = 0, operations = 0;
+  while (std::getline(page, line)) {
+    if (line.starts_with("### ")) heading = line.substr(4);
+    if (line.starts_with("| `")) {
+      ++fields;
+      EXPECT_FALSE(line.ends_with("|  |")) << heading << ": a field without a description: " << line;
+    } else if (line.starts_with("- `")) {
+      ++operations;
+      EXPECT_NE(line.find("`: "), std::string::npos) << heading << ": an operation without a description: " << line;
+    }
+  }
+  EXPECT_GT(fields, 0);
+  EXPECT_GT(operations, 0);
+}
+
 TEST(SchemaFlagTest, AValidatorAcceptsEveryShippedFileAndRefusesEachWrongOne) {
   std::string script = kSource + "/scripts/check-schema";
   RunResult shipped = RunCommand(script + Quoted(ShippedFiles()));
