@@ -61,7 +61,10 @@ std::string FindShipped(const std::string& root, const std::vector<std::string>&
 }
 }  // namespace
 
-std::string AssetStore::ResolvePath(std::string_view path) const {
+std::string AssetStore::ResolvePath(std::string_view path) const { return ResolveIn(root, fallbacks, mounts, path); }
+
+std::string AssetStore::ResolveIn(const std::string& root, const std::vector<std::string>& fallbacks,
+                                  const std::vector<std::string>& mounts, std::string_view path) {
   std::filesystem::path p(path);
   if (p.is_absolute()) return std::string(path);
   // The app's own files first: downloaded content never shadows what ships with the app.
@@ -101,6 +104,11 @@ std::vector<std::string> AssetStore::Extensions(const void* typeKey) const {
 // The loader of the wanted type (the one for this extension if it has several), else the loader
 // for this extension, whose result must then be of the wanted type; null for a DataAsset.
 const AssetStore::LoaderEntry* AssetStore::LoaderFor(const std::string& path, const void* typeKey) const {
+  return LoaderIn(loaders, path, typeKey);
+}
+
+const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntry>& loaders, const std::string& path,
+                                                    const void* typeKey) {
   auto endsWith = [&](const std::string& ext) {
     if (ext.size() > path.size()) return false;
     return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),

@@ -76,6 +76,32 @@ class AssetStore {
     std::vector<std::string> paths;
   };
 
+  // Reads a document file ahead in the background, across as many frames as it takes: one worker
+  // reads and parses the file and decodes, side by side, the files it names (as PrefetchScope
+  // does), from a copy of the store's folders and loaders taken at the start, so the frames go on
+  // meanwhile. Once IsReady, Adopt hands what was decoded to the store, where the loads of the
+  // document and what it names find it; what no load asked for goes with the job (whose end waits
+  // for its worker). A file that cannot be read or parsed leaves nothing to adopt: its own load
+  // then meets, and reports, the fault.
+  class BackgroundReadAhead {
+   public:
+    BackgroundReadAhead(AssetStore& store, const std::string& path);
+    ~BackgroundReadAhead();
+    BackgroundReadAhead(const BackgroundReadAhead&) = delete;
+    BackgroundReadAhead& operator=(const BackgroundReadAhead&) = delete;
+    const std::string& Path() const { return path; }
+    bool IsReady() const;
+    // Waits for the worker (at once when ready) and hands its files to the store; once only.
+    void Adopt();
+
+   private:
+    struct Work;
+    AssetStore& store;
+    std::string path;
+    std::unique_ptr<Work> work;
+    std::vector<std::string> adopted;
+  };
+
   // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension). What
   // scene and asset files load this way is kept for the rest of the run.
   Asset* Load(const std::string& path, const void* typeKey, std::string& error);
@@ -130,7 +156,12 @@ class AssetStore {
   struct Prefetched {
     const void* loaderTypeKey;
     Finish finish;
+    const void* owner;  // the scope or background job that read it, which alone forgets it
   };
+  static std::string ResolveIn(const std::string& root, const std::vector<std::string>& fallbacks,
+                               const std::vector<std::string>& mounts, std::string_view path);
+  static const LoaderEntry* LoaderIn(const std::vector<LoaderEntry>& entries, const std::string& path,
+                                     const void* typeKey);
   std::unordered_map<std::string, Prefetched> prefetched;
   bool isReadingAhead = true;
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
