@@ -5,7 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/UIGroup.h"
+
 
 namespace kp::app {
 
@@ -36,8 +36,6 @@ void GatedPopup::OpenThroughGate(bool isImmediate) {
 void GatedPopup::SetPopupVisibilitySmooth(bool isVisible) {
   if (!isVisible) GiveBackPass();
   PopupBase::SetPopupVisibilitySmooth(isVisible);
-  if (isVisible)
-    if (UIGroup* group = canvasGroup.Get()) group->SetBlockingInput(true);
 }
 
 void GatedPopup::HideImmediate() {

@@ -11,7 +11,7 @@ class ParentalGateScreen;
 //   Fields: parentalGateScreen (the gate in front of it; required).
 //   Show and ShowImmediate ask the gate: only a check passed by a tap opens the popup (at once when a
 //   pass is held already), and the popup keeps the pass until it starts to hide (Hide,
-//   HideImmediate) or goes. Unlike other popups it blocks touches from the first moment of its
+//   HideImmediate) or goes. Like every popup it blocks touches from the first moment of its
 //   opening, so a tap meant for the panel never lands on what lies under it.
 class GatedPopup : public PopupBase {
  public:

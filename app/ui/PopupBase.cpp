@@ -31,17 +31,37 @@ void PopupBase::SetPopupVisibilitySmooth(bool isVisible) {
   windowTween.Kill();
   window->SetLocalScale(isVisible ? Vec3{0, 0, 0} : Vec3{1, 1, 1});
   group->SetAlpha(1.0f);
-  backdrop->SetEnabled(isVisible);
+  // A popup on its way in or out swallows every tap: one on a small window still growing, or
+  // beside one shrinking, would otherwise land on what lies under it (a card starting an episode).
+  // The closing backdrop is no longer drawn but still catches taps until the window is gone.
+  group->SetBlockingInput(true);
+  RestoreBackdropColour(*backdrop);
+  backdrop->SetEnabled(true);
+  if (!isVisible) {
+    backdropColour = backdrop->color;
+    backdrop->color.a = 0.0f;
+  }
   windowTween = TweenLocalScale(*window, isVisible ? Vec3{1, 1, 1} : Vec3{0, 0, 0}, fadeTime);
   isGrowing = isVisible;
-  // Input blocking changes only at the end: a closing popup keeps swallowing taps until it is gone.
-  Ref<UIGroup> groupRef(group);
-  windowTween.OnComplete([groupRef, isVisible] {
-    if (UIGroup* g = groupRef.Get()) {
+  Ref<PopupBase> self(this);
+  windowTween.OnComplete([self, isVisible] {
+    PopupBase* popup = self.Get();
+    if (!popup) return;
+    if (Image* b = popup->semitransparentBackground.Get()) {
+      popup->RestoreBackdropColour(*b);
+      b->SetEnabled(isVisible);
+    }
+    if (UIGroup* g = popup->canvasGroup.Get()) {
       g->SetBlockingInput(isVisible);
       g->SetAlpha(isVisible ? 1.0f : 0.0f);
     }
   });
+}
+
+void PopupBase::RestoreBackdropColour(Image& backdrop) {
+  if (!backdropColour) return;
+  backdrop.color = *backdropColour;
+  backdropColour.reset();
 }
 
 void PopupBase::StopAnimation(UIGroup& group) {

@@ -144,8 +144,9 @@ void ReviewDialog::Show(std::function<void()> closed) {
   surface->sprite = view->rounded.get();
   surface->sliceBorder = {64, 64, 64, 64};
   surface->color = kSurface;
-  Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 96, kInk)->font =
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  Text* title = Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 96, kInk);
+  title->font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  title->minFontSize = 80;  // a long title ("Вам нравится приложение?") shrinks to one line, never onto the prompt
   Label(Place("Prompt", window, {0.5f, 1}, {1400, 90}, {0, -280}), texts.prompt, 56, kInk);
 
   for (int i = 0; i < 5; ++i) {

@@ -24,6 +24,7 @@ void RegisterUITypes(Registry& r) {
   VerticalLayoutGroup::Register(r);
   HorizontalLayoutGroup::Register(r);
   RectMask::Register(r);
+  PortraitLayout::Register(r);
   UIRaycaster::Register(r);
 }
 

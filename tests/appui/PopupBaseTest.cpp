@@ -17,6 +17,8 @@ class PopupTest : public MenuTest {
   }
   void Open() { BuildPopup(1, true, {1, 1, 1}, true); }
   void Closed() { BuildPopup(0, false, {0, 0, 0}, false); }
+  // Drawn: enabled and not clear (a closing backdrop still catches taps but is no longer seen).
+  bool IsBackdropDrawn() const { return backdrop->IsEnabled() && backdrop->color.a > 0; }
   Transform* window = nullptr;
   Image* backdrop = nullptr;
 };
@@ -25,7 +27,7 @@ struct ScaleCase {
   const char* name;
   bool isShowing;
   float startScale, endScale;
-  bool blockingDuring;  // what the popup had before: unchanged until the end
+  bool blockingDuring;  // on in both directions: neither an opening nor a closing popup passes a tap
   bool blockingAtEnd;
   float alphaAtEnd;
 };
@@ -38,7 +40,8 @@ TEST_P(PopupScaling, WindowScalesOverTheBackdropAndTheGroupChangesAtTheEnd) {
   Registry::Get().SendMessage(menu->GetObject(), c.isShowing ? "Show" : "Hide");
   EXPECT_EQ(window->LocalScale(), (Vec3{c.startScale, c.startScale, c.startScale}));
   EXPECT_FLOAT_EQ(group->alpha, 1);
-  EXPECT_EQ(backdrop->IsEnabled(), c.isShowing);
+  EXPECT_EQ(IsBackdropDrawn(), c.isShowing);
+  EXPECT_TRUE(backdrop->IsEnabled()) << "the backdrop catches taps while the window scales";
   EXPECT_EQ(group->isBlockingInput, c.blockingDuring);
   double start = h.Now();
   for (int i = 1; i < 12; ++i) {
@@ -53,11 +56,12 @@ TEST_P(PopupScaling, WindowScalesOverTheBackdropAndTheGroupChangesAtTheEnd) {
   EXPECT_EQ(group->isBlockingInput, c.blockingAtEnd);
   EXPECT_FLOAT_EQ(group->alpha, c.alphaAtEnd);
   EXPECT_EQ(backdrop->IsEnabled(), c.isShowing);
+  EXPECT_FLOAT_EQ(backdrop->color.a, 1.0f) << "the backdrop's own colour is back";
   EXPECT_EQ(shows + hides, 0) << "popups raise neither onShow nor onHide";
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PopupScaling,
-                         ::testing::Values(ScaleCase{"Open", true, 0, 1, false, true, 1},
+                         ::testing::Values(ScaleCase{"Open", true, 0, 1, true, true, 1},
                                            ScaleCase{"Close", false, 1, 0, true, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -83,7 +87,7 @@ TEST_F(PopupTest, ReopenedWhileClosingStaysVisibleAndEndsOpen) {
   }
   EXPECT_EQ(window->LocalScale(), (Vec3{1, 1, 1}));
   EXPECT_TRUE(group->isBlockingInput);
-  EXPECT_TRUE(backdrop->IsEnabled());
+  EXPECT_TRUE(IsBackdropDrawn());
 }
 
 TEST_F(PopupTest, ClosedWhileOpeningEndsClosed) {
@@ -157,7 +161,6 @@ TEST_F(PopupTest, FadeTimeIsTheScalingTime) {
   menu->Show();
   h.Step(29);
   EXPECT_LT(window->LocalScale().x, 1);
-  EXPECT_FALSE(group->isBlockingInput);
   h.Step();
   EXPECT_EQ(window->LocalScale(), (Vec3{1, 1, 1}));
   EXPECT_TRUE(group->isBlockingInput);

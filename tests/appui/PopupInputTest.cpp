@@ -32,36 +32,41 @@ class PopupInputTest : public MenuTest {
     h.Find("Canvas/Under")->GetComponent<Button>()->onClick.AddListener([this] { ++underClicks; });
     h.Step();
   }
-  // A press and release in the middle of the screen (two frames).
-  void TapMiddle() {
-    Vec2 middle{Screen::Width() / 2.0f, Screen::Height() / 2.0f};
-    Input::SimulatePress(0, middle);
-    Input::SimulateRelease(0, middle);
+  // A press and release (two frames) in the middle of the screen, on the window, or near a corner,
+  // beside it.
+  void Tap(Vec2 at) {
+    Input::SimulatePress(0, at);
+    Input::SimulateRelease(0, at);
     h.Step(2);
   }
+  void TapMiddle() { Tap({Screen::Width() / 2.0f, Screen::Height() / 2.0f}); }
+  void TapCorner() { Tap({20.0f, 20.0f}); }
   app::PopupBase* popup = nullptr;
   int underClicks = 0;
 };
 
-TEST_F(PopupInputTest, TapsPassAnOpeningPopupAndStopAtAClosingOne) {
+TEST_F(PopupInputTest, NoTapPassesAPopupThatIsOpeningOrClosing) {
   TapMiddle();
   ASSERT_EQ(underClicks, 1) << "a closed popup lets taps through";
 
   popup->Show();
-  h.Step(3);
+  h.Step(1);
   TapMiddle();
-  EXPECT_EQ(underClicks, 2) << "opening: input blocking is still off";
+  TapCorner();
+  EXPECT_EQ(underClicks, 1) << "opening: the window is still small, the backdrop takes the taps";
   h.StepSeconds(0.2);
   TapMiddle();
-  EXPECT_EQ(underClicks, 2) << "open";
+  TapCorner();
+  EXPECT_EQ(underClicks, 1) << "open";
 
   popup->Hide();
   h.Step(3);
   TapMiddle();
-  EXPECT_EQ(underClicks, 2) << "closing: the popup still swallows taps";
+  TapCorner();
+  EXPECT_EQ(underClicks, 1) << "closing: the popup still swallows taps on the window and beside it";
   h.StepSeconds(0.2);
   TapMiddle();
-  EXPECT_EQ(underClicks, 3) << "closed again";
+  EXPECT_EQ(underClicks, 2) << "closed again";
 }
 
 }  // namespace

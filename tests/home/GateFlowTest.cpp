@@ -13,6 +13,7 @@
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/GatedPopup.h"
 #include "app/ui/ParentalGateScreen.h"
+#include "app/ui/PopupBase.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
@@ -114,6 +115,37 @@ TEST_F(GateFlowTest, ACardTappedWhileThePanelOpensStartsNoEpisode) {
   for (int frame = 0; frame < 14; ++frame) Tap(*first->root);  // through the gate's fade and the panel's growth
   h.StepSeconds(0.5);
   EXPECT_FALSE(SelectedAnEpisode()) << testing::PrintToString(h.Log().Texts());
+}
+
+// A quick tap on the language popup's close button, while the window was still growing, landed on
+// the card under the spot and started an episode; so did taps beside a popup shrinking away.
+TEST_F(GateFlowTest, NoTapPassesTheLanguagePopupWhileItOpensOrCloses) {
+  Open();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto* first = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(0));
+  ASSERT_TRUE(first && first->root);
+  auto* close = static_cast<RectTransform*>(&h.Find("Canvas/LanguagePopup/Window/CloseButton")->GetTransform());
+  Tap("Canvas/TopBar/LanguageButton");
+  h.StepSeconds(0.3);
+  const Rect closeRect = close->ScreenRect();
+  const Vec2 closeSpot{closeRect.x + closeRect.width / 2, closeRect.y + closeRect.height / 2};
+  Tap("Canvas/LanguagePopup/Window/CloseButton");
+  h.StepSeconds(0.3);
+  ASSERT_FALSE(SelectedAnEpisode());
+
+  Tap("Canvas/TopBar/LanguageButton");
+  TapAt(closeSpot);  // on the spot where the close button will be, before it has grown there
+  for (int frame = 0; frame < 6; ++frame) Tap(*first->root);
+  h.StepSeconds(0.3);
+  auto* group = h.Find("Canvas/LanguagePopup")->GetComponent<app::PopupBase>()->canvasGroup.Get();
+  Tap("Canvas/LanguagePopup/Window/CloseButton");
+  EXPECT_TRUE(group->isBlockingInput) << "closing";
+  for (int frame = 0; frame < 6; ++frame) Tap(*first->root);
+  h.StepSeconds(0.3);
+  EXPECT_FALSE(group->isBlockingInput) << "closed";
+  EXPECT_FALSE(SelectedAnEpisode()) << testing::PrintToString(h.Log().Texts());
+  Tap(*first->root);
+  EXPECT_TRUE(SelectedAnEpisode()) << "a card tapped once the popup has gone plays";
 }
 
 struct LockCase {

@@ -1,9 +1,10 @@
-// The home screen and the Balloons game on the screen shapes of tablets and phones, both ways up
+// The home screen, the launch popups and the Balloons game on the screen shapes of tablets and phones, both ways up
 // (4:3, 16:10, 16:9, 19.5:9): what matters is inside the screen and the background covers it.
 #include <algorithm>
 
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "tests/minigame/BalloonsTestSupport.h"
 
 namespace kp::test {
@@ -111,6 +112,45 @@ TEST_P(ScreenShapesTest, HomeKeepsItsButtonsListAndPopupsOnScreen) {
     if (rect && card->GetObject().IsActiveInHierarchy() && rect->ScreenRect().x < first.x) first = rect->ScreenRect();
   }
   EXPECT_TRUE(Inside(first, screen, kSlack)) << "first card " << Show(first);
+
+  // The top bar keeps its design sizes: targets of at least 160 canvas units on every shape.
+  const float unit = game.h.Find("Canvas")->GetComponent<Canvas>()->ScaleFactor();
+  for (const char* path : {"Canvas/TopBar/LanguageButton", "Canvas/TopBar/GamesButton", "Canvas/TopBar/ParentsButton"}) {
+    const Rect r = WidgetRect(game, path);
+    EXPECT_GE(std::min(r.width, r.height) / unit, 160 - 0.5f) << path;
+  }
+  // Upright, the cards grow to use the width (the next one peeking in at the side) and the list sits
+  // below the middle, within the thumb's reach; lying down they keep the design's 880 x 660.
+  const bool isPortrait = screen.height > screen.width;
+  if (isPortrait) {
+    EXPECT_GE(first.width, 0.64f * screen.width) << "first card " << Show(first);
+    const float middle = first.y + first.height / 2;
+    EXPECT_GE(middle, 0.5f * screen.height) << Show(first);
+    EXPECT_LE(middle, 0.7f * screen.height) << Show(first);
+    EXPECT_LT(first.x + first.width + 48 * unit, screen.width) << "the next card shows at the side";
+  } else {
+    EXPECT_NEAR(first.width / unit, 880, 1);
+    EXPECT_NEAR(first.height / unit, 660, 1);
+  }
+}
+
+// The launch scene's download and failure popups, grown to full size, fit every shape: its canvas
+// keeps the home canvas's safe area.
+TEST_P(ScreenShapesTest, TheLaunchPopupsFitTheScreen) {
+  if (DemoDir().empty()) GTEST_SKIP() << "no demo media (scripts/make-demo-content makes it)";
+  GameScene game(GetParam());
+  game.h.GetEngine().Assets().Mount(DemoDir());
+  auto& scenes = game.h.GetEngine().Scenes();
+  ASSERT_TRUE(scenes.LoadBuildList(game.h.GetEngine().Assets().ResolvePath("build.json")));
+  ASSERT_TRUE(scenes.LoadScene("Preloader"));
+  game.h.Step();
+  const Rect screen = ScreenRect();
+  for (const char* path : {"Canvas/DownloadPopup/Window", "Canvas/FailedPopup/Window"}) {
+    Transform& window = game.h.Find(path)->GetTransform();
+    window.SetLocalScale({1, 1, 1});
+    const Rect r = WidgetRect(game, path);
+    EXPECT_TRUE(Inside(r, screen, kSlack)) << path << " " << Show(r) << " on " << GetParam();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest,

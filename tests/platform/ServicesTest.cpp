@@ -168,6 +168,11 @@ TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
     Transform* notNow = dialog->GetTransform().Find("Window/NotNow/Label");
     ASSERT_NE(notNow, nullptr);
     EXPECT_EQ(notNow->GetObject().GetComponent<Text>()->GetText(), "Не сейчас");
+    // The Russian title is wider than its 1500 at 96 and wrapped onto the prompt; it shrinks to one line.
+    auto* title = dialog->GetTransform().Find("Window/Title/Label")->GetObject().GetComponent<Text>();
+    ASSERT_GT(title->minFontSize, 0);
+    EXPECT_LE(title->PreferredSize().x * title->minFontSize / title->fontSize, 1500) << title->GetText();
+    EXPECT_GE(title->minFontSize, 80) << "a title stays a title";
     if (std::string(choice) == "NotNow") Screen::RequestCapture(h.Temp().File("dialog.png"));
     h.Step();
     // A tap in the middle of the chosen button, through the event system.
