@@ -7,6 +7,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetStore.h"
 
 namespace kp {
