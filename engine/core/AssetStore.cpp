@@ -20,15 +20,15 @@ AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
   RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
     std::string text;
     auto prefab = std::make_unique<Prefab>();
-    nlohmann::json& root = prefab->Root();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, root, error)) return nullptr;
-    if (root.is_object() && root.contains("objects") && root["objects"].is_array() && root["objects"].size() == 1) {
-      nlohmann::json only = std::move(root["objects"][0]);
-      root = std::move(only);
+    nlohmann::json& prefabRoot = prefab->Root();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefabRoot, error)) return nullptr;
+    if (prefabRoot.is_object() && prefabRoot.contains("objects") && prefabRoot["objects"].is_array() && prefabRoot["objects"].size() == 1) {
+      nlohmann::json only = std::move(prefabRoot["objects"][0]);
+      prefabRoot = std::move(only);
       prefab->sourcePrefix = {"objects", "0"};
     }
     prefab->sourceText = std::move(text);
-    if (!root.is_object()) {
+    if (!prefabRoot.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
     }
@@ -68,14 +68,14 @@ std::string FindShipped(const std::string& root, const std::vector<std::string>&
 
 std::string AssetStore::ResolvePath(std::string_view path) const { return ResolveIn(root, fallbacks, mounts, path); }
 
-std::string AssetStore::ResolveIn(const std::string& root, const std::vector<std::string>& fallbacks,
-                                  const std::vector<std::string>& mounts, std::string_view path) {
+std::string AssetStore::ResolveIn(const std::string& rootFolder, const std::vector<std::string>& fallbackFolders,
+                                  const std::vector<std::string>& mountFolders, std::string_view path) {
   std::filesystem::path p(path);
   if (p.is_absolute()) return std::string(path);
   // The app's own files first: downloaded content never shadows what ships with the app.
-  if (std::string shipped = FindShipped(root, fallbacks, p); !shipped.empty()) return shipped;
-  if (std::string content = FindIn(mounts, p); !content.empty()) return content;
-  return (std::filesystem::path(root) / p).string();
+  if (std::string shipped = FindShipped(rootFolder, fallbackFolders, p); !shipped.empty()) return shipped;
+  if (std::string content = FindIn(mountFolders, p); !content.empty()) return content;
+  return (std::filesystem::path(rootFolder) / p).string();
 }
 
 bool AssetStore::IsInMount(const std::string& fullPath) const {
@@ -112,7 +112,7 @@ const AssetStore::LoaderEntry* AssetStore::LoaderFor(const std::string& path, co
   return LoaderIn(loaders, path, typeKey);
 }
 
-const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntry>& loaders, const std::string& path,
+const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntry>& entries, const std::string& path,
                                                     const void* typeKey) {
   auto endsWith = [&](const std::string& ext) {
     if (ext.size() > path.size()) return false;
@@ -120,10 +120,10 @@ const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntr
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
   };
   const LoaderEntry* chosen = nullptr;
-  for (const auto& e : loaders)
+  for (const auto& e : entries)
     if (typeKey && e.typeKey == typeKey && (!chosen || endsWith(e.extension))) chosen = &e;
   if (!chosen)
-    for (const auto& e : loaders)
+    for (const auto& e : entries)
       if (endsWith(e.extension)) chosen = &e;
   return chosen;
 }
