@@ -127,15 +127,20 @@ struct AssetStore::BackgroundReadAhead::Work {
   }
 };
 
+AssetStore::~AssetStore() {
+  for (BackgroundReadAhead* job : backgroundJobs) job->store = nullptr;
+}
+
 AssetStore::BackgroundReadAhead::BackgroundReadAhead(AssetStore& s, const std::string& p)
-    : store(s), path(p), work(std::make_unique<Work>()) {
-  work->root = store.root;
-  work->fallbacks = store.fallbacks;
-  work->mounts = store.mounts;
-  work->loaders = store.loaders;
-  for (const auto& [known, asset] : store.cache) work->known.insert(known);
-  for (const auto& [known, ahead] : store.prefetched) work->known.insert(known);
-  if (!store.isReadingAhead) {
+    : store(&s), path(p), work(std::make_unique<Work>()) {
+  s.backgroundJobs.push_back(this);
+  work->root = s.root;
+  work->fallbacks = s.fallbacks;
+  work->mounts = s.mounts;
+  work->loaders = s.loaders;
+  for (const auto& [known, asset] : s.cache) work->known.insert(known);
+  for (const auto& [known, ahead] : s.prefetched) work->known.insert(known);
+  if (!s.isReadingAhead) {
     work->isReady = true;
     return;
   }
@@ -148,9 +153,11 @@ AssetStore::BackgroundReadAhead::BackgroundReadAhead(AssetStore& s, const std::s
 
 AssetStore::BackgroundReadAhead::~BackgroundReadAhead() {
   if (work->worker.joinable()) work->worker.join();
+  if (!store) return;
+  std::erase(store->backgroundJobs, this);
   for (const std::string& p : adopted)
-    if (auto it = store.prefetched.find(p); it != store.prefetched.end() && it->second.owner == this)
-      store.prefetched.erase(it);
+    if (auto it = store->prefetched.find(p); it != store->prefetched.end() && it->second.owner == this)
+      store->prefetched.erase(it);
 }
 
 bool AssetStore::BackgroundReadAhead::IsReady() const { return work->isReady.load(std::memory_order_acquire); }
@@ -158,12 +165,13 @@ bool AssetStore::BackgroundReadAhead::IsReady() const { return work->isReady.loa
 void AssetStore::BackgroundReadAhead::Adopt() {
   if (work->worker.joinable()) work->worker.join();
   for (Job& j : work->jobs) {
+    if (!store) break;
     // Loaded, or read ahead by someone else, while the worker read: that copy stands.
-    if (!j.finish || store.cache.count(j.path) || store.prefetched.count(j.path)) continue;
+    if (!j.finish || store->cache.count(j.path) || store->prefetched.count(j.path)) continue;
     // A folder mounted or taken away meanwhile may have moved the file: read where it is now.
-    if (store.ResolvePath(j.path) != j.fullPath) continue;
+    if (store->ResolvePath(j.path) != j.fullPath) continue;
     adopted.push_back(j.path);
-    store.prefetched[j.path] = {j.loaderTypeKey, std::move(j.finish), this};
+    store->prefetched[j.path] = {j.loaderTypeKey, std::move(j.finish), this};
   }
   work->jobs.clear();
 }

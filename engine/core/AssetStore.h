@@ -38,6 +38,9 @@ class Prefab : public Asset {
 class AssetStore {
  public:
   explicit AssetStore(std::string root);
+  ~AssetStore();
+  AssetStore(const AssetStore&) = delete;
+  AssetStore& operator=(const AssetStore&) = delete;
   const std::string& Root() const { return root; }
   void SetRoot(std::string newRoot) { root = std::move(newRoot); }
 
@@ -91,7 +94,7 @@ class AssetStore {
   // meanwhile. Once IsReady, Adopt hands what was decoded to the store, where the loads of the
   // document and what it names find it; what no load asked for goes with the job (whose end waits
   // for its worker). A file that cannot be read or parsed leaves nothing to adopt: its own load
-  // then meets, and reports, the fault.
+  // then meets, and reports, the fault. A job may outlive its store (which lets it know).
   class BackgroundReadAhead {
    public:
     BackgroundReadAhead(AssetStore& store, const std::string& path);
@@ -104,8 +107,9 @@ class AssetStore {
     void Adopt();
 
    private:
+    friend class AssetStore;
     struct Work;
-    AssetStore& store;
+    AssetStore* store;  // null once the store is gone
     std::string path;
     std::unique_ptr<Work> work;
     std::vector<std::string> adopted;
@@ -172,6 +176,7 @@ class AssetStore {
   static const LoaderEntry* LoaderIn(const std::vector<LoaderEntry>& entries, const std::string& path,
                                      const void* typeKey);
   std::unordered_map<std::string, Prefetched> prefetched;
+  std::vector<BackgroundReadAhead*> backgroundJobs;  // told when the store goes
   bool isReadingAhead = true;
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;

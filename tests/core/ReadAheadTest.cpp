@@ -104,6 +104,24 @@ TEST_F(ReadAheadTest, WhatNoLoadAskedForGoesWithTheJob) {
   { AssetStore::BackgroundReadAhead dropped(Store(), h.Temp().File("doc.json")); }
 }
 
+TEST_F(ReadAheadTest, AJobOutlivesItsStore) {
+  // As at shutdown, when the store goes before a scene change or content load that was waiting.
+  auto store = std::make_unique<AssetStore>(h.Temp().Path());  // doc.json's names are relative to it
+  store->RegisterLoader(&blobKey, ".blob", nullptr, [this](const std::string&) -> AssetStore::Finish {
+    ++workerReads;
+    return [](std::string&) -> std::unique_ptr<Asset> { return std::make_unique<Blob>(); };
+  });
+  auto ahead = std::make_unique<AssetStore::BackgroundReadAhead>(*store, h.Temp().File("doc.json"));
+  WaitReady(*ahead);
+  ahead->Adopt();
+  ASSERT_EQ(workerReads, 3);
+  auto late = std::make_unique<AssetStore::BackgroundReadAhead>(*store, h.Temp().File("doc.json"));
+  store.reset();
+  late->Adopt();  // nothing to hand over any more
+  late.reset();
+  ahead.reset();
+}
+
 TEST_F(ReadAheadTest, APreparedSceneIsReadWhileFramesGoOnAndGoesWithItsLoad) {
   std::string names = "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
   h.Temp().Write("scene.json", "{\"name\": \"Blobs\", \"objects\": [{\"name\": \"A\"}], \"files\": " + names + "}");
