@@ -52,6 +52,8 @@ void SceneLoader::LoadScene(const std::string& sceneName) {
   if (sceneName.empty()) return;
   ScreenFader* fader = Fader("LoadScene");
   if (!fader) return;
+  // While the cover comes up, the scene's pictures are decoded in the background.
+  Engine::Current().Scenes().PrepareScene(sceneName);
   // The name is captured now: the caller's string may be gone when the cover is opaque.
   fader->FadeScreenIn([name = sceneName, faderRef = Ref<ScreenFader>(fader)] {
     UncoverUnlessLoaded(Engine::Current().Scenes().LoadScene(name), faderRef);
@@ -61,6 +63,7 @@ void SceneLoader::LoadScene(const std::string& sceneName) {
 void SceneLoader::LoadScene(int index) {
   ScreenFader* fader = Fader("LoadScene");
   if (!fader) return;
+  Engine::Current().Scenes().PrepareScene(index);
   fader->FadeScreenIn([index, faderRef = Ref<ScreenFader>(fader)] {
     UncoverUnlessLoaded(Engine::Current().Scenes().LoadScene(index), faderRef);
   });

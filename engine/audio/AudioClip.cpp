@@ -36,6 +36,13 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& file, std::string&
   return FromDecoded(std::move(decoded));
 }
 
+std::function<std::unique_ptr<AudioClip>()> AudioClip::ReadAhead(const std::string& file) {
+  auto decoded = std::make_shared<audio::DecodedAudio>();
+  std::string error;
+  if (!audio::DecodeFile(file, *decoded, error)) return nullptr;
+  return [decoded] { return FromDecoded(std::move(*decoded)); };
+}
+
 std::unique_ptr<AudioClip> AudioClip::FromSamples(const float* interleaved, size_t framesPerChannel, int channelCount,
                                                   int sampleRate, std::string& error) {
   audio::DecodedAudio decoded;

@@ -2,6 +2,7 @@
 // the mixer's rate in stereo for playback, with the source's own sample count, rate and channels.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ class AudioClip : public Asset {
 
   // Decodes a whole file. Null with a message naming the file and what was wrong.
   static std::unique_ptr<AudioClip> Load(const std::string& file, std::string& error);
+  // Load in two parts for reading ahead: the decoding, on any thread (empty when it failed, so the
+  // load meets and reports the fault itself), and the clip made from it on the loading thread.
+  static std::function<std::unique_ptr<AudioClip>()> ReadAhead(const std::string& file);
   // A clip from interleaved float samples (framesPerChannel frames of `channelCount` channels).
   static std::unique_ptr<AudioClip> FromSamples(const float* interleaved, size_t framesPerChannel, int channelCount,
                                                 int sampleRate, std::string& error);

@@ -294,7 +294,17 @@ void InstallAudio(ModuleContext& host) {
     if (clip) clip->SetType(Registry::Get().Of<AudioClip>());
     return clip;
   };
-  for (const char* extension : {".wav", ".ogg", ".mp3"}) engine.Assets().RegisterLoader(TypeKey<AudioClip>(), extension, loader);
+  auto readAhead = [](const std::string& fullPath) -> AssetStore::Finish {
+    auto make = AudioClip::ReadAhead(fullPath);
+    if (!make) return nullptr;
+    return [make = std::move(make)](std::string&) -> std::unique_ptr<Asset> {
+      std::unique_ptr<AudioClip> clip = make();
+      clip->SetType(Registry::Get().Of<AudioClip>());
+      return clip;
+    };
+  };
+  for (const char* extension : {".wav", ".ogg", ".mp3"})
+    engine.Assets().RegisterLoader(TypeKey<AudioClip>(), extension, loader, readAhead);
   mixer->Attach(engine);
   host.AddModule(std::move(mixer));
 }

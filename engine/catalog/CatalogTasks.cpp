@@ -194,7 +194,16 @@ class AssetTask : public Task {
       impl.Succeed(op);
       return true;
     }
+    // The asset's file and the pictures it names are read and decoded by a worker while the frames
+    // go on; the load then only makes them, instead of stalling a frame for the decoding.
+    if (!isReadAheadDone && !impl.engine.Assets().IsLoaded(resolved.assetPath)) {
+      if (!readAhead) readAhead = std::make_unique<AssetStore::BackgroundReadAhead>(impl.engine.Assets(), resolved.assetPath);
+      if (!readAhead->IsReady()) return false;
+      readAhead->Adopt();
+    }
+    isReadAheadDone = true;
     Asset* asset = impl.Hold(resolved.assetPath, error);
+    readAhead.reset();
     if (!asset) {
       impl.Fail(op, Wrap(What(), error), true);
       return true;
@@ -229,6 +238,8 @@ class AssetTask : public Task {
   CatalogWait wait;
   bool isResolved = false;
   bool isLocal = false;
+  bool isReadAheadDone = false;
+  std::unique_ptr<AssetStore::BackgroundReadAhead> readAhead;
   BundlePreparation preparation;
 };
 

@@ -1,9 +1,11 @@
-// Reading ahead the files a document names, on worker threads (see AssetStore::PrefetchScope).
+// Reading ahead the files a document names, on worker threads: within one call
+// (AssetStore::PrefetchScope) or in the background across frames (AssetStore::BackgroundReadAhead).
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -24,54 +26,154 @@ void EachString(const nlohmann::json& value, const Visit& visit) {
     for (const auto& item : value) EachString(item, visit);
 }
 
-}  // namespace
+struct Job {
+  std::string path, fullPath;
+  const void* loaderTypeKey;
+  AssetStore::ReadAhead readAhead;
+  AssetStore::Finish finish;
+};
 
-AssetStore::PrefetchScope::PrefetchScope(AssetStore& s, const nlohmann::json& document) : store(s) {
-  if (!store.isReadingAhead) return;
-  struct Job {
-    std::string path, fullPath;
-    const LoaderEntry* loader;
-    Finish finish;
-  };
+// The files of the document to read ahead: those a loader can read ahead, not known yet, on disk.
+template <class IsKnown, class LoaderOf, class Resolve>
+std::vector<Job> CollectJobs(const nlohmann::json& document, const IsKnown& isKnown, const LoaderOf& loaderOf,
+                             const Resolve& resolve) {
   std::vector<Job> jobs;
+  std::unordered_set<std::string> seen;
   EachString(document, [&](const std::string& path) {
-    if (store.cache.count(path) || store.prefetched.count(path)) return;
-    const LoaderEntry* loader = store.LoaderFor(path, nullptr);
-    if (!loader || !loader->readAhead) return;
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; })) return;
-    std::string fullPath = store.ResolvePath(path);
+    if (isKnown(path) || seen.count(path)) return;
+    auto [typeKey, readAhead] = loaderOf(path);
+    if (!readAhead) return;
+    seen.insert(path);
+    std::string fullPath = resolve(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) return;
-    jobs.push_back({path, std::move(fullPath), loader, nullptr});
+    jobs.push_back({path, std::move(fullPath), typeKey, readAhead, nullptr});
   });
-  if (jobs.size() < kMinFiles) return;
+  return jobs;
+}
+
+// Reads every job side by side (this thread one of the readers).
+void ReadAll(std::vector<Job>& jobs) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       // A failure is met again, and reported, by the Load that asks for the file.
-      jobs[i].finish = jobs[i].loader->readAhead(jobs[i].fullPath);
+      jobs[i].finish = jobs[i].readAhead(jobs[i].fullPath);
     }
   };
   unsigned threadCount = std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
                                              static_cast<unsigned>(jobs.size())});
-  {
-    std::vector<std::jthread> workers;
-    try {
-      for (unsigned t = 1; t < threadCount; ++t) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: the ones there are (this one at least) read every file.
-    }
-    work();
+  std::vector<std::jthread> workers;
+  try {
+    for (unsigned t = 1; t < threadCount; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones there are (this one at least) read every file.
   }
+  work();
+}
+
+}  // namespace
+
+AssetStore::PrefetchScope::PrefetchScope(AssetStore& s, const nlohmann::json& document) : store(s) {
+  if (!store.isReadingAhead) return;
+  std::vector<Job> jobs = CollectJobs(
+      document, [&](const std::string& p) { return store.cache.count(p) || store.prefetched.count(p); },
+      [&](const std::string& p) {
+        const LoaderEntry* loader = store.LoaderFor(p, nullptr);
+        return loader ? std::pair{loader->typeKey, loader->readAhead} : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
+      },
+      [&](const std::string& p) { return store.ResolvePath(p); });
+  if (jobs.size() < kMinFiles) return;
+  ReadAll(jobs);
   for (Job& j : jobs) {
     if (!j.finish) continue;
     paths.push_back(j.path);
-    store.prefetched[j.path] = {j.loader->typeKey, std::move(j.finish)};
+    store.prefetched[j.path] = {j.loaderTypeKey, std::move(j.finish), this};
   }
 }
 
 AssetStore::PrefetchScope::~PrefetchScope() {
-  for (const std::string& p : paths) store.prefetched.erase(p);
+  for (const std::string& p : paths)
+    if (auto it = store.prefetched.find(p); it != store.prefetched.end() && it->second.owner == this)
+      store.prefetched.erase(it);
+}
+
+// What the worker reads from: copies taken on the main thread, so it shares nothing with it but
+// the ready flag.
+struct AssetStore::BackgroundReadAhead::Work {
+  std::string root;
+  std::vector<std::string> fallbacks, mounts;
+  std::vector<LoaderEntry> loaders;
+  std::unordered_set<std::string> known;
+  std::vector<Job> jobs;
+  std::atomic<bool> isReady{false};
+  std::jthread worker;
+
+  void Run(const std::string& path) {
+    std::string fullPath = ResolveIn(root, fallbacks, mounts, path);
+    std::string text, error;
+    nlohmann::json doc;
+    if (ReadTextFile(fullPath, text, error) && ParseJson(text, fullPath, doc, error)) {
+      jobs = CollectJobs(
+          doc, [&](const std::string& p) { return known.count(p) > 0; },
+          [&](const std::string& p) {
+            const LoaderEntry* loader = LoaderIn(loaders, p, nullptr);
+            return loader ? std::pair{loader->typeKey, loader->readAhead} : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
+          },
+          [&](const std::string& p) { return ResolveIn(root, fallbacks, mounts, p); });
+      ReadAll(jobs);
+    }
+    isReady.store(true, std::memory_order_release);
+  }
+};
+
+AssetStore::~AssetStore() {
+  for (BackgroundReadAhead* job : backgroundJobs) job->store = nullptr;
+}
+
+AssetStore::BackgroundReadAhead::BackgroundReadAhead(AssetStore& s, const std::string& p)
+    : store(&s), path(p), work(std::make_unique<Work>()) {
+  s.backgroundJobs.push_back(this);
+  work->root = s.root;
+  work->fallbacks = s.fallbacks;
+  work->mounts = s.mounts;
+  work->loaders = s.loaders;
+  for (const auto& [known, asset] : s.cache) work->known.insert(known);
+  for (const auto& [known, ahead] : s.prefetched) work->known.insert(known);
+  if (!s.isReadingAhead) {
+    work->isReady = true;
+    return;
+  }
+  try {
+    work->worker = std::jthread([w = work.get(), p] { w->Run(p); });
+  } catch (const std::system_error&) {
+    work->isReady = true;  // no thread to be had: the loads read their files where they ask for them
+  }
+}
+
+AssetStore::BackgroundReadAhead::~BackgroundReadAhead() {
+  if (work->worker.joinable()) work->worker.join();
+  if (!store) return;
+  std::erase(store->backgroundJobs, this);
+  for (const std::string& p : adopted)
+    if (auto it = store->prefetched.find(p); it != store->prefetched.end() && it->second.owner == this)
+      store->prefetched.erase(it);
+}
+
+bool AssetStore::BackgroundReadAhead::IsReady() const { return work->isReady.load(std::memory_order_acquire); }
+
+void AssetStore::BackgroundReadAhead::Adopt() {
+  if (work->worker.joinable()) work->worker.join();
+  for (Job& j : work->jobs) {
+    if (!store) break;
+    // Loaded, or read ahead by someone else, while the worker read: that copy stands.
+    if (!j.finish || store->cache.count(j.path) || store->prefetched.count(j.path)) continue;
+    // A folder mounted or taken away meanwhile may have moved the file: read where it is now.
+    if (store->ResolvePath(j.path) != j.fullPath) continue;
+    adopted.push_back(j.path);
+    store->prefetched[j.path] = {j.loaderTypeKey, std::move(j.finish), this};
+  }
+  work->jobs.clear();
 }
 
 }  // namespace kp

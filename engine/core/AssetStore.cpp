@@ -66,13 +66,16 @@ std::string FindShipped(const std::string& root, const std::vector<std::string>&
 }
 }  // namespace
 
-std::string AssetStore::ResolvePath(std::string_view path) const {
+std::string AssetStore::ResolvePath(std::string_view path) const { return ResolveIn(root, fallbacks, mounts, path); }
+
+std::string AssetStore::ResolveIn(const std::string& rootFolder, const std::vector<std::string>& fallbackFolders,
+                                  const std::vector<std::string>& mountFolders, std::string_view path) {
   std::filesystem::path p(path);
   if (p.is_absolute()) return std::string(path);
   // The app's own files first: downloaded content never shadows what ships with the app.
-  if (std::string shipped = FindShipped(root, fallbacks, p); !shipped.empty()) return shipped;
-  if (std::string content = FindIn(mounts, p); !content.empty()) return content;
-  return (std::filesystem::path(root) / p).string();
+  if (std::string shipped = FindShipped(rootFolder, fallbackFolders, p); !shipped.empty()) return shipped;
+  if (std::string content = FindIn(mountFolders, p); !content.empty()) return content;
+  return (std::filesystem::path(rootFolder) / p).string();
 }
 
 bool AssetStore::IsInMount(const std::string& fullPath) const {
@@ -106,16 +109,21 @@ std::vector<std::string> AssetStore::Extensions(const void* typeKey) const {
 // The loader of the wanted type (the one for this extension if it has several), else the loader
 // for this extension, whose result must then be of the wanted type; null for a DataAsset.
 const AssetStore::LoaderEntry* AssetStore::LoaderFor(const std::string& path, const void* typeKey) const {
+  return LoaderIn(loaders, path, typeKey);
+}
+
+const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntry>& entries, const std::string& path,
+                                                    const void* typeKey) {
   auto endsWith = [&](const std::string& ext) {
     if (ext.size() > path.size()) return false;
     return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
   };
   const LoaderEntry* chosen = nullptr;
-  for (const auto& e : loaders)
+  for (const auto& e : entries)
     if (typeKey && e.typeKey == typeKey && (!chosen || endsWith(e.extension))) chosen = &e;
   if (!chosen)
-    for (const auto& e : loaders)
+    for (const auto& e : entries)
       if (endsWith(e.extension)) chosen = &e;
   return chosen;
 }

@@ -38,6 +38,9 @@ class Prefab : public Asset {
 class AssetStore {
  public:
   explicit AssetStore(std::string root);
+  ~AssetStore();
+  AssetStore(const AssetStore&) = delete;
+  AssetStore& operator=(const AssetStore&) = delete;
   const std::string& Root() const { return root; }
   void SetRoot(std::string newRoot) { root = std::move(newRoot); }
 
@@ -83,6 +86,33 @@ class AssetStore {
    private:
     AssetStore& store;
     std::vector<std::string> paths;
+  };
+
+  // Reads a document file ahead in the background, across as many frames as it takes: one worker
+  // reads and parses the file and decodes, side by side, the files it names (as PrefetchScope
+  // does), from a copy of the store's folders and loaders taken at the start, so the frames go on
+  // meanwhile. Once IsReady, Adopt hands what was decoded to the store, where the loads of the
+  // document and what it names find it; what no load asked for goes with the job (whose end waits
+  // for its worker). A file that cannot be read or parsed leaves nothing to adopt: its own load
+  // then meets, and reports, the fault. A job may outlive its store (which lets it know).
+  class BackgroundReadAhead {
+   public:
+    BackgroundReadAhead(AssetStore& store, const std::string& path);
+    ~BackgroundReadAhead();
+    BackgroundReadAhead(const BackgroundReadAhead&) = delete;
+    BackgroundReadAhead& operator=(const BackgroundReadAhead&) = delete;
+    const std::string& Path() const { return path; }
+    bool IsReady() const;
+    // Waits for the worker (at once when ready) and hands its files to the store; once only.
+    void Adopt();
+
+   private:
+    friend class AssetStore;
+    struct Work;
+    AssetStore* store;  // null once the store is gone
+    std::string path;
+    std::unique_ptr<Work> work;
+    std::vector<std::string> adopted;
   };
 
   // Loads (or returns the cached) asset at path, as the type of typeKey (null: by extension). What
@@ -139,8 +169,14 @@ class AssetStore {
   struct Prefetched {
     const void* loaderTypeKey;
     Finish finish;
+    const void* owner;  // the scope or background job that read it, which alone forgets it
   };
+  static std::string ResolveIn(const std::string& root, const std::vector<std::string>& fallbacks,
+                               const std::vector<std::string>& mounts, std::string_view path);
+  static const LoaderEntry* LoaderIn(const std::vector<LoaderEntry>& entries, const std::string& path,
+                                     const void* typeKey);
   std::unordered_map<std::string, Prefetched> prefetched;
+  std::vector<BackgroundReadAhead*> backgroundJobs;  // told when the store goes
   bool isReadingAhead = true;
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;

@@ -139,11 +139,27 @@ const std::string& SceneManager::BuildName(size_t index) {
   return buildNames[index];
 }
 
-bool SceneManager::LoadScene(std::string_view name) {
+int SceneManager::FindBuildIndex(std::string_view name) {
   for (size_t i = 0; i < buildList.size(); ++i)  // names not given are read in order, as far as needed
-    if (BuildName(i) == name) return LoadScene(static_cast<int>(i));
+    if (BuildName(i) == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+  if (int index = FindBuildIndex(name); index >= 0) return LoadScene(index);
   Log::Error("Scene '" + std::string(name) + "' is not in the build list");
   return false;
+}
+
+void SceneManager::PrepareScene(std::string_view name) {
+  if (int index = FindBuildIndex(name); index >= 0) PrepareScene(index);
+}
+
+void SceneManager::PrepareScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList.size())) return;
+  const std::string& path = buildList[static_cast<size_t>(buildIndex)];
+  if (prepared && prepared->Path() == path) return;
+  prepared = std::make_unique<AssetStore::BackgroundReadAhead>(Engine::Current().Assets(), path);
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
@@ -172,6 +188,9 @@ bool SceneManager::ApplyPending() {
 
 bool SceneManager::Switch(const std::string& path, int buildIndex) {
   auto& engine = Engine::Current();
+  // What a preparation of this scene decoded is there for its build, and goes after it.
+  std::unique_ptr<AssetStore::BackgroundReadAhead> readAhead = std::move(prepared);
+  if (readAhead && readAhead->Path() == path) readAhead->Adopt();
   std::string fullPath = engine.Assets().ResolvePath(path);
   std::string text, error;
   nlohmann::json doc;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/AssetStore.h"
 #include "engine/core/Scene.h"
 
 namespace kp {
@@ -41,6 +42,11 @@ class SceneManager {
   // Loads a scene file that is not in the build list (tests, tools).
   bool LoadScenePath(const std::string& path);
   bool HasPendingLoad() const { return !pendingPath.empty(); }
+  // Starts reading the scene's file and decoding the pictures it names in the background (a
+  // covering fade gives it the time), so that its load later only builds. Nothing when the build
+  // list does not know the scene; a later load of any other scene drops the reading.
+  void PrepareScene(std::string_view name);
+  void PrepareScene(int buildIndex);
   // Builds the active scene afresh from its file now, in place of the running one (live reload).
   // False when it cannot be built (the errors are logged; the running scene stays).
   bool ReloadActive() { return Switch(active->path, active->buildIndex); }
@@ -58,6 +64,8 @@ class SceneManager {
   std::vector<std::string> buildList;
   std::vector<std::string> buildNames;
   std::vector<bool> isNameKnown;
+  int FindBuildIndex(std::string_view name);
+  std::unique_ptr<AssetStore::BackgroundReadAhead> prepared;
   std::unique_ptr<Scene> active;
   std::string pendingPath;
   int pendingIndex = -1;
