@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/StdJThread.h"
 
 namespace kp {
 
@@ -53,7 +54,7 @@ AssetStore::PrefetchScope::PrefetchScope(AssetStore& s, const nlohmann::json& do
   unsigned threadCount = std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
                                              static_cast<unsigned>(jobs.size())});
   {
-    std::vector<std::jthread> workers;
+    std::vector<JoiningThread> workers;
     try {
       for (unsigned t = 1; t < threadCount; ++t) workers.emplace_back(work);
     } catch (const std::system_error&) {

@@ -4,6 +4,14 @@
 #include <cmath>
 #include <vector>
 
+// The blending loops are compiled twice on x86-64, for AVX2 and for the baseline, and the loader
+// picks one; elsewhere (WebAssembly, whose SIMD the compiler uses directly) once.
+#if defined(__x86_64__)
+#define KP_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KP_WIDE_VECTORS
+#endif
+
 namespace kp {
 
 namespace {
@@ -63,11 +71,11 @@ __attribute__((always_inline)) inline void BlendRowImpl(uint32_t* out, const uin
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* out, const uint32_t* in, int n) {
+KP_WIDE_VECTORS void BlendRow(uint32_t* out, const uint32_t* in, int n) {
   BlendRowImpl<false>(out, in, n, 255, 255, 255, 255);
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
+KP_WIDE_VECTORS void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
                                                                      uint32_t tr, uint32_t tg, uint32_t tb,
                                                                      uint32_t ta) {
   BlendRowImpl<true>(out, in, n, tr, tg, tb, ta);
@@ -219,14 +227,14 @@ __attribute__((always_inline)) inline void BlendPremultipliedImpl(uint32_t* out,
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
+KP_WIDE_VECTORS void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
                                                                          uint32_t tr, uint32_t tg, uint32_t tb,
                                                                          uint32_t ta) {
   BlendPremultipliedImpl(out, in, n, tr, tg, tb, ta);
 }
 
 // The same untinted.
-__attribute__((target_clones("avx2", "default"))) void BlendPremultipliedPlain(uint32_t* out, const uint32_t* in, int n) {
+KP_WIDE_VECTORS void BlendPremultipliedPlain(uint32_t* out, const uint32_t* in, int n) {
   for (int i = 0; i < n; ++i) {
     uint32_t p = in[i], d = out[i];
     uint32_t inv = 255 - (p >> 24);
