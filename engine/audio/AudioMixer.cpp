@@ -200,8 +200,8 @@ class QuietAlsa {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   static void Drop(const char*, int, const char*, int, const char*, ...) {}
-  void* library = nullptr;
-  SetHandler setHandler = nullptr;
+  [[maybe_unused]] void* library = nullptr;  // both unused where there is no ALSA
+  [[maybe_unused]] SetHandler setHandler = nullptr;
 };
 }  // namespace
 

@@ -35,8 +35,11 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
 
 // Floats in fixed notation, the shortest text that reads back the same.
 inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
-  if constexpr (charconv::kHasFloat) return std::to_chars(first, last, value, std::chars_format::fixed);
-  else return charconv::FixedFloat(first, last, value);
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, value, std::chars_format::fixed);
+#else
+  return charconv::FixedFloat(first, last, value);
+#endif
 }
 
 }  // namespace kp

@@ -1,0 +1,52 @@
+// The page around the app: the canvas at the viewport's size in device pixels, the app's flags
+// (content next to the page unless ?content=URL names another location), and the settings and the
+// content cache on IndexedDB, read before the app starts and written back while it runs and when
+// the page is hidden.
+"use strict";
+(function () {
+  const canvas = document.getElementById("canvas");
+  const params = new URLSearchParams(location.search);
+  const content = new URL(params.get("content") || "content", location.href).href.replace(/\/+$/, "");
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.round(window.innerWidth * ratio);
+  const height = Math.round(window.innerHeight * ratio);
+  canvas.width = width;
+  canvas.height = height;
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
+  let isSyncing = false;
+  let isSyncAgain = false;
+  function save() {
+    if (isSyncing) { isSyncAgain = true; return; }
+    isSyncing = true;
+    Module.FS.syncfs(false, (error) => {
+      isSyncing = false;
+      if (error) console.error("kiteplay: cannot save to IndexedDB: " + error);
+      if (isSyncAgain) { isSyncAgain = false; save(); }
+    });
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: ["--content", content, "--data-dir", "/persist/data", "--cache-dir", "/persist/cache",
+                "--size", width + "x" + height],
+    preRun: [function () {
+      Module.ENV.SDL_VIDEODRIVER = "emscripten";
+      Module.FS.mkdir("/persist");
+      Module.FS.mount(Module.IDBFS, {}, "/persist");
+      Module.addRunDependency("persist");
+      Module.FS.syncfs(true, (error) => {
+        if (error) console.error("kiteplay: cannot read IndexedDB: " + error);
+        Module.removeRunDependency("persist");
+      });
+    }],
+    kpSave: save,
+    onRuntimeInitialized: function () {
+      setInterval(save, 2000);
+      document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") save(); });
+      window.addEventListener("pagehide", save);
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+})();
