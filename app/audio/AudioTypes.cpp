@@ -1,5 +1,6 @@
 #include "app/audio/AudioTypes.h"
 
+#include "app/audio/ButtonSounds.h"
 #include "app/audio/MusicManager.h"
 #include "app/audio/PlaySoundOnSpawn.h"
 #include "app/audio/SoundManager.h"
@@ -15,6 +16,7 @@ void RegisterAudioTypes(Registry& r) {
   PlaySoundOnSpawn::Register(r);
   SoundSequencer::Register(r);
   SoundPlayedEvent::Register(r);
+  ButtonSounds::Register(r);
 }
 
 }  // namespace kp::app

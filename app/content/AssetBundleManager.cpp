@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <typeinfo>
 
+#include "engine/catalog/CatalogFile.h"
 #include "engine/catalog/ContentCatalog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -83,18 +85,57 @@ Routine AssetBundleManager::UpdateBundlesRoutine() {
     co_return;
   }
   if (totalBytes <= 0) {
+    bool isUsable = false;
+    co_await CheckContentRoutine(keys, isUsable);
+    if (stops != stopCount || !isUsable) co_return;
     OnBundlesUpdateCompleted.Invoke();
     co_return;
   }
   OnBundlesUpdateStarted.Invoke();
   if (stops != stopCount) co_return;
   Log::Info("DOWNLOAD STARTED");
+  loggedPercent = -1;
+  const uint64_t failuresBefore = failedKeyCount;
   for (size_t i = 0; i < keys.size(); ++i) {
     co_await DownloadBundleRoutine(keys[i], totalBytesSteps[i], totalBytes);
     if (stops != stopCount) co_return;
   }
+  // Without every key's content the home screen would open empty, with no way to try again: the
+  // update ends failed (each failed key raised OnBundlesUpdateFailed) and the launch scene stays
+  // on its failure popup until Retry or Quit.
+  if (failedKeyCount != failuresBefore) {
+    Log::Info("DOWNLOAD INCOMPLETE: " + std::to_string(failedKeyCount - failuresBefore) + " of " + std::to_string(keys.size()) +
+              " keys failed; the update waits for a retry");
+    co_return;
+  }
+  bool isUsable = false;
+  co_await CheckContentRoutine(keys, isUsable);
+  if (stops != stopCount || !isUsable) co_return;
   OnBundlesUpdateCompleted.Invoke();
   Log::Info("DOWNLOAD COMPLETED");
+}
+
+Routine AssetBundleManager::CheckContentRoutine(std::vector<std::string> keys, bool& isUsable) {
+  isUsable = true;
+  ContentCatalog* catalog = Catalog(*this);
+  if (!catalog || !catalog->Catalog()) co_return;
+  // Each key's asset is loaded once, from the cache (its bundles unpacked, checked and mounted),
+  // and let go again: a bundle that is refused or does not unpack fails the update here, where
+  // Retry is offered, instead of leaving the home screen empty.
+  for (const std::string& key : keys) {
+    const CatalogKey* entry = catalog->Catalog()->FindKey(key);
+    if (!entry || entry->asset.empty()) continue;
+    std::shared_ptr<AssetLoadOperation> load = catalog->LoadAssetAsync(key);
+    while (!load->IsDone()) co_await NextFrame();
+    const bool isLoaded = load->Status() == AsyncOperationStatus::Succeeded;
+    std::string why = load->Exception() ? load->Exception()->Message() : std::string();
+    catalog->Release(load);
+    if (isLoaded) continue;
+    isUsable = false;
+    Log::Error("DOWNLOAD ERROR: the content of '" + key + "' cannot be used: " + why);
+    OnBundlesUpdateFailed.Invoke();
+    co_return;
+  }
 }
 
 Routine AssetBundleManager::GetBundleDownloadSizeRoutine(std::string key, SizedKeys& sized,
@@ -124,24 +165,32 @@ Routine AssetBundleManager::DownloadBundleRoutine(std::string key, int64_t start
   if (!catalog) {
     Log::Info("DOWNLOAD STATUS: Failed");
     Log::Error("DOWNLOAD ERROR: no content catalogue is installed");
+    ++failedKeyCount;
     OnBundlesUpdateFailed.Invoke();
     co_return;
   }
   // Union of the key's bundles; the handle is never released (it holds nothing once done).
   std::shared_ptr<DownloadOperation> download = catalog->DownloadDependenciesAsync({key}, MergeMode::Union);
   const float start = static_cast<float>(startBytesCount) / static_cast<float>(totalBytesCount);
+  bool isFirstReport = true;
   while (!download->IsDone()) {
     DownloadStatus status = download->GetDownloadStatus();
     // Never past 1: a bundle an earlier key failed to fetch is fetched again here, beyond this
     // key's share.
     float progress = std::min(1.0f, start + static_cast<float>(status.downloadedBytes) / static_cast<float>(totalBytesCount));
-    Log::Info("DOWNLOAD PERCENTAGE: " + Decimal(progress));
+    // Logged when the whole percent changes and at each key's first report, not every frame (a
+    // slow server made millions of lines).
+    const int percent = static_cast<int>(std::floor(progress * 100.0f));
+    if (percent != loggedPercent || isFirstReport) Log::Info("DOWNLOAD PERCENTAGE: " + Decimal(progress));
+    loggedPercent = percent;
+    isFirstReport = false;
     onBundleDownloadProgressUpdated.Invoke(progress);
     co_await NextFrame();
   }
   Log::Info(std::string("DOWNLOAD STATUS: ") + StatusName(download->Status()));
   if (download->Status() == AsyncOperationStatus::Succeeded) co_return;
   Log::Error("DOWNLOAD ERROR: " + (download->Exception() ? download->Exception()->Message() : std::string()));
+  ++failedKeyCount;
   OnBundlesUpdateFailed.Invoke();
 }
 

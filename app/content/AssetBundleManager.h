@@ -32,9 +32,13 @@ namespace kp::app {
 //   LoadObject(key, resultAction) from code.
 //   A bundle that several keys need counts once, for the first of them. An update that finds no
 //   catalogue at all (neither from the location nor cached) raises OnBundlesUpdateFailed and no
-//   completion; the location is asked once per update.
-//   Log lines: "TOTAL BYTES i: n", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: p",
-//   "DOWNLOAD STATUS: Succeeded|Failed", "DOWNLOAD ERROR: message", "DOWNLOAD COMPLETED".
+//   completion; the location is asked once per update. An update completes only with usable
+//   content: after a failed key, or when a key's asset does not load from the cache (a refused or
+//   damaged bundle), it ends with OnBundlesUpdateFailed and no completion, so the launch waits
+//   for Retry or Quit.
+//   Log lines: "TOTAL BYTES i: n", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: p" (at each key's
+//   first report and when the whole percent changes), "DOWNLOAD STATUS: Succeeded|Failed",
+//   "DOWNLOAD ERROR: message", "DOWNLOAD INCOMPLETE: ...", "DOWNLOAD COMPLETED".
 class AssetBundleManager : public Component {
  public:
   NoArgsEvent OnBundlesUpdateStarted;
@@ -68,12 +72,17 @@ class AssetBundleManager : public Component {
   Routine GetBundleDownloadSizeRoutine(std::string key, SizedKeys& sized, std::function<void(int64_t)> resultAction);
   Routine DownloadBundleRoutine(std::string key, int64_t startBytesCount, int64_t totalBytesCount);
   Routine LoadObjectRoutine(std::string key, std::function<void(SceneObject*)> resultAction);
+  // Loads each key's asset once from the cache and lets it go; isUsable false (with the error
+  // logged and OnBundlesUpdateFailed raised) when one does not load.
+  Routine CheckContentRoutine(std::vector<std::string> keys, bool& isUsable);
   void HandleExceptions(const AsyncOperation& handle, const OperationException& exception);
 
   std::vector<std::string> bundleNames = {"ContentPreviews", "Settings"};
   // Counts stops: a routine that raised an event checks it, so that a stop requested by a
   // listener of that event ends the update there and then.
   uint64_t stopCount = 0;
+  uint64_t failedKeyCount = 0;
+  int loggedPercent = -1;  // the whole percent last logged
 };
 
 }  // namespace kp::app

@@ -33,10 +33,27 @@ void DownloadLevelPopup::OnDownloadProgressUpdated(float progress) {
   if (label) label->SetText(DownloadPercentText(progress));
 }
 
+void DownloadLevelPopup::SetPopupVisibilitySmooth(bool isVisible) {
+  StopRoutine("ShowAfterDelayRoutine");
+  // A download over within the delay would flash the popup at 100 %: it waits, and a Hide meanwhile
+  // finds it hidden and does nothing.
+  if (isVisible && showDelay > 0.0f) {
+    StartRoutine(ShowAfterDelayRoutine(), "ShowAfterDelayRoutine");
+    return;
+  }
+  PopupBase::SetPopupVisibilitySmooth(isVisible);
+}
+
+Routine DownloadLevelPopup::ShowAfterDelayRoutine() {
+  co_await WaitSeconds(showDelay);
+  PopupBase::SetPopupVisibilitySmooth(true);
+}
+
 void DownloadLevelPopup::Register(Registry& r) {
   r.Add<DownloadLevelPopup, PopupBase>("DownloadLevelPopup")
       .Field("progressFillImage", &DownloadLevelPopup::progressFillImage)
       .Field("progressText", &DownloadLevelPopup::progressText)
+      .Field("showDelay", &DownloadLevelPopup::showDelay)
       .Operation("OnDownloadProgressUpdated", &DownloadLevelPopup::OnDownloadProgressUpdated);
 }
 

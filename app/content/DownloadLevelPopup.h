@@ -9,19 +9,26 @@ namespace kp::app {
 
 // DownloadLevelPopup (a PopupBase; fadeTime keeps 0.2)
 //   Fields: progressFillImage (the bar, an Image whose fill amount shows the progress),
-//   progressText (the percentage label).
+//   progressText (the percentage label), showDelay (seconds of game time a Show waits before the
+//   popup grows; a Hide meanwhile cancels it, so a download that ends within it shows nothing;
+//   default 0).
 //   Operations: OnDownloadProgressUpdated(progress): the bar's fill becomes progress and the label
 //   progress x 100 rounded half to even, then "%"; wired to the manager's progress event.
 class DownloadLevelPopup : public PopupBase {
  public:
   Ref<Image> progressFillImage;
   Ref<Text> progressText;
+  float showDelay = 0.0f;
 
   void OnDownloadProgressUpdated(float progress);
 
   static void Register(Registry& r);
 
+ protected:
+  void SetPopupVisibilitySmooth(bool isVisible) override;
+
  private:
+  Routine ShowAfterDelayRoutine();
   bool isMissingReported = false;
 };
 

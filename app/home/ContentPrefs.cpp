@@ -19,6 +19,10 @@ std::string EpisodeUrl(std::string_view videoURL, int index, std::string_view vi
   return url;
 }
 
+std::string ContentPrefs::StandInFor(const void* typeKey) const {
+  return typeKey == TypeKey<Texture>() ? kPicturePlaceholder : "";
+}
+
 const LocalizedContentData* ContentPrefs::FindLanguage(std::string_view language) const {
   for (const LocalizedContentData& record : contentDataList)
     if (record.name == language) return &record;

@@ -35,6 +35,11 @@ class ContentPrefs : public DataAsset {
   std::string videoExtension = ".mp4";
   std::vector<LocalizedContentData> contentDataList;
 
+  // A preview (or button picture) of downloaded content that cannot be read is shown as this
+  // calm card picture, and the file is logged; the rest of the catalogue stays.
+  static constexpr const char* kPicturePlaceholder = "ui/preview-placeholder.png";
+  std::string StandInFor(const void* typeKey) const override;
+
   // The first record whose name equals language exactly, or null.
   const LocalizedContentData* FindLanguage(std::string_view language) const;
   // The URL of the episode at 0-based position index of record: videoURL, index + 1, videoExtension;

@@ -3,9 +3,9 @@
 #include "app/home/AppPrefs.h"
 #include "app/home/LevelButton.h"
 #include "app/home/LevelsListAdapter.h"
+#include "app/home/ReviewPrompt.h"
 #include "app/home/UserData.h"
 #include "engine/l10n/LocalizationManager.h"
-#include "app/ui/InAppReviewController.h"
 #include "app/ui/VKBanner.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/core/Log.h"
@@ -162,13 +162,15 @@ void HomeScreen::ExitGame() { Application::Quit(); }
 
 void HomeScreen::CheckInAppReviewPopupShouldAppear() {
   if (AppPrefs::IsReviewPopupShown()) return;
-  AppPrefs::IncreaseWatchedVideos();
+  // Once due the count stays at 3 until the review has been requested.
+  if (AppPrefs::GetWatchedVideos() < 3) AppPrefs::IncreaseWatchedVideos();
   if (AppPrefs::GetWatchedVideos() > 2) {
-    AppPrefs::SetReviewPopupShown();
-    if (InAppReviewController* review = InAppReviewController::Instance.Get()) {
-      review->ShowReviewRequest();
+    // Due, not asked here: the request reaches a grown-up through the gate once the home screen is
+    // idle (the flag is stored only when the gate has passed).
+    if (ReviewPrompt* prompt = reviewPrompt.Get()) {
+      prompt->RequestWhenIdle();
     } else {
-      Log::Error("HomeScreen: no InAppReviewController in the scene; the store review was not requested");
+      Log::Error("HomeScreen: no reviewPrompt is set; the store review was not requested");
     }
   }
 }
@@ -179,6 +181,7 @@ void HomeScreen::Register(Registry& r) {
       .Field("onContentPrefsLoaded", &HomeScreen::onContentPrefsLoaded)
       .Field("levelsListAdapter", &HomeScreen::levelsListAdapter)
       .Field("contentPrefsReference", &HomeScreen::contentPrefsReference)
+      .Field("reviewPrompt", &HomeScreen::reviewPrompt)
       .Operation("SetLanguage", &HomeScreen::SetLanguage)
       .Operation("RefreshContentList", &HomeScreen::RefreshContentList)
       .Operation("PlayNextVideo", &HomeScreen::PlayNextVideo)

@@ -19,17 +19,20 @@ namespace kp::app {
 
 class LevelButton;
 class LevelsListAdapter;
+class ReviewPrompt;
 
 // HomeScreen (a UIScreen)
 //   Fields: onContentPrefsLoaded (raised once the catalogue has loaded and the list build has run
 //   or been scheduled), levelsListAdapter (the episode list), contentPrefsReference (where the
-//   catalogue is loaded from); focusedLevelButton (the card whose highlight is on) and contentPrefs
+//   catalogue is loaded from), reviewPrompt (what brings the due store review to a grown-up through
+//   the parental gate); focusedLevelButton (the card whose highlight is on) and contentPrefs
 //   (the loaded catalogue, kept for the scene's life) at run time.
 //   Operations: getContentPrefs, SetLanguage(language) (stores 0 as the selected episode, rebuilds,
 //   shows the social banner only for "Russian"), RefreshContentList, PlayNextVideo (the episode
 //   after the selected one, or closes the player after the last available one),
 //   OnScrollViewFocusChanged(itemHolder), ExitGame, CheckInAppReviewPopupShouldAppear (counts an
-//   episode; the third asks for the store review, once per installation).
+//   episode until the review was requested; from the third on the review is due, and reviewPrompt
+//   asks for it through the gate once the home screen is idle, never over an episode).
 //   Before its first frame: 60 frames per second, then the catalogue load. A failed load logs
 //   "AssetReference failed to load." and leaves the list empty.
 class HomeScreen : public UIScreen {
@@ -37,6 +40,7 @@ class HomeScreen : public UIScreen {
   NoArgsEvent onContentPrefsLoaded;
   Ref<LevelsListAdapter> levelsListAdapter;
   AssetReferenceT<ContentPrefs> contentPrefsReference;
+  Ref<ReviewPrompt> reviewPrompt;
 
   ContentPrefs* getContentPrefs() const { return contentPrefs.Get(); }
   LevelButton* FocusedLevelButton() const;

@@ -6,6 +6,7 @@
 #include "app/home/LevelButton.h"
 #include "app/home/LevelsListAdapter.h"
 #include "app/home/LevelsPrefs.h"
+#include "app/home/ReviewPrompt.h"
 #include "app/home/ScrollViewItemHolder.h"
 #include "app/home/UserData.h"
 #include "app/home/VideoRequestRelay.h"
@@ -20,6 +21,7 @@ void RegisterHomeTypes(Registry& r) {
   LevelButton::Register(r);
   ScrollViewItemHolder::Register(r);
   LevelsListAdapter::Register(r);
+  ReviewPrompt::Register(r);
   HomeScreen::Register(r);
   LanguagePopup::Register(r);
   VideoRequestRelay::Register(r);

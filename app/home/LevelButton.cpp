@@ -1,15 +1,20 @@
 #include "app/home/LevelButton.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "app/home/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 
@@ -56,6 +61,51 @@ void LevelButton::OnClick() {
   onVideoSelected.Invoke(contentURL);
 }
 
+void LevelButton::OnDisable() {
+  // A wiggle cut short by the card leaving the list ends at rest.
+  if (!isWiggling) return;
+  isWiggling = false;
+  GetObject().GetTransform().SetLocalEulerAngles({0, 0, 0});
+}
+
+void LevelButton::OnPointerClick(const PointerEventData& e) {
+  const Button* button = buttonComponent.Get();
+  if (e.button == 0 && button && !button->isInteractable) Wiggle();
+}
+
+void LevelButton::Wiggle() {
+  if (isWiggling) return;
+  StartRoutine(WiggleRoutine(), "WiggleRoutine");
+}
+
+Routine LevelButton::WiggleRoutine() {
+  constexpr double kSeconds = 0.3, kDegrees = 4;
+  auto* rect = dynamic_cast<RectTransform*>(&GetObject().GetTransform());
+  if (!rect) co_return;
+  isWiggling = true;
+  // The list places a card by its leading edge, so the turn about the pivot is paired with a shift
+  // that keeps the card's centre still; only the change is applied, so the list may move it meanwhile.
+  const Vec2 size = rect->Size();
+  const Vec2 centre{(0.5f - rect->pivot.x) * size.x, (0.5f - rect->pivot.y) * size.y};
+  Vec2 applied{0, 0};
+  const double start = Time::UnscaledTime();
+  for (;;) {
+    const double t = std::min(kSeconds, Time::UnscaledTime() - start);
+    const double angle = kDegrees * std::sin(2 * std::numbers::pi * t / (kSeconds / 2));
+    const double radians = angle * std::numbers::pi / 180;
+    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const Vec2 shift{centre.x - (c * centre.x - s * centre.y), centre.y - (s * centre.x + c * centre.y)};
+    rect->SetLocalEulerAngles({0, 0, static_cast<float>(angle)});
+    rect->SetAnchoredPosition(rect->anchoredPosition + (shift - applied));
+    applied = shift;
+    if (t >= kSeconds) break;
+    co_await NextFrame();
+  }
+  rect->SetLocalEulerAngles({0, 0, 0});
+  rect->SetAnchoredPosition(rect->anchoredPosition - applied);
+  isWiggling = false;
+}
+
 void LevelButton::OnDestroy() {
   if (UIGroup* highlight = highlightImage.Get())
     if (TweenEngine* tweens = TweenEngine::Current()) tweens->KillAll(highlight);
@@ -71,7 +121,8 @@ void LevelButton::Register(Registry& r) {
       .Field("shadow", &LevelButton::shadow)
       .Field("lockBadge", &LevelButton::lockBadge)
       .Operation("SetSelected", &LevelButton::SetSelected)
-      .Operation("OnClick", &LevelButton::OnClick);
+      .Operation("OnClick", &LevelButton::OnClick)
+      .Operation("Wiggle", &LevelButton::Wiggle);
 }
 
 }  // namespace kp::app

@@ -6,7 +6,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneEvent.h"
+#include "engine/input/PointerEvents.h"
 
 namespace kp {
 class Button;
@@ -35,8 +37,10 @@ namespace kp::app {
 //   when available; sets the badges, so a recycled card shows its new episode's),
 //   SetSelected(isSelected) (fades the highlight in or out), OnClick (logs "Selected video url: "
 //   and the URL, stores the index, raises onVideoSelected; wired to the card's button in the item
-//   template). Destroying it kills the highlight's tweens unfinished.
-class LevelButton : public Component {
+//   template), Wiggle (a tap on an unavailable card: it turns ±4° about its centre, twice, in
+//   0.3 s and comes to rest; the "not yet" sound comes from the scene's ButtonSounds). Destroying it
+//   kills the highlight's tweens unfinished.
+class LevelButton : public Component, public PointerClickHandler {
  public:
   StringEvent onVideoSelected;
   Ref<UIGroup> highlightImage;
@@ -49,6 +53,10 @@ class LevelButton : public Component {
   void Init(int contentID, const std::string& contentURL, Texture* previewSprite, bool isAvailable);
   void SetSelected(bool isSelected);
   void OnClick();
+  void Wiggle();
+  bool IsWiggling() const { return isWiggling; }
+
+  void OnPointerClick(const PointerEventData& e) override;
 
   int ContentID() const { return contentID; }
   const std::string& ContentURL() const { return contentURL; }
@@ -56,14 +64,17 @@ class LevelButton : public Component {
   Image* LevelImage() const;
 
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   static void Register(Registry& r);
 
  private:
   Ref<Button> buttonComponent;
   Ref<Image> levelImage;
+  Routine WiggleRoutine();
   int contentID = 0;
   std::string contentURL;
+  bool isWiggling = false;
 };
 
 }  // namespace kp::app

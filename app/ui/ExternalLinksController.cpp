@@ -1,12 +1,12 @@
 #include "app/ui/ExternalLinksController.h"
 
 #include "engine/l10n/LocalizationManager.h"
+#include "app/ui/OutsideLink.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Application.h"
 
 namespace kp::app {
 
@@ -36,18 +36,20 @@ void ExternalLinksController::OpenFrom(const std::vector<LocalizedURL>& list, co
 }
 
 void ExternalLinksController::OpenLink(const std::string& link, bool parentalGateEnabled) {
+  const std::string who = "ExternalLinksController on '" + GetObject().name + "'";
+  ParentalGateScreen* gate = parentalGateScreen.Get();
   if (!parentalGateEnabled) {
-    Application::OpenUrl(link);
+    // Without asking, a link opens only while a grown-up's pass is held (the grown-ups panel).
+    OpenOutsideLink(gate, link, who);
     return;
   }
-  ParentalGateScreen* gate = parentalGateScreen.Get();
   if (!gate) {
     // Never around the gate: a link that asks for it stays closed without one.
-    Log::Error("ExternalLinksController on '" + GetObject().name +
-               "': parentalGateScreen is not set; the link behind the gate was not opened");
+    Log::Error(who + ": parentalGateScreen is not set; the link behind the gate was not opened");
     return;
   }
-  gate->Show([link] { Application::OpenUrl(link); });
+  Ref<ParentalGateScreen> gateRef(gate);
+  gate->Show([gateRef, link, who] { OpenOutsideLink(gateRef.Get(), link, who); });
 }
 
 void ExternalLinksController::Register(Registry& r) {

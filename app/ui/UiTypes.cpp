@@ -2,6 +2,7 @@
 
 #include "app/ui/BaseMenu.h"
 #include "app/ui/ExternalLinksController.h"
+#include "app/ui/GatedPopup.h"
 #include "app/ui/InAppReviewController.h"
 #include "app/ui/ParentalGateEvent.h"
 #include "app/ui/ParentalGateScreen.h"
@@ -18,6 +19,7 @@ void RegisterUiTypes(Registry& registry) {
   BaseMenu::Register(registry);
   PopupBase::Register(registry);
   ParentalGateScreen::Register(registry);
+  GatedPopup::Register(registry);
   ParentalGateEvent::Register(registry);
   ExternalLinksController::Register(registry);
   VKBanner::Register(registry);

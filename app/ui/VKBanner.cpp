@@ -2,12 +2,12 @@
 
 #include "app/animation/MoveToPointAnimation.h"
 #include "engine/l10n/LocalizationManager.h"
+#include "app/ui/OutsideLink.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Application.h"
 
 namespace kp::app {
 
@@ -36,7 +36,10 @@ void VKBanner::OpenVKLink() {
     Log::Error("VKBanner on '" + GetObject().name + "': parentalGateScreen is not set; the page was not opened");
     return;
   }
-  gate->Show([link = vkLink] { Application::OpenUrl(link); });
+  Ref<ParentalGateScreen> gateRef(gate);
+  gate->Show([gateRef, link = vkLink, who = "VKBanner on '" + GetObject().name + "'"] {
+    OpenOutsideLink(gateRef.Get(), link, who);
+  });
 }
 
 void VKBanner::ShowLabel() {

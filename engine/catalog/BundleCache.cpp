@@ -8,7 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/catalog/Sha256.h"
 #include "engine/catalog/Tar.h"
@@ -30,6 +33,42 @@ bool IsOrphan(const std::string& name, const std::string& marker, char separator
   long pid = std::strtol(rest.substr(0, end).c_str(), nullptr, 10);
   if (pid <= 0) return true;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Hashes every regular file under folder and writes "sha256 size path" lines to manifest (through a
+// temporary file and a rename, so that a record is whole or absent).
+bool WriteManifest(const std::string& folder, const std::string& manifest, std::string& error) {
+  std::string text;
+  std::error_code ec;
+  std::vector<std::string> paths;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) paths.push_back(fs::relative(it->path(), folder, ec).generic_string());
+  if (ec) {
+    error = "cannot list " + folder + " (" + ec.message() + ")";
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) {
+    std::string hex;
+    if (!Sha256::OfFile(folder + "/" + path, hex, error)) return false;
+    text += hex + " " + std::to_string(fs::file_size(folder + "/" + path, ec)) + " " + path + "\n";
+  }
+  const std::string temp = manifest + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool isOk = fd >= 0;
+  for (size_t done = 0; isOk && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    isOk = n > 0;
+    if (isOk) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) isOk = false;
+  if (!isOk || ::rename(temp.c_str(), manifest.c_str()) != 0) {
+    error = "cannot write " + manifest + " (" + std::strerror(errno) + ")";
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,6 +103,7 @@ bool BundleCache::Prepare(std::string& error) {
 std::string BundleCache::BundlePath(const std::string& sha256) const { return root + "/bundles/" + sha256 + ".tar"; }
 std::string BundleCache::PartPath(const std::string& sha256) const { return root + "/partial/" + sha256 + ".part"; }
 std::string BundleCache::UnpackedPath(const std::string& sha256) const { return root + "/unpacked/" + sha256; }
+std::string BundleCache::ManifestPath(const std::string& sha256) const { return root + "/unpacked/" + sha256 + ".files"; }
 std::string BundleCache::CatalogPath(const std::string& location) const {
   return root + "/catalogs/" + Sha256::Of(location).substr(0, 24) + ".json";
 }
@@ -84,7 +124,8 @@ int64_t BundleCache::PartialBytes(const std::string& sha256, int64_t size) const
 
 bool BundleCache::IsUnpacked(const std::string& sha256) const {
   struct stat info {};
-  return ::stat(UnpackedPath(sha256).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return ::stat(UnpackedPath(sha256).c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::stat(ManifestPath(sha256).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool BundleCache::WriteCatalogCopy(const std::string& location, const std::string& text, std::string& error) const {
@@ -149,6 +190,12 @@ BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::st
     error = problem;
     return UnpackResult::Failed;
   }
+  if (!WriteManifest(temp, ManifestPath(sha256), error)) {
+    fs::remove_all(temp, ec);
+    return UnpackResult::Failed;
+  }
+  // A folder left by an older unpacking without its record goes first, or the rename cannot replace it.
+  if (!IsUnpacked(sha256)) fs::remove_all(target, ec);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     int why = errno;
     fs::remove_all(temp, ec);
@@ -157,6 +204,43 @@ BundleCache::UnpackResult BundleCache::Unpack(const std::string& sha256, std::st
     return UnpackResult::Failed;
   }
   return UnpackResult::Ok;
+}
+
+}  // namespace kp
+
+namespace kp {
+
+BundleCache::UnpackResult BundleCache::CheckUnpacked(const std::string& sha256, std::vector<std::string>& files,
+                                                     std::string& error) const {
+  files.clear();
+  const std::string folder = UnpackedPath(sha256);
+  std::string problem;
+  std::ifstream in(ManifestPath(sha256));
+  if (!in) problem = "it has no record of its files";
+  std::string line;
+  while (problem.empty() && std::getline(in, line)) {
+    size_t first = line.find(' '), second = first == std::string::npos ? first : line.find(' ', first + 1);
+    if (second == std::string::npos) {
+      problem = "its record of files is malformed";
+      break;
+    }
+    std::string want = line.substr(0, first), path = line.substr(second + 1), hex, readError;
+    std::error_code ec;
+    const std::string file = folder + "/" + path;
+    if (!fs::is_regular_file(file, ec) || std::to_string(fs::file_size(file, ec)) != line.substr(first + 1, second - first - 1)) {
+      problem = "'" + path + "' is missing or has another size";
+    } else if (!Sha256::OfFile(file, hex, readError) || hex != want) {
+      problem = "'" + path + "' no longer has its SHA-256";
+    }
+    files.push_back(path);
+  }
+  if (problem.empty()) return UnpackResult::Ok;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  ::unlink(ManifestPath(sha256).c_str());
+  files.clear();
+  error = "the unpacked copy " + folder + " is damaged (" + problem + "); it was removed";
+  return UnpackResult::Damaged;
 }
 
 }  // namespace kp

@@ -2,12 +2,15 @@
 //   bundles/<sha256>.tar     verified bundles (only ever appear by an atomic rename)
 //   partial/<sha256>.part    downloads in progress or interrupted (resumed from their end)
 //   unpacked/<sha256>/       unpacked bundles (made in a temporary folder, then renamed)
+//   unpacked/<sha256>.files  their files' SHA-256, size and path, one a line (written before the
+//                            folder is renamed into place; a folder without one is unpacked again)
 //   catalogs/<id>.json       the last good catalogue of each content location
 // Keyed by content hash, so a file is either absent or exactly what the catalogue describes.
 #pragma once
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kp {
 
@@ -21,6 +24,7 @@ class BundleCache {
   std::string BundlePath(const std::string& sha256) const;
   std::string PartPath(const std::string& sha256) const;
   std::string UnpackedPath(const std::string& sha256) const;
+  std::string ManifestPath(const std::string& sha256) const;
   std::string CatalogPath(const std::string& location) const;
 
   bool HasBundle(const std::string& sha256, int64_t size);
@@ -40,6 +44,11 @@ class BundleCache {
   // is hashed as it is read: one that no longer has its SHA-256 (damaged in place) is removed and
   // reported Damaged, so that it is downloaded again.
   UnpackResult Unpack(const std::string& sha256, std::string& error) const;
+
+  // Checks an unpacked bundle against the hashes recorded when it was unpacked (any thread) and
+  // gives its files' paths. A missing, changed or extra-short file, or a missing record, removes
+  // the unpacked folder and reports Damaged, so that it is unpacked again from the cached bundle.
+  UnpackResult CheckUnpacked(const std::string& sha256, std::vector<std::string>& files, std::string& error) const;
 
  private:
   std::string root;

@@ -64,6 +64,15 @@ struct UnpackJob {
   std::string error;
 };
 
+// A check of an unpacked bundle against the hashes recorded at unpacking, on the background thread.
+struct CheckJob {
+  std::atomic<bool> isDone{false};
+  bool isOk = false;       // written before isDone
+  bool isDamaged = false;  // a file changed since it was unpacked; the copy was removed
+  std::vector<std::string> files;
+  std::string error;
+};
+
 // A save of the catalogue's offline copy, on the background thread.
 struct CopyWrite {
   std::atomic<bool> isDone{false};
@@ -97,6 +106,10 @@ struct BundlePreparation {
   bool isFetchStarted = false;
   bool isUnpackStarted = false;
   bool isRefetched = false;  // damaged cached files were downloaded again (once)
+  std::vector<std::pair<CatalogBundle, std::shared_ptr<CheckJob>>> checks;
+  bool isCheckStarted = false;
+  bool isUnpackedAgain = false;  // damaged unpacked copies were unpacked again (once)
+  bool isFetchFailed = false;    // the failure was a download's (logged when it failed)
   Readiness Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error);
 };
 
@@ -125,6 +138,8 @@ struct ContentCatalog::Impl {
   std::map<std::string, std::shared_ptr<BundleJob>> jobs;     // by sha256, while running
   std::map<std::string, std::shared_ptr<UnpackJob>> unpacks;  // by sha256, while running
   std::map<std::string, std::string> mounts;                  // bundle name -> mounted folder
+  // Bundles checked in this run (by sha256): empty when usable, else why they are refused.
+  std::map<std::string, std::string> checked;
   struct Held {
     Ref<Asset> asset;
     int count = 0;
@@ -151,6 +166,9 @@ struct ContentCatalog::Impl {
   std::shared_ptr<BundleJob> FetchBundle(const CatalogBundle& bundle);
   void FinishJobs();
   std::shared_ptr<UnpackJob> UnpackBundle(const CatalogBundle& bundle);
+  std::shared_ptr<CheckJob> CheckBundle(const CatalogBundle& bundle);
+  // Why an unpacked bundle may not be used (it carries a file the app ships), or empty.
+  std::string VetBundle(const CatalogBundle& bundle, const std::vector<std::string>& files) const;
   void MountBundle(const CatalogBundle& bundle);
   Asset* Hold(const std::string& path, OperationException::Ptr& error);
   void Unhold(const std::string& path);

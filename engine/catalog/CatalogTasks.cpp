@@ -170,7 +170,12 @@ class AssetTask : public Task {
     }
     switch (preparation.Advance(impl, resolved, error)) {
       case Readiness::Pending: return false;
-      case Readiness::Failed: impl.Fail(op, Wrap(What(), error), false); return true;
+      case Readiness::Failed: {
+        // A bundle that failed to download was logged as it failed; one that cannot be unpacked
+        // or is refused is logged here, with the reason.
+        impl.Fail(op, Wrap(What(), error), !preparation.isFetchFailed);
+        return true;
+      }
       case Readiness::Ready: break;
     }
     for (const CatalogBundle& b : resolved.bundles) impl.MountBundle(b);
@@ -290,6 +295,7 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
   for (const auto& job : jobs)
     if (!job->isOk) {
       error = job->error;
+      isFetchFailed = true;
       return Readiness::Failed;
     }
   if (!isUnpackStarted) {
@@ -316,6 +322,39 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
   for (const auto& [bundle, unpack] : unpacks)
     if (!unpack->isOk) {
       error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error);
+      return Readiness::Failed;
+    }
+  // Once per run, each unpacked bundle is checked against the hashes recorded when it was
+  // unpacked, and against the app's own files, which content may never replace.
+  if (!isCheckStarted) {
+    for (const CatalogBundle& b : address.bundles)
+      if (!impl.checked.count(b.sha256)) checks.emplace_back(b, impl.CheckBundle(b));
+    isCheckStarted = true;
+  }
+  for (const auto& [bundle, check] : checks)
+    if (!check->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
+  // A copy damaged since it was unpacked is gone now: unpack it again from the cached bundle, once.
+  if (!isUnpackedAgain && std::any_of(checks.begin(), checks.end(), [](const auto& c) { return c.second->isDamaged; })) {
+    isUnpackedAgain = true;
+    for (const auto& [bundle, check] : checks)
+      if (check->isDamaged) Log::Error("Content catalogue: bundle '" + bundle.name + "': " + check->error + "; unpacking it again");
+    checks.clear();
+    unpacks.clear();
+    isUnpackStarted = false;
+    isCheckStarted = false;
+    return Readiness::Pending;
+  }
+  for (const auto& [bundle, check] : checks) {
+    if (!check->isOk) {
+      error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be used: " + check->error);
+      return Readiness::Failed;
+    }
+    impl.checked[bundle.sha256] = impl.VetBundle(bundle, check->files);
+  }
+  checks.clear();
+  for (const CatalogBundle& b : address.bundles)
+    if (auto it = impl.checked.find(b.sha256); it != impl.checked.end() && !it->second.empty()) {
+      error = std::make_shared<OperationException>(it->second);
       return Readiness::Failed;
     }
   return Readiness::Ready;

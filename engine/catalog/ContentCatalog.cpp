@@ -220,6 +220,9 @@ void ContentCatalog::Impl::FinishJobs() {
         job->error = std::make_shared<BundleIntegrityException>("Bundle '" + b.name + "' from " + job->url + " is not the one the catalogue describes: " +
                                                                 what + "; it was not cached");
         break;
+      case TransferResult::Kind::Refused:
+        job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' from " + job->url + " is refused: " + what);
+        break;
       default:
         job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' could not be cached: " + what);
         break;
@@ -239,6 +242,27 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
     job->isDone.store(true, std::memory_order_release);
   });
   return job;
+}
+
+std::shared_ptr<CheckJob> ContentCatalog::Impl::CheckBundle(const CatalogBundle& bundle) {
+  auto job = std::make_shared<CheckJob>();
+  background->Post([job, root = cache.Root(), hash = bundle.sha256] {
+    BundleCache::UnpackResult result = BundleCache(root).CheckUnpacked(hash, job->files, job->error);
+    job->isOk = result == BundleCache::UnpackResult::Ok;
+    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
+    job->isDone.store(true, std::memory_order_release);
+  });
+  return job;
+}
+
+std::string ContentCatalog::Impl::VetBundle(const CatalogBundle& bundle, const std::vector<std::string>& files) const {
+  std::vector<std::string> shipped;
+  for (const std::string& file : files)
+    if (engine.Assets().IsShipped(file)) shipped.push_back(file);
+  if (shipped.empty()) return "";
+  std::string message = "bundle '" + bundle.name + "' is refused: it carries '" + shipped.front() + "'";
+  if (shipped.size() > 1) message += " (and " + std::to_string(shipped.size() - 1) + " more)";
+  return message + ", a file the app ships; content may add files but never replace the app's own";
 }
 
 void ContentCatalog::Impl::MountBundle(const CatalogBundle& bundle) {

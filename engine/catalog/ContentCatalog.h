@@ -76,8 +76,9 @@ class ContentCatalog : public EngineModule {
   // last good one.
   std::string LastCatalogError() const;
   bool IsBundleCached(const std::string& bundleName);
-  // The limits of requests started from now on (by default a 15 s stall limit and a deadline of
-  // 60 s plus the bytes' time at 64 KB/s).
+  // The limits of requests started from now on (by default a 15 s stall limit, at least 16 KB in
+  // every 30 s, a deadline of 60 s plus the bytes' time at 64 KB/s, bundles of at most 4 GiB and
+  // no more than the cache's free space).
   void SetTransferLimits(const TransferLimits& limits);
   // Operations still running.
   size_t PendingCount() const;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +95,10 @@ struct TransferRun {
   int64_t resumedFrom = 0;
   bool isRestarted = false;
   bool isOverflow = false;
+  bool isTooSlow = false;
   std::chrono::steady_clock::time_point startedAt;
+  std::chrono::steady_clock::time_point windowStart;  // the least-rate window now running
+  int64_t windowBytes = 0;                            // bytes received when it began
   double deadlineSeconds = 0;
   std::string fileError;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -205,7 +209,10 @@ struct TransferRun {
                        : "more than the catalogue's " + std::to_string(q.expectedSize) + " bytes arrived");
       if (!q.isToMemory) DiscardPart();
     } else if (!fileError.empty()) {
-      Set(TransferResult::Kind::File, "Cannot write to the cache", fileError);
+      // A full disk (or any failed write): what was written is not kept for a resume, or a lying
+      // size would keep the disk full and the next start would append more.
+      Set(TransferResult::Kind::File, "Cannot write to the cache", fileError + "; the part file was dropped");
+      DiscardPart();
     } else if (code != CURLE_OK) {
       bool isHttpError = code == CURLE_HTTP_RETURNED_ERROR;
       Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http), TimeoutWords(code));
@@ -226,9 +233,14 @@ struct TransferRun {
 
   // What a failed request says, in our words when it hit one of our limits.
   std::string TimeoutWords(CURLcode code) const {
+    const TransferLimits& l = Request().limits;
+    if (isTooSlow) {
+      char window[32];
+      std::snprintf(window, sizeof window, "%g", l.minRateWindowSeconds);
+      return "fewer than " + std::to_string(l.minRateBytes) + " bytes arrived in " + window + " s";
+    }
     std::string curlWords = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     if (code != CURLE_OPERATION_TIMEDOUT) return curlWords;
-    const TransferLimits& l = Request().limits;
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
     char deadline[32];
     std::snprintf(deadline, sizeof deadline, "%.0f", deadlineSeconds);
@@ -247,6 +259,16 @@ struct TransferRun {
       // Never asked of the resolver: the name cannot exist, and asking could leave the machine.
       Set(TransferResult::Kind::Network, ErrorText(CURLE_COULDNT_RESOLVE_HOST, 0),
           "the host is in the reserved .invalid domain, which never resolves");
+      Publish();
+      return false;
+    }
+    if (!q.isToMemory && q.expectedSize > q.limits.maxBundleBytes) {
+      // A size no bundle has: refused before a byte is asked for, and a part an earlier start
+      // wrote for it is dropped.
+      ::unlink(q.partPath.c_str());
+      Set(TransferResult::Kind::Refused, "Too large",
+          "the catalogue declares " + std::to_string(q.expectedSize) + " bytes, more than the " +
+              std::to_string(q.limits.maxBundleBytes) + " a bundle may have");
       Publish();
       return false;
     }
@@ -289,6 +311,18 @@ struct TransferRun {
       }
       fileBytes = resumedFrom = have;
       transfer->resumedBytes.store(have, std::memory_order_relaxed);
+      struct statvfs disk {};
+      if (q.expectedSize > have && ::fstatvfs(fd.Get(), &disk) == 0) {
+        const int64_t free = static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) - q.limits.keepFreeBytes;
+        if (q.expectedSize - have > free) {
+          Set(TransferResult::Kind::Refused, "Not enough free space",
+              "the bundle needs " + std::to_string(q.expectedSize - have) + " more bytes, the cache has " +
+                  std::to_string(std::max<int64_t>(0, free)) + " free");
+          if (have == 0) ::unlink(partPath.c_str());
+          Publish();
+          return false;
+        }
+      }
       stream = std::make_unique<ChunkWriter::Stream>(writer, fd.Get(), sha, partPath);
       if (q.expectedSize >= 0 && have == q.expectedSize) {
         Verify();
@@ -318,7 +352,7 @@ struct TransferRun {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, limits.stallSeconds));
     deadlineSeconds = TransferDeadlineSeconds(limits, q.expectedSize >= 0 ? q.expectedSize - resumedFrom : 0);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(deadlineSeconds * 1000.0, 1e12)));
-    startedAt = std::chrono::steady_clock::now();
+    startedAt = windowStart = std::chrono::steady_clock::now();
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "kiteplay");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -403,7 +437,34 @@ void TransferWorker::Run() {
       run->Complete(code);
       std::erase_if(state->running, [run](const std::unique_ptr<TransferRun>& r) { return r.get() == run; });
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    // The least rate, in windows from each request's start (curl's own low-speed limit serves
+    // the stall limit): a server that trickles is ended in one window, not at a deadline that a
+    // lying size makes months long.
+    int pollMs = 1000;
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < state->running.size();) {
+      TransferRun& run = *state->running[i];
+      const TransferLimits& l = run.Request().limits;
+      if (l.minRateBytes <= 0 || l.minRateWindowSeconds <= 0) {
+        ++i;
+        continue;
+      }
+      pollMs = std::min(pollMs, std::max(5, static_cast<int>(l.minRateWindowSeconds * 250)));
+      const int64_t received = run.transfer->receivedBytes.load(std::memory_order_relaxed);
+      if (std::chrono::duration<double>(now - run.windowStart).count() < l.minRateWindowSeconds) {
+        ++i;
+      } else if (received - run.windowBytes >= l.minRateBytes) {
+        run.windowStart = now;
+        run.windowBytes = received;
+        ++i;
+      } else {
+        run.isTooSlow = true;
+        curl_multi_remove_handle(multi, run.easy.get());
+        run.Complete(CURLE_OPERATION_TIMEDOUT);
+        state->running.erase(state->running.begin() + static_cast<long>(i));
+      }
+    }
+    curl_multi_poll(multi, nullptr, 0, pollMs, nullptr);
   }
   // Stopping: keep what arrived so that a later start resumes from there.
   for (auto& run : state->running) {

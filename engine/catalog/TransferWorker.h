@@ -30,7 +30,7 @@ struct TransferRequest {
 };
 
 struct TransferResult {
-  enum class Kind { Ok, Network, Http, Integrity, File };
+  enum class Kind { Ok, Network, Http, Integrity, File, Refused };
   Kind kind = Kind::Ok;
   long responseCode = 0;
   std::string error;   // the request's error text ("Cannot resolve destination host", "HTTP 404 Not Found")

@@ -16,6 +16,14 @@ class Asset : public Object {
 class DataAsset : public Asset {
  public:
   virtual void OnLoaded() {}  // after its fields are read
+  // The asset (by path) that stands in for one of its fields' assets of this type that cannot be
+  // loaded, or empty: then the whole asset fails to load. Used only for an asset of downloaded
+  // content (read from a mounted folder) naming a file the app does not ship; a broken file of
+  // the app's own is a fault to see.
+  virtual std::string StandInFor(const void* typeKey) const {
+    (void)typeKey;
+    return {};
+  }
 };
 
 }  // namespace kp

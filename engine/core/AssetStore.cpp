@@ -33,22 +33,35 @@ void AssetStore::Mount(std::string folder) {
 
 void AssetStore::Unmount(const std::string& folder) { std::erase(mounts, folder); }
 
+namespace {
+bool IsThere(const std::filesystem::path& candidate) {
+  std::error_code ec;
+  return std::filesystem::exists(candidate, ec);
+}
+}  // namespace
+
 std::string AssetStore::ResolvePath(std::string_view path) const {
   std::filesystem::path p(path);
   if (p.is_absolute()) return std::string(path);
-  for (const std::string& m : mounts) {
-    std::filesystem::path candidate = std::filesystem::path(m) / p;
-    std::error_code ec;
-    if (std::filesystem::exists(candidate, ec)) return candidate.string();
-  }
+  // The app's own files first: downloaded content never shadows what ships with the app.
   std::filesystem::path inRoot = std::filesystem::path(root) / p;
-  std::error_code ec;
-  if (fallbacks.empty() || std::filesystem::exists(inRoot, ec)) return inRoot.string();
+  if (IsThere(inRoot)) return inRoot.string();
   for (const std::string& f : fallbacks) {
     std::filesystem::path candidate = std::filesystem::path(f) / p;
-    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    if (IsThere(candidate)) return candidate.string();
+  }
+  for (const std::string& m : mounts) {
+    std::filesystem::path candidate = std::filesystem::path(m) / p;
+    if (IsThere(candidate)) return candidate.string();
   }
   return inRoot.string();
+}
+
+bool AssetStore::IsShipped(std::string_view path) const {
+  std::filesystem::path p(path);
+  if (p.is_absolute() || p.empty()) return false;
+  if (IsThere(std::filesystem::path(root) / p)) return true;
+  return std::any_of(fallbacks.begin(), fallbacks.end(), [&](const std::string& f) { return IsThere(std::filesystem::path(f) / p); });
 }
 
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead) {
@@ -151,7 +164,24 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   LoadContext context;
   context.file = fullPath;
   context.component = type->name;
-  context.loadAsset = [this](const std::string& p, const void* key, std::string& e) -> Object* { return Load(p, key, e); };
+  DataAsset* owner = asset.get();
+  const bool isContent = std::any_of(mounts.begin(), mounts.end(), [&](const std::string& m) {
+    return fullPath.size() > m.size() && fullPath.compare(0, m.size(), m) == 0 && fullPath[m.size()] == '/';
+  });
+  context.loadAsset = [this, owner, isContent, &fullPath](const std::string& p, const void* key, std::string& e) -> Object* {
+    if (Object* found = Load(p, key, e)) return found;
+    if (!isContent) return nullptr;
+    // One broken file of downloaded content (a truncated preview) would refuse the whole asset:
+    // the asset's stand-in takes its place, and the file is named in the log.
+    std::string standIn = owner->StandInFor(key);
+    if (standIn.empty() || standIn == p || IsShipped(p)) return nullptr;
+    std::string standInError;
+    Object* replacement = Load(standIn, key, standInError);
+    if (!replacement) return nullptr;
+    Log::Error(fullPath + ": " + e + "; '" + standIn + "' is shown in its place");
+    e.clear();
+    return replacement;
+  };
   nlohmann::json fields = doc.value("fields", nlohmann::json::object());
   bool isOk = ReadRecord(*type, type->fromObject(asset.get()), fields, context);
   isOk = context.RunFixups() && isOk;

@@ -29,12 +29,16 @@ class AssetStore {
   const std::string& Root() const { return root; }
   void SetRoot(std::string newRoot) { root = std::move(newRoot); }
 
-  // Folders searched before the root (downloaded content), latest mounted first.
+  // Folders of downloaded content, latest mounted first. They serve only paths the app does not
+  // ship: a path resolves to the app's own file (root, then fallbacks) whenever one exists, so
+  // content can add files but never replace one.
   void Mount(std::string folder);
   void Unmount(const std::string& folder);
   // A folder searched after the root (the build's generated demo media), for any assets root.
   void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
+  // Whether a relative path names a file the app ships (in the root or a fallback folder).
+  bool IsShipped(std::string_view path) const;
 
   using Loader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
   // A load in two parts, for reading ahead: ReadAhead does the heavy part (reading, decoding) on

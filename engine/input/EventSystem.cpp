@@ -46,6 +46,8 @@ void Deliver(const Ref<SceneObject>& target, Fn call) {
   }
 }
 
+int clickDepth = 0;  // clicks being delivered, nested
+
 // Only the best hit counts: an object without handlers on top hides what is below it.
 SceneObject* Best(const std::vector<RaycastHit>& hits) { return hits.empty() ? nullptr : hits.front().object; }
 
@@ -56,6 +58,10 @@ void PointerOnPlane(Vec2 screen, Vec3& world) {
 }
 
 }  // namespace
+
+bool EventSystem::IsDeliveringClick() { return clickDepth > 0; }
+EventSystem::ClickScope::ClickScope() { ++clickDepth; }
+EventSystem::ClickScope::~ClickScope() { --clickDepth; }
 
 EventSystem::EventSystem() = default;
 EventSystem::~EventSystem() = default;
@@ -197,6 +203,7 @@ void EventSystem::Release(Pointer& p, const Touch& touch, bool isCancelled) {
     RaycastAll(touch.position, hits);
     if (FindHandler<PointerClickHandler>(Best(hits)) == done.clickTarget.Get()) {
       if (!hits.empty()) done.data.worldPosition = hits.front().worldPoint;
+      ClickScope click;
       Deliver<PointerClickHandler>(done.clickTarget, [&](PointerClickHandler& h) { h.OnPointerClick(done.data); });
     }
   }

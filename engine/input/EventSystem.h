@@ -48,6 +48,19 @@ class EventSystem {
   // One frame of pointer events for these touches (normally Input's).
   void Process(const std::vector<Touch>& touches);
 
+  // Whether a click that a touch ended is being delivered now (down the call chain of its
+  // handlers): what only a person may do (pass the parental gate) asks this, so that scene wiring
+  // run from a start, a timer or a tween cannot do it. Tests that call such operations directly
+  // hold a ClickScope.
+  static bool IsDeliveringClick();
+  class ClickScope {
+   public:
+    ClickScope();
+    ~ClickScope();
+    ClickScope(const ClickScope&) = delete;
+    ClickScope& operator=(const ClickScope&) = delete;
+  };
+
  private:
   struct Pointer {
     int id = 0;

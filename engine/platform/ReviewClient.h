@@ -49,7 +49,8 @@ struct ReviewLaunched {};
 // ReviewClient
 //   Create(): the platform's client. On a desktop with a window it shows a small rating dialog of
 //   its own (five stars and "Not now", in the current language) in place of a store's, and reports
-//   no error once the dialog is closed; headless it shows and logs nothing and ends at once.
+//   no error once the dialog is closed (headless too, where the dialog is drawn into memory); with
+//   no screen at all it ends at once.
 //   RequestReviewFlow(): the first step; LaunchReviewFlow(info): the second.
 //   SetFactory(f): tests make Create() return their own clients (an empty f restores the platform's).
 //   FailingReviewClient(requestError, launchError): a client whose steps end with those codes.

@@ -9,7 +9,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenEngine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIGroup.h"
 
 namespace kp {
 
@@ -19,6 +22,9 @@ constexpr Color kSurface{1, 1, 1, 1};
 constexpr Color kInk{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 1};
 constexpr Color kSun{0xFF / 255.0f, 0xC9 / 255.0f, 0x3C / 255.0f, 1};
 constexpr Color kCoral{0xFF / 255.0f, 0x6B / 255.0f, 0x6B / 255.0f, 1};
+// Popups show and hide in 0.2 s; the fades count unscaled time, so a game paused by its time scale
+// still sees the dialog come and go (the dialog itself pauses nothing).
+constexpr float kFadeSeconds = 0.2f;
 
 // Set by the localization module, which sits above this library and knows the current language.
 std::function<ReviewDialogTexts()>& TextSource() {
@@ -74,15 +80,29 @@ class ReviewDialogView : public Component {
  public:
   std::function<void()> closed;
   std::unique_ptr<Texture> rounded;
+  Ref<UIGroup> group;
 
+  // Fades out, swallowing touches until it is gone, then reports the close.
   void Close() {
     if (isClosed) return;
     isClosed = true;
-    SceneObject::Destroy(&GetObject());
-    if (auto done = std::move(closed)) done();
+    UIGroup* g = group.Get();
+    if (!g || !TweenEngine::Current()) {
+      Finish();
+      return;
+    }
+    g->SetInteractable(false);
+    Ref<ReviewDialogView> self(this);
+    TweenAlpha(*g, 0.0f, kFadeSeconds).SetUpdate(true).OnComplete([self] {
+      if (ReviewDialogView* view = self.Get()) view->Finish();
+    });
   }
 
  private:
+  void Finish() {
+    SceneObject::Destroy(&GetObject());
+    if (auto done = std::move(closed)) done();
+  }
   bool isClosed = false;
 };
 
@@ -90,7 +110,7 @@ class ReviewDialogView : public Component {
 
 void ReviewDialog::SetTextSource(std::function<ReviewDialogTexts()> source) { TextSource() = std::move(source); }
 
-bool ReviewDialog::CanShow() { return Screen::IsAvailable() && !Screen::IsHeadless(); }
+bool ReviewDialog::CanShow() { return Screen::IsAvailable(); }
 
 void ReviewDialog::Show(std::function<void()> closed) {
   const ReviewDialogTexts texts = TextSource() ? TextSource()() : ReviewDialogTexts{};
@@ -102,6 +122,12 @@ void ReviewDialog::Show(std::function<void()> closed) {
   canvas->sortingOrder = 30000;  // above every scene canvas, the screen fader included
   canvas->matchWidthOrHeight = 0.5f;
   root->AddComponent<UIRaycaster>();
+  auto* group = root->AddComponent<UIGroup>();
+  view->group = group;
+  if (TweenEngine::Current()) {
+    group->SetAlpha(0.0f);
+    TweenAlpha(*group, 1.0f, kFadeSeconds).SetUpdate(true);
+  }
   Ref<ReviewDialogView> self(view);
   auto close = [self] {
     if (self) self->Close();
@@ -118,7 +144,8 @@ void ReviewDialog::Show(std::function<void()> closed) {
   surface->sprite = view->rounded.get();
   surface->sliceBorder = {64, 64, 64, 64};
   surface->color = kSurface;
-  Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 84, kInk);
+  Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 96, kInk)->font =
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   Label(Place("Prompt", window, {0.5f, 1}, {1400, 90}, {0, -280}), texts.prompt, 56, kInk);
 
   for (int i = 0; i < 5; ++i) {
@@ -136,7 +163,7 @@ void ReviewDialog::Show(std::function<void()> closed) {
   pill->sliceScale = 90.0f / 64.0f;  // radius = half the height
   pill->color = kCoral;
   notNow->AddComponent<Button>()->onClick.AddListener(close);
-  Label(notNow, texts.notNow, 64, {1, 1, 1, 1});
+  Label(notNow, texts.notNow, 64, kInk);  // white on coral fails 4.5 : 1
 }
 
 }  // namespace kp

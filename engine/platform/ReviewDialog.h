@@ -1,6 +1,7 @@
 // Inside of the platform folder: the desktop's own rating dialog, shown by the desktop review
 // client where a store would show its own: a title, five stars and "Not now", in the current
-// language, over a dimmed screen. Any choice closes it; nothing is recorded.
+// language, over a dimmed screen. It fades in and out in 0.2 s like the app's popups and pauses
+// nothing. Any choice closes it; nothing is recorded.
 #pragma once
 #include <functional>
 #include <string>
@@ -19,7 +20,7 @@ class ReviewDialog {
   // Where each dialog takes its texts from when it is built; the localization module installs one
   // for the current language (this library sits below it). Empty: the English texts.
   static void SetTextSource(std::function<ReviewDialogTexts()> source);
-  // Whether a dialog can be seen: a window, not the headless screen.
+  // Whether a dialog can be seen: a window or the headless screen (whose pictures are captured).
   static bool CanShow();
   // Builds the dialog in the active scene; closed runs once when it is closed (not when the scene
   // ends first).

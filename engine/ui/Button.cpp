@@ -1,12 +1,28 @@
 #include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Button.h"
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIGroup.h"
 
 namespace kp {
+
+namespace {
+CallbackList<Button::TapListener>& TapListeners() {
+  static CallbackList<Button::TapListener> listeners;
+  return listeners;
+}
+int nextTapListener = 0;
+}  // namespace
+
+int Button::AddTapListener(TapListener listener) {
+  TapListeners().Add(++nextTapListener, std::move(listener));
+  return nextTapListener;
+}
+
+void Button::RemoveTapListener(int id) { TapListeners().Remove(id); }
 
 bool Button::IsInteractable() const { return isInteractable && UIGroup::IsInteractableAt(GetObject()); }
 
@@ -38,8 +54,13 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData& e) {
-  if (e.button != 0) return;
-  Click();
+  if (e.button != 0 || !IsActiveAndEnabled()) return;
+  if (IsInteractable()) {
+    TapListeners().Invoke(this, true);
+    Click();
+  } else if (!isInteractable && UIGroup::IsInteractableAt(GetObject())) {
+    TapListeners().Invoke(this, false);
+  }
 }
 
 void Button::OnEnable() { ApplyTint(); }

@@ -1,6 +1,8 @@
 // A pressable widget: raises onClick when clicked while interactable, and tints its graphic while
 // pressed or disabled. A non-interactable button is still hit (it hides what lies under it).
 #pragma once
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneEvent.h"
@@ -28,6 +30,12 @@ class Button : public Component, public PointerDownHandler, public PointerUpHand
   bool IsInteractable() const;
   bool IsPressed() const { return isPressed; }
   void Click();
+
+  // Every button's taps, for feedback the whole app gives (the click sound): each listener hears the
+  // button and whether the tap made it act (false: a tap on a button its own flag switched off).
+  using TapListener = std::function<void(Button* button, bool isAccepted)>;
+  static int AddTapListener(TapListener listener);
+  static void RemoveTapListener(int id);
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;

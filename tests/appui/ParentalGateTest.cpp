@@ -2,6 +2,7 @@
 #include "engine/l10n/LocalizationManager.h"
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/ParentalGateScreen.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
@@ -17,10 +18,13 @@ using app::ParentalGateScreen;
 class GateTest : public MenuTest {
  protected:
   GateTest() {
+    ParentalGateScreen::ResetAttempts();
     Application::ResetRecord();
     LocalizationManager::Get().SetCurrentLanguage("English");
   }
   ~GateTest() override {
+    ParentalGateScreen::ResetAttempts();
+    ParentalGateScreen::SetYearSource({});
     Application::ResetRecord();
     LocalizationManager::Get().SetCurrentLanguage("English");
   }
@@ -49,8 +53,12 @@ class GateTest : public MenuTest {
     for (const auto& field : gate->digitFields) s += "[" + field->text + "]";
     return s;
   }
+  // Digits as taps on the keys would enter them.
   void Enter(const std::string& digits) {
-    for (char c : digits) gate->EnterDigit(c - '0');
+    for (char c : digits) {
+      EventSystem::ClickScope tap;
+      gate->EnterDigit(c - '0');
+    }
   }
 
   ParentalGateScreen* gate = nullptr;
@@ -67,12 +75,19 @@ TEST_F(GateTest, TheFourthDigitChecksAtOnceAndAPassedGateIgnoresMoreDigits) {
   EXPECT_EQ(gate->currentDigitID, 2);
   Enter("5");
   EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(gate->canvasGroup->isBlockingInput) << "a passed gate lets input through as it fades out";
+  EXPECT_TRUE(gate->canvasGroup->isBlockingInput) << "a passed gate swallows touches while it fades out";
+  EXPECT_FALSE(gate->canvasGroup->isInteractable) << "its keys are inert meanwhile";
   EXPECT_EQ(Labels(), "[1][9][8][5]") << "the year stays until the next show";
   Enter("1");
   EXPECT_EQ(Labels(), "[1][9][8][5]");
   EXPECT_EQ(runs, 1) << "the action runs once";
   EXPECT_FALSE(gate->passedAction);
+  h.StepSeconds(0.1);
+  EXPECT_TRUE(gate->canvasGroup->isBlockingInput);
+  h.StepSeconds(0.15);
+  EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 0);
+  EXPECT_FALSE(gate->canvasGroup->isBlockingInput) << "input goes through once the fade has ended";
+  EXPECT_TRUE(gate->canvasGroup->isInteractable);
   for (const auto& line : h.Log().Lines()) EXPECT_EQ(line.text.find("1985"), std::string::npos) << "the year is never logged";
 }
 
@@ -168,11 +183,20 @@ TEST_F(GateTest, ShowingAgainReplacesTheActionAndEmptiesTheLabels) {
   EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 1);
 }
 
-TEST_F(GateTest, BoundsLeftAtZeroAcceptAdultsForDecades) {
+TEST_F(GateTest, BoundsLeftAtZeroFollowTheClockWhenTheCheckRuns) {
   Build(0, 0);
-  EXPECT_EQ(gate->minBirthYear, 1900);
-  EXPECT_EQ(gate->maxBirthYear, ParentalGateScreen::BuildYear() - 18);
-  EXPECT_GE(ParentalGateScreen::BuildYear(), 2024);
+  ParentalGateScreen::SetYearSource([] { return 2031; });
+  EXPECT_EQ(gate->MinYear(), 1900);
+  EXPECT_EQ(gate->MaxYear(), 2013);
+  int runs = 0;
+  gate->Show([&runs] { ++runs; });
+  Enter("2014");
+  EXPECT_EQ(runs, 0) << "17 years old in 2031";
+  ParentalGateScreen::SetYearSource([] { return 2032; });
+  Enter("2014");
+  EXPECT_EQ(runs, 1) << "the same year passes once the clock says 2032, with no new build";
+  ParentalGateScreen::SetYearSource({});
+  EXPECT_GE(ParentalGateScreen::CurrentYear(), 2025) << "the real clock";
 }
 
 TEST_F(GateTest, DigitsOutsideZeroToNineAreRefused) {
@@ -183,6 +207,58 @@ TEST_F(GateTest, DigitsOutsideZeroToNineAreRefused) {
   EXPECT_TRUE(h.Log().ContainsPrefix("ParentalGateScreen on 'Gate': EnterDigit takes 0 to 9"));
 }
 
+TEST_F(GateTest, DigitsThatNoTapEnteredAreRefused) {
+  Build();
+  int runs = 0;
+  gate->Show([&runs] { ++runs; });
+  for (char c : std::string("1980")) gate->EnterDigit(c - '0');  // as wiring from a start or a timer would
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(Labels(), "[][][][]");
+  EXPECT_TRUE(h.Log().Contains("ParentalGateScreen on 'Gate': a digit that no tap entered was refused"));
+}
+
+// Three wrong years in a row lock the gate for 60 s of real time; the count lives through closing
+// and reopening, and a right year clears it.
+TEST_F(GateTest, ThreeWrongYearsInARowLockTheGateForAMinuteOfRealTime) {
+  Build();
+  int runs = 0;
+  gate->Show([&runs] { ++runs; });
+  Enter("2019");
+  Enter("1970");
+  EXPECT_EQ(runs, 1) << "a right year clears the count";
+  gate->Show([&runs] { ++runs; });
+  Enter("2019");
+  Enter("2020");
+  gate->Hide();
+  h.StepSeconds(0.3);
+  gate->Show([&runs] { ++runs; });
+  EXPECT_FALSE(gate->IsLockedOut());
+  Enter("2021");
+  EXPECT_TRUE(gate->IsLockedOut()) << "the third wrong year in a row, across a close and reopen";
+  EXPECT_FALSE(gate->passedAction) << "the waiting action is dropped";
+  EXPECT_TRUE(h.Log().Contains("ParentalGateScreen on 'Gate': 3 wrong years in a row; the gate is locked for 60 s"));
+  Enter("1970");
+  EXPECT_EQ(runs, 1) << "no digit is taken while locked";
+  EXPECT_EQ(Labels(), "[][][][]");
+
+  h.StepSeconds(4.1);
+  EXPECT_FALSE(gate->IsShown()) << "the locked gate closes itself";
+  gate->Show([&runs] { ++runs; });
+  EXPECT_TRUE(gate->IsShown()) << "shown, to say it is locked";
+  EXPECT_FALSE(gate->passedAction) << "and the request is refused";
+  EXPECT_TRUE(h.Log().ContainsPrefix("ParentalGateScreen on 'Gate': locked after wrong years; the request is refused for 56 s more"));
+
+  h.GetEngine().timeScale = 0;  // game time stands still; the lock counts real time
+  h.StepSeconds(52);
+  EXPECT_TRUE(gate->IsLockedOut());
+  h.StepSeconds(4);
+  EXPECT_FALSE(gate->IsLockedOut());
+  h.GetEngine().timeScale = 1;
+  gate->Show([&runs] { ++runs; });
+  Enter("1970");
+  EXPECT_EQ(runs, 2) << "after the minute the gate works again";
+}
+
 constexpr const char* kLinkLists = R"(,
   "termsOfUseURLs": [{"language": "English", "url": "https://example.com/en/terms"},
                      {"language": "Russian", "url": "https://example.com/ru/terms"},
@@ -191,17 +267,35 @@ constexpr const char* kLinkLists = R"(,
                         {"language": "English", "url": "https://example.com/en/privacy"}],
   "supportURLs": [{"language": "Russian", "url": "https://example.com/ru/support"}])";
 
-TEST_F(GateTest, ALinkWithoutTheGateOpensAtOnceAndTheFirstRecordOfTheLanguageWins) {
+// A link that does not ask for the gate opens only while the gate holds a grown-up's pass (the
+// grown-ups panel keeps one while it is open); the first record of the language wins.
+TEST_F(GateTest, ALinkWithoutTheGateOpensOnlyWhileAPassIsHeld) {
   Build(1950, 2000, kLinkLists);
   links->OpenTermsOfUse(false);
-  EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/terms");
+  EXPECT_EQ(Application::OpenedUrlCount(), 0) << "no pass: refused";
+  EXPECT_TRUE(h.Log().ContainsPrefix("ExternalLinksController on 'Links': the outside link https://example.com/en/terms was refused"));
   EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 0) << "the gate is not shown";
-  links->OpenPrivacyPolicy(false);
-  EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/privacy") << "languages match case-sensitively";
+
+  SceneObject* panel = h.Create("Panel");
+  Component* holder = panel->AddComponent<UIGroup>();
+  EXPECT_FALSE(gate->KeepPass(*holder)) << "a pass is taken only inside a passed check";
+  gate->Show([&] { EXPECT_TRUE(gate->KeepPass(*holder)); });
+  Enter("1980");
+  ASSERT_TRUE(gate->HasPass());
+  links->OpenTermsOfUse(false);
+  EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/terms");
+  links->OpenPrivacyPolicy(true);
+  EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/en/privacy")
+      << "with a pass held the gate is not asked again; languages match case-sensitively";
   LocalizationManager::Get().SetCurrentLanguage("Russian");
   links->OpenTermsOfUse(false);
   EXPECT_EQ(Application::LastOpenedUrl(), "https://example.com/ru/terms");
   EXPECT_EQ(Application::OpenedUrlCount(), 3);
+
+  gate->EndPass(*holder);
+  EXPECT_FALSE(gate->HasPass());
+  links->OpenTermsOfUse(false);
+  EXPECT_EQ(Application::OpenedUrlCount(), 3) << "the pass ended with the panel";
 }
 
 TEST_F(GateTest, ALinkBehindTheGateOpensTheAddressPickedWhenAsked) {

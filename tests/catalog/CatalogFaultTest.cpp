@@ -262,6 +262,11 @@ TEST_F(CatalogFaultTest, ABundleWithUnsafeEntriesUnpacksNothing) {
   ASSERT_TRUE(StepUntil(*h, [&] { return load->IsDone(); }));
   EXPECT_EQ(load->Status(), AsyncOperationStatus::Failed);
   EXPECT_NE(load->Exception()->Message().find("\"..\""), std::string::npos) << load->Exception()->Message();
+  bool isLogged = false;  // the tar's own reason, not only the load's failure
+  for (const auto& line : h->Log().Lines())
+    isLogged |= line.level == LogLevel::Error && line.text.find("cannot be unpacked") != std::string::npos &&
+                line.text.find("\"..\"") != std::string::npos;
+  EXPECT_TRUE(isLogged) << testing::PrintToString(h->Log().Texts());
   EXPECT_FALSE(Exists(cache.File("Evil.json")));
   EXPECT_FALSE(Exists(cache.File("unpacked/Evil.json")));
   EXPECT_FALSE(Exists(cache.File("unpacked/" + hex))) << "no half-unpacked folder is left";

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -180,6 +181,17 @@ void ScriptedHttpServer::Handle(int client) {
     sendUpTo(script.holdAfter);
     std::unique_lock lock(mutex);
     released.wait(lock, [this, &path] { return isReleased || releasedPaths[path] || isStopping; });
+  }
+  if (script.trickleAfter >= 0) {
+    sendUpTo(script.trickleAfter);
+    // Until the client gives up or the server stops.
+    while (isOk && sent < body.size()) {
+      {
+        std::unique_lock lock(mutex);
+        if (released.wait_for(lock, std::chrono::milliseconds(script.trickleMilliseconds), [this] { return isStopping; })) break;
+      }
+      sendUpTo(static_cast<int64_t>(sent) + std::max<int64_t>(1, script.trickleBytes));
+    }
   }
   sendUpTo(script.cutAfter);
   ::shutdown(client, SHUT_RDWR);

@@ -22,7 +22,19 @@ class ScriptedHttpServer {
     int64_t cutAfter = -1;        // close the connection after this many body bytes
     int64_t holdAfter = -1;       // send this many body bytes, then wait for Release()
     bool isRangeIgnored = false;  // answer a range request with the whole body (200)
+    int64_t trickleAfter = -1;    // send this many body bytes, then trickleBytes each trickleMilliseconds
+    int64_t trickleBytes = 1;
+    int trickleMilliseconds = 10;
   };
+  // The file's own bytes: `fast` of them at once, then `bytes` every `milliseconds`.
+  static Script FileTrickledAfter(int64_t fast, int64_t bytes, int milliseconds) {
+    Script s;
+    s.isBodyFromFile = true;
+    s.trickleAfter = fast;
+    s.trickleBytes = bytes;
+    s.trickleMilliseconds = milliseconds;
+    return s;
+  }
   // The file's own bytes, the connection closed after `bytes` of them.
   static Script FileCutAfter(int64_t bytes) {
     Script s;

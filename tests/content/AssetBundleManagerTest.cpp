@@ -258,7 +258,7 @@ struct FirstKeyFault {
   const char* reason;  // in the DOWNLOAD ERROR line
 };
 
-TEST_F(ManagerTest, AFailedFirstKeyIsReportedAndTheSecondStillDownloads) {
+TEST_F(ManagerTest, AFailedFirstKeyEndsTheUpdateFailedAfterTheSecondStillDownloads) {
   const std::vector<FirstKeyFault> faults = {{"404", "HTTP 404 Not Found"},
                                              {"500", "HTTP 500 Internal Server Error"},
                                              {"hash", "Wrong SHA-256"},
@@ -293,12 +293,15 @@ TEST_F(ManagerTest, AFailedFirstKeyIsReportedAndTheSecondStillDownloads) {
     Boot(url);
     AddManager();
     Update();
-    EXPECT_EQ(events, (Strings{"started", "failed", "completed"}));
+    // The home screen would open empty with no way to try again: the update ends failed, after
+    // the second key still downloaded, and the launch waits for Retry or Quit.
+    EXPECT_EQ(events, (Strings{"started", "failed"}));
     Strings errors = Lines("DOWNLOAD ERROR: ");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(fault.reason), std::string::npos) << errors[0];
     EXPECT_TRUE(InOrder(h->Log().Texts(), {"DOWNLOAD STARTED", "DOWNLOAD STATUS: Failed", "DOWNLOAD ERROR: ",
-                                           "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+                                           "DOWNLOAD STATUS: Succeeded", "DOWNLOAD INCOMPLETE: 1 of 2 keys failed"}));
+    EXPECT_FALSE(h->Log().Contains("DOWNLOAD COMPLETED"));
     EXPECT_TRUE(ContentCatalog::Current()->IsBundleCached("s"));
     h.reset();
   }
@@ -374,7 +377,7 @@ TEST_F(ManagerTest, ASecondLaunchDownloadsOnlyWhatTheFirstDidNotFinish) {
     Boot(cutting.BaseUrl());
     AddManager();
     Update();
-    EXPECT_EQ(events, (Strings{"started", "failed", "completed"}));
+    EXPECT_EQ(events, (Strings{"started", "failed"})) << "no completion without the whole content";
     h.reset();
   }
   LocalHttpServer nginx(location.Path());
@@ -462,6 +465,71 @@ TEST(AssetBundleManagerErrors, GetDownloadErrorReadsTheFirstRemoteErrorInTheChai
   EXPECT_EQ(AssetBundleManager::GetDownloadError(*size), std::optional<std::string>("Cannot resolve destination host"));
   Op pending("pending");
   EXPECT_EQ(AssetBundleManager::GetDownloadError(pending), std::nullopt) << "not failed";
+}
+
+}  // namespace
+}  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+// A slow server made millions of "DOWNLOAD PERCENTAGE" lines: one per frame.
+TEST_F(ManagerTest, ThePercentageIsLoggedWhenItsWholePercentChanges) {
+  SizedLocation location(300, 100);
+  ScriptedHttpServer server(location.Path());
+  server.Set("/bundles/p.bin", ScriptedHttpServer::FileHeldAfter(150));
+  Boot(server.BaseUrl());
+  AddManager();
+  manager->UpdateBundlesIfNeeded();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.375f); }));
+  h->Step(60);  // held at 37.5 %
+  server.Release();
+  ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
+  Strings lines = Lines("DOWNLOAD PERCENTAGE: ");
+  EXPECT_GE(progress.size(), 60u) << "the event is still raised every frame";
+  EXPECT_LE(lines.size(), 6u) << testing::PrintToString(lines);
+  EXPECT_TRUE(InOrder(lines, {"DOWNLOAD PERCENTAGE: 0.375"}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "DOWNLOAD PERCENTAGE: 0.375"), 1);
+}
+
+// A bundle refused when it was unpacked (here: it carries a file the app ships) left the home
+// screen empty a second after the failure popup appeared.
+TEST_F(ManagerTest, AKeyWhoseAssetCannotBeLoadedEndsTheUpdateFailedOnEveryLaunch) {
+  SampleData::Register(Registry::Get());
+  OtherData::Register(Registry::Get());
+  struct Case {
+    const char* label;
+    bool isRefused;
+  };
+  for (const Case& c : {Case{"usable", false}, Case{"a bundle carries scenes/Balloons.json", true}}) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(cache.Path());
+    ContentFixture content;
+    content.Write("scenes/Balloons.json", R"({"name": "Balloons", "objects": []})");
+    content.Write("content.json", std::string(R"({
+      "bundles": {"a": {"folder": "alpha"}, "b": {"folder": "beta"}, "evil": {"folder": "scenes"}},
+      "keys": {"ContentPreviews": {"bundles": ["b"]},
+               "Settings": {"bundles": )") + (c.isRefused ? R"(["a", "evil"])" : R"(["a"])") +
+                                              R"(, "asset": "alpha/Data.json"}}})");
+    content.Pack();
+    for (int launch = 0; launch < 2; ++launch) {
+      SCOPED_TRACE(launch == 0 ? "downloading" : "all cached");
+      Boot(content.FileUrl());
+      AddManager();
+      Update();
+      Strings wanted = launch == 0 ? Strings{"started"} : Strings{};
+      wanted.push_back(c.isRefused ? "failed" : "completed");
+      EXPECT_EQ(events, wanted);
+      if (c.isRefused) {
+        Strings errors = Lines("DOWNLOAD ERROR: ");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("the content of 'Settings' cannot be used"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("'scenes/Balloons.json', a file the app ships"), std::string::npos) << errors[0];
+        EXPECT_FALSE(h->Log().Contains("DOWNLOAD COMPLETED"));
+      }
+      h.reset();
+    }
+  }
 }
 
 }  // namespace

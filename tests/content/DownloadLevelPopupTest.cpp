@@ -1,8 +1,10 @@
 // The download popup: the bar follows the progress and the label shows it as a whole percentage,
 // rounded half to even; wired from the manager's progress event as the launch scene wires it.
 #include "app/content/DownloadLevelPopup.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIGroup.h"
 #include "engine/ui/UITypes.h"
 #include "tests/content/ContentTestSupport.h"
 
@@ -65,6 +67,47 @@ TEST_F(DownloadLevelPopupTest, AMissingWidgetIsReportedOnceAndTheOtherStillUpdat
   for (const auto& line : h->Log().Lines())
     if (line.text.find("progressFillImage is not set") != std::string::npos) ++reports;
   EXPECT_EQ(reports, 1);
+}
+
+// A download over within 0.3 s flashed the popup at 100 %: with showDelay the popup grows only once
+// the delay has passed, and a Hide before then leaves it hidden throughout.
+TEST_F(DownloadLevelPopupTest, AHideWithinTheShowDelayShowsNothing) {
+  InstallTweens(h->GetEngine());
+  std::vector<std::string> errors;
+  ASSERT_TRUE(h->BuildScene(R"({"name": "Launch", "objects": [
+    {"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}], "children": [
+      {"name": "Popup", "transform": {"type": "RectTransform"},
+       "components": [{"type": "UIGroup", "alpha": 0, "isBlockingInput": false},
+                      {"type": "DownloadLevelPopup", "canvasGroup": "Canvas/Popup", "showDelay": 0.3,
+                       "popupWindow": "Canvas/Popup/Window", "semitransparentBackground": "Canvas/Popup/Backdrop"}],
+       "children": [
+         {"name": "Backdrop", "transform": {"type": "RectTransform"}, "components": [{"type": "Image", "enabled": false}]},
+         {"name": "Window", "transform": {"type": "RectTransform", "scale": [0, 0, 0]}}]}]}]})",
+                            &errors))
+      << testing::PrintToString(errors);
+  auto* popup = h->Find("Canvas/Popup")->GetComponent<DownloadLevelPopup>();
+  auto* group = h->Find("Canvas/Popup")->GetComponent<UIGroup>();
+  Transform& window = h->Find("Canvas/Popup/Window")->GetTransform();
+  popup->Show();
+  for (int frame = 0; frame < 15; ++frame) {  // 0.25 s
+    h->Step();
+    ASSERT_FLOAT_EQ(group->alpha, 0) << frame;
+  }
+  popup->Hide();
+  for (int frame = 0; frame < 60; ++frame) {
+    h->Step();
+    ASSERT_FLOAT_EQ(group->alpha, 0) << frame;
+    ASSERT_EQ(window.LocalScale(), (Vec3{0, 0, 0})) << frame;
+  }
+  popup->Show();
+  h->StepSeconds(0.25);
+  EXPECT_FLOAT_EQ(group->alpha, 0) << "still waiting";
+  h->StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(group->alpha, 1) << "a longer download shows it";
+  EXPECT_EQ(window.LocalScale(), (Vec3{1, 1, 1}));
+  popup->Hide();
+  h->StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
 }
 
 }  // namespace

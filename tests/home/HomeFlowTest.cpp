@@ -25,61 +25,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "tests/catalog/CatalogTestSupport.h"
+#include "tests/home/HomeSceneSupport.h"
 
 namespace kp::test {
 namespace {
 
-std::string DemoDir() {
-  std::string dir = std::string(KP_BINARY_DIR) + "/demo";
-  return std::filesystem::exists(dir + "/content/catalog.json") ? dir : std::string();
-}
-
-class HomeFlowTest : public ::testing::Test {
- protected:
-  HomeFlowTest() : h(Options()) {
-    InstallTweens(h.GetEngine());
-    app::RegisterAppTypes(Registry::Get());
-    app::PreloaderScreen::appJustLaunched = false;
-  }
-  ~HomeFlowTest() override { app::PreloaderScreen::appJustLaunched = false; }
-  static BootOptions Options() {
-    BootOptions options;
-    options.assetsRoot = std::string(KP_SOURCE_DIR) + "/assets";
-    return options;
-  }
-  std::string ActiveSceneName() { return h.GetEngine().Scenes().ActiveScene().name; }
-  void Tap(RectTransform& widget) {
-    Rect r = widget.ScreenRect();
-    Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-    Input::SimulatePress(0, centre);
-    h.Step();
-    Input::SimulateRelease(0, centre);
-    h.Step();
-  }
-  // Runs the shipped build list from the launch scene until the home scene lists its cards and the
-  // cover has faded out; skips without the demo content.
-  void OpenHome() {
-    const std::string demo = DemoDir();
-    if (demo.empty()) GTEST_SKIP() << "no demo content in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
-    h.GetEngine().Assets().Mount(demo);
-    LocalizationManager::Get().SetCurrentLanguage("English");
-    app::RunLaunchStartupHooks();
-    auto& scenes = h.GetEngine().Scenes();
-    ASSERT_TRUE(scenes.LoadBuildList(h.GetEngine().Assets().ResolvePath("build.json")) && scenes.LoadScene(0));
-    ASSERT_TRUE(StepUntil(h, [&] {
-      if (ActiveSceneName() != "Home") return false;
-      SceneObject* screen = h.Find("Canvas/HomeScreen");
-      home = screen ? screen->GetComponent<app::HomeScreen>() : nullptr;
-      list = h.Find("Canvas/Episodes")->GetComponent<app::LevelsListAdapter>();
-      cover = h.Find("FadeCanvas/Cover")->GetComponent<UIGroup>();
-      return home && list->GetItemsCount() > 0 && !cover->isBlockingInput;
-    })) << testing::PrintToString(h.Log().Texts());
-  }
-  Harness h;
-  app::HomeScreen* home = nullptr;
-  app::LevelsListAdapter* list = nullptr;
-  UIGroup* cover = nullptr;
-};
+using HomeFlowTest = HomeSceneTest;
 
 TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   OpenHome();
@@ -114,10 +65,14 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   EXPECT_EQ(started, english->videosCount) << "every available episode played";
   EXPECT_EQ(ended, english->videosCount);
   EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), english->videosCount - 1);
-  EXPECT_TRUE(h.Log().Contains("No any In-App review errors")) << "the third episode asked for the review";
+  auto* gate = h.Find("Canvas/ParentalGate")->GetComponent<app::ParentalGateScreen>();
+  EXPECT_FALSE(gate->IsShown()) << "the review that the third episode made due is not asked over an episode";
+  EXPECT_FALSE(h.Log().ContainsPrefix("No any In-App review errors"));
   h.StepSeconds(0.6);
   EXPECT_FLOAT_EQ(screen->alpha, 0);
   EXPECT_FALSE(screen->isBlockingInput);
+  h.StepSeconds(2.1);
+  EXPECT_TRUE(gate->IsShown()) << "once the home screen is idle the review asks a grown-up through the gate";
   for (const auto& line : h.Log().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 

@@ -1,8 +1,11 @@
 // The home screen on a packed catalogue: listing, scrolling to the stored episode, taps, the next
 // episode, the language switch, the focus highlight and the store review check.
+#include <map>
 #include <set>
 
 #include "app/home/AppPrefs.h"
+#include "app/home/ReviewPrompt.h"
+#include "engine/core/AssetStore.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
@@ -194,22 +197,27 @@ TEST_F(HomeTest, AFailedLoadLogsAndRaisesNothing) {
   EXPECT_EQ(list->GetItemsCount(), 0);
 }
 
-TEST_F(HomeTest, TheReviewIsRequestedAtTheThirdEpisodeAndNeverAgain) {
+// The count as before (the third episode makes the review due, a fourth leaves it at 3), but the
+// review is not requested from the check: it waits for the gate (tests/home/GateFlowTest.cpp).
+TEST_F(HomeTest, TheThirdEpisodeMakesTheReviewDueWithoutRequestingIt) {
   int clients = 0;
   ReviewClient::SetFactory([&] {
     ++clients;
     return std::make_unique<FailingReviewClient>(ReviewErrorCode::NoError, ReviewErrorCode::NoError);
   });
   Build();
+  auto* prompt = h->Find("Canvas/Home")->GetComponent<app::ReviewPrompt>();
+  ASSERT_TRUE(prompt);
   const int expectedWatched[] = {1, 2, 3, 3};
-  const int expectedClients[] = {0, 0, 1, 1};
   for (int call = 0; call < 4; ++call) {
     home->CheckInAppReviewPopupShouldAppear();
     EXPECT_EQ(AppPrefs::GetWatchedVideos(), expectedWatched[call]) << "call " << call + 1;
-    EXPECT_EQ(clients, expectedClients[call]) << "call " << call + 1;
-    EXPECT_EQ(AppPrefs::IsReviewPopupShown(), call >= 2) << "call " << call + 1;
+    EXPECT_EQ(prompt->IsDue(), call >= 2) << "call " << call + 1;
   }
-  EXPECT_TRUE(StepUntil(*h, [this] { return h->Log().Contains("No any In-App review errors"); }));
+  h->Step(3);
+  EXPECT_EQ(clients, 0) << "nothing is asked over the episode that just ended";
+  EXPECT_FALSE(AppPrefs::IsReviewPopupShown()) << "stored only once a gate has passed";
+  ReviewClient::SetFactory(nullptr);
 }
 
 struct ReviewCase {
@@ -330,6 +338,39 @@ TEST_F(HomeTest, TheBannerButtonShowsOnlyForRussian) {
   banner->SetButtonActive(false);
   EXPECT_FALSE(banner->buttonRoot->IsActiveSelf());
   EXPECT_EQ(app::VKBanner::Instance.Get(), banner);
+}
+
+}  // namespace
+}  // namespace kp::test
+
+namespace kp::test {
+namespace {
+
+// One truncated, empty or non-picture preview among them refused the whole catalogue: no card, no
+// message. Each shows the placeholder card picture instead, named in the log; the rest stay.
+TEST_F(HomeTest, ABrokenPreviewShowsThePlaceholderAndTheRestOfTheListStays) {
+  const std::string png = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/knob.png");
+  const std::map<int, std::string> broken = {{3, png.substr(0, png.size() / 2)}, {5, ""}, {7, "not a picture, only words"}};
+  for (const auto& [number, bytes] : broken) content.Write("previews/English/" + std::to_string(number) + ".png", bytes);
+  content.Pack();
+  Build();
+  EXPECT_EQ(loadedEvents, 1);
+  ASSERT_EQ(list->GetItemsCount(), 10);
+  const Texture* placeholder = h->GetEngine().Assets().Load<Texture>(app::ContentPrefs::kPicturePlaceholder);
+  ASSERT_TRUE(placeholder);
+  for (int i = 0; i < 10; ++i) {
+    const bool isBroken = broken.count(i + 1) > 0;
+    EXPECT_EQ(list->Data()[i].levelIcon.Get() == placeholder, isBroken) << "item " << i;
+    EXPECT_TRUE(list->Data()[i].levelIcon) << i;
+  }
+  for (const auto& [number, bytes] : broken) {
+    bool isNamed = false;
+    for (const auto& line : h->Log().Lines())
+      isNamed |= line.level == LogLevel::Error && line.text.find("previews/English/" + std::to_string(number) + ".png") != std::string::npos &&
+                 line.text.find("is shown in its place") != std::string::npos;
+    EXPECT_TRUE(isNamed) << number << ": " << testing::PrintToString(h->Log().Texts());
+  }
+  EXPECT_FALSE(h->Log().Contains("AssetReference failed to load."));
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ void HomeTest::BuildScene(const std::string& catalogueKey) {
      "children": [
        {"name": "Home", "transform": {"type": "RectTransform"},
         "components": [{"type": "HomeScreen", "levelsListAdapter": {"object": "Canvas/List", "component": "LevelsListAdapter"},
-                        "contentPrefsReference": {"key": ")" + catalogueKey + R"("}},
-                       {"type": "UserData"}, {"type": "InAppReviewController"}]},
+                        "contentPrefsReference": {"key": ")" + catalogueKey + R"("},
+                        "reviewPrompt": {"object": "Canvas/Home", "component": "ReviewPrompt"}},
+                       {"type": "UserData"}, {"type": "InAppReviewController"}, {"type": "ReviewPrompt"}]},
        {"name": "List", "transform": {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [0, 760]},
         "components": [{"type": "Image"}, {"type": "RectMask"},
                        {"type": "LevelsListAdapter", "parameters": {"content": "Canvas/List/Content", "itemTemplate": ")" +

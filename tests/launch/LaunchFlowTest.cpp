@@ -3,9 +3,11 @@
 
 #include "app/AppTypes.h"
 #include "app/content/AssetBundleManager.h"
+#include "app/content/DownloadLevelPopup.h"
 #include "app/launch/PreloaderScreen.h"
 #include "app/launch/UIScreen.h"
 #include "engine/core/AssetStore.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "tests/launch/LaunchTestSupport.h"
@@ -157,7 +159,7 @@ TEST_F(LaunchFlowTest, FailedUpdateOpensThePopupWithRetryAndQuit) {
   auto* popupGroup = h.Find("Canvas/FailedPopup")->GetComponent<UIGroup>();
   ASSERT_TRUE(manager && popupGroup);
   EXPECT_FLOAT_EQ(popupGroup->alpha, 0);
-  EXPECT_EQ(h.Find("Canvas/FailedPopup/Window/Header")->GetComponent<Text>()->text, "The content could not be loaded.");
+  EXPECT_EQ(h.Find("Canvas/FailedPopup/Window/Header")->GetComponent<Text>()->text, "No cartoons yet");
 
   manager->OnBundlesUpdateFailed.Invoke();
   h.StepSeconds(0.2);
@@ -173,6 +175,70 @@ TEST_F(LaunchFlowTest, FailedUpdateOpensThePopupWithRetryAndQuit) {
   EXPECT_FALSE(h.GetEngine().IsQuitRequested());
   h.Find("Canvas/FailedPopup/Window/QuitButton")->GetComponent<Button>()->Click();
   EXPECT_TRUE(h.GetEngine().IsQuitRequested());
+}
+
+// The popups read their texts from the launch string table: English texts under a Russian locale
+// were placeholders.
+TEST_F(LaunchFlowTest, ThePopupsSpeakTheCurrentLanguage) {
+  struct Case {
+    const char* language;
+    const char* download;
+    const char* failed;
+    const char* retry;
+    const char* quit;
+  };
+  for (const Case& c : {Case{"English", "Getting new cartoons", "No cartoons yet", "Retry", "Quit"},
+                        Case{"Russian", "Загружаем мультфильмы", "Мультфильмы не загрузились", "Повторить", "Выйти"}}) {
+    SCOPED_TRACE(c.language);
+    LocalizationManager::Get().SetCurrentLanguage(c.language);
+    ASSERT_TRUE(StartApp());
+    h.Step(2);
+    auto text = [this](const std::string& path) { return h.Find(path)->GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Canvas/DownloadPopup/Window/Header"), c.download);
+    EXPECT_EQ(text("Canvas/FailedPopup/Window/Header"), c.failed);
+    EXPECT_EQ(text("Canvas/FailedPopup/Window/RetryButton/Label"), c.retry);
+    EXPECT_EQ(text("Canvas/FailedPopup/Window/QuitButton/Label"), c.quit);
+    EXPECT_FLOAT_EQ(h.Find("Canvas/DownloadPopup")->GetComponent<app::DownloadLevelPopup>()->showDelay, 0.3f)
+        << "a download over within 0.3 s shows no popup";
+  }
+  LocalizationManager::Get().SetCurrentLanguage("English");
+}
+
+// A bundle that cannot be fetched opened the failure popup, and a second later the empty home
+// screen took it away, with no Retry.
+TEST(LaunchWithBrokenContent, AFailedBundleKeepsTheLaunchOnTheFailurePopupUntilRetry) {
+  const std::string demo = std::string(KP_BINARY_DIR) + "/demo/content";
+  if (!std::filesystem::exists(demo + "/catalog.json")) GTEST_SKIP() << "no demo content in " << demo;
+  TempDir location;
+  std::filesystem::copy(demo, location.Path(), std::filesystem::copy_options::recursive);
+  std::string previews;
+  for (const auto& entry : std::filesystem::directory_iterator(location.Path() + "/bundles"))
+    if (entry.path().filename().string().starts_with("previews-")) previews = entry.path().string();
+  ASSERT_FALSE(previews.empty());
+  const std::string kept = previews + ".away";
+  std::filesystem::rename(previews, kept);
+
+  BootOptions options = AppAssets();
+  options.flags.Set("--content", "file://" + location.Path());
+  Harness h(options);
+  InstallTweens(h.GetEngine());
+  app::RegisterAppTypes(Registry::Get());
+  PreloaderScreen::appJustLaunched = false;
+  auto& engine = h.GetEngine();
+  ASSERT_TRUE(engine.Scenes().LoadBuildList(engine.Assets().ResolvePath("build.json")) && engine.Scenes().LoadScene(0));
+  h.Step();
+  auto* failed = h.Find("Canvas/FailedPopup")->GetComponent<UIGroup>();
+  ASSERT_TRUE(StepUntil(h, [&] { return failed->alpha == 1.0f; })) << testing::PrintToString(h.Log().Texts());
+  h.StepSeconds(5);
+  EXPECT_EQ(engine.Scenes().ActiveScene().name, "Preloader");
+  EXPECT_FLOAT_EQ(failed->alpha, 1) << "the failure popup stays";
+  EXPECT_FLOAT_EQ(h.Find("Canvas/DownloadPopup")->GetComponent<UIGroup>()->alpha, 0) << "the download popup went";
+  EXPECT_TRUE(h.Log().ContainsPrefix("DOWNLOAD INCOMPLETE: "));
+  EXPECT_FALSE(h.Log().Contains("DOWNLOAD COMPLETED"));
+
+  std::filesystem::rename(kept, previews);
+  h.Find("Canvas/FailedPopup/Window/RetryButton")->GetComponent<Button>()->Click();
+  EXPECT_TRUE(StepUntil(h, [&] { return engine.Scenes().ActiveScene().name == "Home"; })) << testing::PrintToString(h.Log().Texts());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "engine/platform/ReviewDialog.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIGroup.h"
 #include "engine/platform/ReviewClient.h"
 #include "tests/harness/Harness.h"
 
@@ -117,19 +119,25 @@ TEST(ReviewClient, StepsEndAfterTheCallWithTheirCodes) {
   EXPECT_EQ(client.LaunchCount(), 1);
 }
 
-TEST(ReviewClient, HeadlessPlatformClientSucceedsSilentlyAndTestsCanReplaceIt) {
+// On the headless screen the platform client shows its dialog too (so its pictures can be taken);
+// the launch ends without an error once the dialog is closed.
+TEST(ReviewClient, HeadlessPlatformClientShowsItsDialogAndTestsCanReplaceIt) {
   Harness h;
   auto client = ReviewClient::Create();
   auto request = client->RequestReviewFlow();
   h.Step();
   ASSERT_TRUE(request->IsDone());
   auto launch = client->LaunchReviewFlow(request->GetResult());
-  h.Step();
+  h.StepSeconds(1);
+  EXPECT_FALSE(launch->IsDone()) << "open until a choice is made";
+  SceneObject* dialog = h.Find("ReviewDialog");
+  ASSERT_NE(dialog, nullptr);
+  dialog->GetTransform().Find("Window/NotNow")->GetObject().GetComponent<Button>()->Click();
+  h.StepSeconds(0.3);
   ASSERT_TRUE(launch->IsDone());
   EXPECT_EQ(request->Error(), ReviewErrorCode::NoError);
   EXPECT_EQ(launch->Error(), ReviewErrorCode::NoError);
   EXPECT_TRUE(h.Log().Lines().empty());
-  EXPECT_EQ(h.GetEngine().ObjectCount(), 0u);  // no dialog
 
   ReviewClient::SetFactory(
       [] { return std::make_unique<FailingReviewClient>(ReviewErrorCode::PlayStoreNotFound, ReviewErrorCode::NoError); });
@@ -146,10 +154,17 @@ TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
     LocalizationManager::Get().SetCurrentLanguage("Russian");
     SceneObject::Create("Main Camera")->AddComponent<Camera>();
     int closed = 0;
+    h.GetEngine().timeScale = 0;  // the dialog pauses nothing and fades on unscaled time
     ReviewDialog::Show([&] { ++closed; });
     h.Step();
     SceneObject* dialog = h.Find("ReviewDialog");
     ASSERT_NE(dialog, nullptr);
+    auto* group = dialog->GetComponent<UIGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 0.5f) << "it fades in";
+    h.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(group->alpha, 1) << "in 0.2 s, like the other popups";
+    EXPECT_EQ(h.GetEngine().timeScale, 0) << "the dialog pauses nothing and resumes nothing";
     Transform* notNow = dialog->GetTransform().Find("Window/NotNow/Label");
     ASSERT_NE(notNow, nullptr);
     EXPECT_EQ(notNow->GetObject().GetComponent<Text>()->GetText(), "Не сейчас");
@@ -164,6 +179,10 @@ TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
     h.Step();
     Input::SimulateRelease(0, at);
     h.Step(2);
+    EXPECT_EQ(closed, 0) << "still fading out";
+    EXPECT_TRUE(group->isBlockingInput) << "and swallowing touches";
+    EXPECT_FALSE(group->isInteractable);
+    h.StepSeconds(0.2);
     EXPECT_EQ(closed, 1) << choice;
     EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
     if (const char* keep = std::getenv("KP_KEEP_DIALOG_SHOT"); keep && std::string(choice) == "NotNow")

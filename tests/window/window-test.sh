@@ -2,7 +2,7 @@
 # The app in a real window: starts a private X server (Xvfb), runs the app windowed on the demo
 # content, shows and hides the F3 statistics panel with real key presses, clicks with real pointer
 # events (xdotool) on a card's neighbours, the language button,
-# the grown-ups panel and the gate's digits, and compares the screenshots the app takes of its own
+# the gate's digits and the grown-ups panel behind it, and compares the screenshots the app takes of its own
 # frames with the expected ones in tests/window/expected (PSNR of at least KP_WINDOW_PSNR dB,
 # default 30, below the drifting clouds). Each step waits for its condition (a log line, a matching picture), never for a time.
 #   tests/window/window-test.sh BUILD_DIR            compare
@@ -166,14 +166,19 @@ click 93 108          # the language button
 expect language
 click 1023 322        # the popup's close button
 expect home
-click 1273 108        # the grown-ups button
-expect parents
-click 683 367         # terms of use, behind the gate
+click 1273 108        # the grown-ups button: the panel opens through the gate
 expect gate
 click 549 437         # 1
 click 817 685         # 9
 expect gate-19
 click 817 809         # the gate's close key
+expect home
+click 1273 108        # the grown-ups button again, and a grown-up's year (1985)
+expect gate
+click 549 437         # 1
+click 817 685         # 9
+click 683 685         # 8
+click 683 561         # 5
 expect parents
 click 1023 262        # the panel's close button
 expect home

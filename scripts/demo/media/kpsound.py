@@ -137,6 +137,17 @@ def click(rate=44100):
     return fade(body / np.max(np.abs(body)) * 0.45, 0.001, 0.01, rate)
 
 
+def not_yet(rate=44100):
+    """A gentle low 'uh-oh' for a locked card: two soft, rounded notes stepping down (G3 to E3), 420 ms,
+    sine-like with little overtone, so it reads as 'not yet' and never as an alarm."""
+    n = int(0.42 * rate)
+    out = np.zeros(n)
+    soft = ((1, 1.0), (2, 0.12), (3, 0.03))
+    mix_in(out, bell(note_freq(55), 0.2, tau=0.12, harmonics=soft, attack=0.012, rate=rate), 0.0, rate=rate)
+    mix_in(out, bell(note_freq(52), 0.3, tau=0.16, harmonics=soft, attack=0.012, rate=rate), 0.16, rate=rate)
+    return fade(out / np.max(np.abs(out)) * 0.4, 0.004, 0.06, rate)
+
+
 def pop(rate=44100, seed=7):
     """A balloon pop: a short, darkened burst and a rounded 'bloop' that drops, 250 ms."""
     rng = np.random.default_rng(seed)

@@ -175,6 +175,20 @@ def pop_burst(size):
     return s
 
 
+def preview_placeholder(w, h):
+    """Stands in for an episode preview that cannot be read: a calm pale-sky card with a cloud, soft
+    hills and a resting kite, in the palette, with nothing that reads as an error to a child."""
+    s = vertical_gradient(w, h, rgb("#DFF1FC"), rgb("#A9DDF5"))
+    ctx = context(s)
+    # The top left stays quiet: the card's number badge sits there.
+    kpart.cloud(ctx, w * 0.36, h * 0.42, w * 0.3, alpha=0.9)
+    kpart.cloud(ctx, w * 0.8, h * 0.2, w * 0.2, alpha=0.7)
+    kpart.hills(ctx, w, h, h * 0.74, kpart.lighter(rgb(LEAF), 0.35), kpart.lighter(rgb(LEAF), 0.15))
+    kpart.kite(ctx, w * 0.66, h * 0.34, h * 0.12, kpart.lighter(rgb(CORAL), 0.25), kpart.lighter(rgb(SUN), 0.2),
+               angle=0.25, tail_phase=0.3, string_to=(w * 0.5, h * 0.9))
+    return s
+
+
 def lock_badge(size):
     # Drawn at the size the card shows it (it overlaps the number badge's lower right), so it is never
     # scaled down; the rim scales with it (8 on a 120 badge).
@@ -194,6 +208,9 @@ def main(out):
     write(out, "ui/digit-box-active.png", framed_box(200, 240, 48, WHITE, SUN, width=10))
     write(out, "ui/progress-track.png", shape_picture(1100, 80, 40, "#E4ECF6"))
     write(out, "ui/progress-fill.png", shape_picture(1100, 80, 40, SUN))
+    write(out, "ui/progress-track-48.png", shape_picture(1200, 48, 24, "#E4ECF6"))
+    write(out, "ui/progress-fill-48.png", shape_picture(1200, 48, 24, SUN))
+    write(out, "ui/preview-placeholder.png", preview_placeholder(880, 660))
     write(out, "ui/shadow-card.png", outside_shadow_picture(192, 192, 48, 16))
     write(out, "ui/shadow-popup.png", shadow_picture(160, 160, 64))
     write(out, "ui/shadow-pill-180.png", shadow_picture(360, 180, 90))

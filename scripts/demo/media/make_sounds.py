@@ -1,5 +1,6 @@
 """Writes the demo sounds into OUT (BUILD/demo/sounds), each in the file kind its name says:
     click.wav  soft button click (90 ms, mono 44.1 kHz)      pop.wav    balloon pop (250 ms, mono 44.1 kHz)
+    not-yet.wav  a gentle low two-note "not yet" for a locked card (420 ms, mono 44.1 kHz)
     cheer.ogg  level complete fanfare (1.6 s, stereo)        tada.mp3   the same fanfare as MP3
     chime.ogg  a friendly two-note chime (0.8 s, stereo)     music.mp3  an 8 s tune that loops (stereo)
     one.ogg, two.ogg, three.ogg  sound-sequence parts: held notes of 1 s, 2 s and 1 s (mono 48 kHz)
@@ -24,6 +25,7 @@ def main(out):
     os.makedirs(out, exist_ok=True)
     kpsound.write_wav(os.path.join(out, "click.wav"), kpsound.click(), rate=44100)
     kpsound.write_wav(os.path.join(out, "pop.wav"), kpsound.pop(), rate=44100)
+    kpsound.write_wav(os.path.join(out, "not-yet.wav"), kpsound.not_yet(), rate=44100)
     with tempfile.TemporaryDirectory(dir=out) as tmp:
         def made(name, samples, rate=kpsound.RATE):
             wav = os.path.join(tmp, name + ".wav")
