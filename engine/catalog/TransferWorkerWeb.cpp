@@ -27,11 +27,13 @@ namespace kp {
 namespace {
 
 // How a fetch ended, as the page's side reports it.
-enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5 };
+enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6 };
 
 // Starts the request; the page calls kp_fetch_on_head once, kp_fetch_on_data per chunk and
 // kp_fetch_on_end once. A 0 from either of the first two aborts the request (it then ends refused).
-EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRevalidated, double stallMs, double deadlineMs), {
+// The least rate: at least minRateBytes in each window of windowMs from the start (0: none).
+EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRevalidated, double stallMs, double deadlineMs,
+                             double minRateBytes, double windowMs), {
   const address = UTF8ToString(url);
   const controller = new AbortController();
   Module.kpFetches = Module.kpFetches || {};
@@ -40,10 +42,18 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
   let stallTimer = 0;
   const abort = (why) => { if (!reason) reason = why; controller.abort(); };
   const armStall = () => { clearTimeout(stallTimer); stallTimer = setTimeout(() => abort("stall"), stallMs); };
-  const deadline = setTimeout(() => abort("deadline"), deadlineMs);
+  // Timers take at most 2^31 - 1 ms; a later deadline is as good as none.
+  const deadline = deadlineMs < 2147483647 ? setTimeout(() => abort("deadline"), deadlineMs) : 0;
+  let received = 0;
+  let windowBytes = 0;
+  const rate = minRateBytes > 0 && windowMs > 0 ? setInterval(() => {
+    if (received - windowBytes < minRateBytes) abort("slow");
+    windowBytes = received;
+  }, windowMs) : 0;
   const end = (kind, status, text) => {
     clearTimeout(stallTimer);
     clearTimeout(deadline);
+    clearInterval(rate);
     if (Module.kpFetches[id] !== controller) return;
     delete Module.kpFetches[id];
     const size = lengthBytesUTF8(text) + 1;
@@ -69,6 +79,7 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
         if (chunk.done) break;
         armStall();
         const bytes = chunk.value;
+        received += bytes.length;
         const at = _malloc(bytes.length);
         new Uint8Array(wasmMemory.buffer, at, bytes.length).set(bytes);
         const isTaken = _kp_fetch_on_data(id, at, bytes.length);
@@ -78,7 +89,7 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
       end(0, status, "");
     })
     .catch((error) => {
-      const kind = reason == "stall" ? 3 : reason == "deadline" ? 4 : reason == "refused" ? 5 : 1;
+      const kind = {stall: 3, deadline: 4, refused: 5, slow: 6}[reason] || 1;
       end(kind, status, String((error && error.message) || error));
     })
     .finally(() => { if (reason == "refused") end(5, status, ""); });
@@ -231,6 +242,10 @@ struct TransferRun {
     } else if (kind == kEndStall) {
       Set(TransferResult::Kind::Network, "Request timeout",
           "no data arrived for " + std::to_string(q.limits.stallSeconds) + " s");
+    } else if (kind == kEndSlow) {
+      std::snprintf(limit, sizeof limit, "%g", q.limits.minRateWindowSeconds);
+      Set(TransferResult::Kind::Network, "Request timeout",
+          "fewer than " + std::to_string(q.limits.minRateBytes) + " bytes arrived in " + limit + " s");
     } else if (kind == kEndDeadline) {
       std::snprintf(limit, sizeof limit, "%.0f", deadlineSeconds);
       Set(TransferResult::Kind::Network, "Request timeout",
@@ -260,6 +275,15 @@ struct TransferRun {
     }
     if (!emscripten_is_main_runtime_thread()) {
       Set(TransferResult::Kind::Network, "Cannot start the request", "web requests start on the page's main thread");
+      Publish();
+      return false;
+    }
+    if (!q.isToMemory && q.expectedSize > q.limits.maxBundleBytes) {
+      // A size no bundle has: refused before a byte is asked for, with any part an earlier start wrote.
+      ::unlink(q.partPath.c_str());
+      Set(TransferResult::Kind::Refused, "Too large",
+          "the catalogue declares " + std::to_string(q.expectedSize) + " bytes, more than the " +
+              std::to_string(q.limits.maxBundleBytes) + " a bundle may have");
       Publish();
       return false;
     }
@@ -315,7 +339,8 @@ TransferRun* Find(int id) {
 void Launch(const TransferRun& run) {
   const TransferRequest& q = run.Request();
   kp_fetch_start(run.id, q.url.c_str(), static_cast<double>(run.resumedFrom), q.isToMemory ? 1 : 0,
-                 static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0, std::min(run.deadlineSeconds * 1000.0, 1e12));
+                 static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0, std::min(run.deadlineSeconds * 1000.0, 1e12),
+                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0);
 }
 }  // namespace
 
