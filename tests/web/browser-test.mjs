@@ -1,6 +1,7 @@
 // The web build in Debian's chromium (headless, software GL), driven through playwright-core against
 // two loopback servers it starts itself: the page's and the content's (another origin, as a CDN
-// would be). Steps: launch -> Home with its previews (compared with the native app's picture) ->
+// would be). Steps: launch (the logo plays before any touch, silent) -> Home with its previews
+// (compared with the native app's picture) -> the first touch starts the sound ->
 // the language popup -> Russian -> reload with the content server stopped -> Russian and the
 // downloaded content still there -> Balloons -> a balloon popped. Prints "N passed, N failed".
 //   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
@@ -85,8 +86,8 @@ try {
   const url = `http://127.0.0.1:${app.port}/?content=http://127.0.0.1:${content.port}/content`;
   browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
-    // Autoplay: the logo's sound starts without a gesture (a phone waits for the first touch).
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    // The browser's own autoplay rule: no sound before the first touch, as on a phone.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
   });
   const context = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
   const page = await context.newPage();
@@ -104,8 +105,11 @@ try {
   const homeDb = psnr(home, join(expected, "home.png"));
   check("Home looks as the native app's", homeDb >= 24, `${homeDb.toFixed(1)} dB`);
 
+  const audioState = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext || {}).state);
+  check("no sound before the first touch", (await audioState()) !== "running", String(await audioState()));
   await page.touchscreen.tap(93, 108);  // the language button
   await page.waitForTimeout(800);
+  check("the first touch starts the sound", (await audioState()) === "running", String(await audioState()));
   const language = join(work, "language.png");
   await page.screenshot({ path: language });
   const languageDb = psnr(language, join(expected, "language.png"));
