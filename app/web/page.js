@@ -43,7 +43,18 @@
     kpSave: save,
     onRuntimeInitialized: function () {
       setInterval(save, 2000);
-      document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") save(); });
+      // Hidden: the browser stops the animation frames (the app's clock and video stand still), and
+      // the sound stops with them; shown again, both go on.
+      document.addEventListener("visibilitychange", () => {
+        const audio = Module.SDL2 && Module.SDL2.audioContext;
+        if (document.visibilityState === "hidden") {
+          save();
+          if (audio && audio.state === "running") { audio.suspend(); Module.kpIsAudioHeld = true; }
+        } else if (audio && Module.kpIsAudioHeld) {
+          Module.kpIsAudioHeld = false;
+          audio.resume();
+        }
+      });
       window.addEventListener("pagehide", save);
     },
     print: (text) => console.log(text),
