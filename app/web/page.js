@@ -1,7 +1,8 @@
-// The page around the app: the canvas at the viewport's size in device pixels, the app's flags
-// (content next to the page unless ?content=URL names another location), and the settings and the
-// content cache on IndexedDB, read before the app starts and written back while it runs and when
-// the page is hidden.
+// The page around the app: the service worker (sw.js: the app shell offline, and cross-origin
+// isolation on any host: a page that is not isolated yet registers it and loads once more), the
+// canvas at the viewport's size in device pixels, the app's flags (content next to the page unless
+// ?content=URL names another location), and the settings and the content cache on IndexedDB, read
+// before the app starts and written back while it runs and when the page is hidden.
 "use strict";
 (function () {
   const canvas = document.getElementById("canvas");
@@ -25,6 +26,27 @@
       if (isSyncAgain) { isSyncAgain = false; save(); }
     });
   }
+
+  function start() {
+    const script = document.createElement("script");
+    script.src = "kiteplay.js";
+    document.body.appendChild(script);
+  }
+  const worker = "serviceWorker" in navigator && window.isSecureContext
+    ? navigator.serviceWorker.register("sw.js").catch((error) => { console.error("kiteplay: no service worker: " + error); })
+    : Promise.resolve();
+  if (window.crossOriginIsolated) {
+    start();
+  } else if (!("serviceWorker" in navigator) || sessionStorage.getItem("kiteplay-isolating")) {
+    console.error("kiteplay: this page is not cross-origin isolated (COOP/COEP), so it cannot start its threads");
+    sessionStorage.removeItem("kiteplay-isolating");
+    start();
+  } else {
+    // Once the worker controls the page, its answers carry the isolation headers.
+    sessionStorage.setItem("kiteplay-isolating", "1");
+    worker.then(() => navigator.serviceWorker.ready).then(() => location.reload());
+  }
+  if (window.crossOriginIsolated) sessionStorage.removeItem("kiteplay-isolating");
 
   window.Module = {
     canvas: canvas,

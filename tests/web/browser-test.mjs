@@ -3,7 +3,9 @@
 // would be). Steps: launch (the logo plays before any touch, silent) -> Home with its previews
 // (compared with the native app's picture) -> the first touch starts the sound ->
 // the language popup -> Russian -> reload with the content server stopped -> Russian and the
-// downloaded content still there -> Balloons -> a balloon popped. Prints "N passed, N failed".
+// downloaded content still there -> Balloons -> a balloon popped; then a host that sends no isolation
+// headers (the service worker adds them) -> Home -> the host stopped -> Home again, offline.
+// Prints "N passed, N failed".
 //   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -156,6 +158,24 @@ try {
   await page.screenshot({ path: popped });
   check("a tapped balloon pops", !isRed(popped));
   check("no page errors", !log.some((l) => /page error/.test(l)), log.filter((l) => /page error/.test(l)).join("; "));
+  await context.close();
+
+  // A static host that sends no isolation headers: the service worker makes the page isolated, and
+  // keeps the app shell, so that with the host gone the app starts again, offline.
+  const plain = await serve(site, ["--plain"]);
+  const fresh = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true });
+  const offline = await fresh.newPage();
+  const fromPlain = log.length;
+  offline.on("console", (message) => log.push(message.text()));
+  await offline.goto(`http://127.0.0.1:${plain.port}/`);
+  check("on a plain static host the page reaches Home", await until(offline, /Loaded scene "Home"/, 40, fromPlain));
+  check("the service worker made the page cross-origin isolated", await offline.evaluate(() => window.crossOriginIsolated));
+  await offline.waitForTimeout(2500);  // the page's copy to IndexedDB
+  await stop(plain);
+  const fromOffline = log.length;
+  await offline.reload();
+  check("with the host gone the app starts offline and reaches Home", await until(offline, /Loaded scene "Home"/, 40, fromOffline));
+  await fresh.close();
 } catch (error) {
   check("the run", false, error.message);
 } finally {
