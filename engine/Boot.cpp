@@ -35,8 +35,8 @@ void RegisterBootOptions(OptionRegistry& r) {
   r.Add({"--log", "FILE", "also write every log line to FILE (info TEXT / error TEXT)", nullptr});
   r.Add({"--seed", "N", "seed the shared random generator", CheckInteger});
   r.Add({"--assets", "DIR",
-         "the assets folder (default: the source tree's assets/); the generated demo media are found beside any "
-         "assets folder", nullptr});
+         "the assets folder, holding build.json (the build list) and the files scenes name (default: the source "
+         "tree's assets/); the generated demo media are found beside any assets folder", nullptr});
   r.Add({"--scene", "FILE", "start from this scene file (relative to the assets folder) instead of build index 0",
          nullptr});
   RegisterEngineOptions(r);
@@ -49,6 +49,10 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
   if (outcome != ParseOutcome::Ok) return outcome;
   const Options& f = o.flags;
   o.isHeadless = o.isHeadless || f.Has("--headless");
+  // A tool flag runs in place of the app: nothing to show.
+  for (const OptionSpec& declaration : registry.All())
+    if (declaration.isCommand && f.Has(declaration.flag)) o.isHeadless = true;
+  o.isRealClock = o.isRealClock || f.Has("--watch");
   o.seconds = f.Number("--seconds", o.seconds);
   o.dataDir = f.Text("--data-dir", o.dataDir);
   o.logFile = f.Text("--log", o.logFile);
@@ -59,7 +63,7 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
 }
 
 EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
-  if (options.isHeadless) options.isSimulatedClock = true;
+  if (options.isHeadless && !options.isRealClock) options.isSimulatedClock = true;
   if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
     Log::Error("Cannot open the log file '" + options.logFile + "'");
     isReady = false;
@@ -111,6 +115,7 @@ void EngineHost::Fail(const std::string& reason) {
 
 int EngineHost::RunApp() {
   if (!isReady) return 1;
+  if (command) return command();
   auto& scenes = engine->Scenes();
   if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
   if (!options.startScene.empty()) {

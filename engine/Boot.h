@@ -19,6 +19,7 @@ class SettingsStore;
 struct BootOptions {
   bool isHeadless = false;
   bool isSimulatedClock = false;  // headless runs and tests
+  bool isRealClock = false;       // keeps the real clock headless too (--watch: saves arrive in wall time)
   double seconds = -1;            // quit after this much real (or simulated) time; < 0 runs until quit
   std::string dataDir;            // settings store folder; empty: the user's data folder
   std::string logFile;
@@ -54,6 +55,7 @@ class EngineHost : public ModuleContext {
 
   void AddModule(std::unique_ptr<EngineModule> module) override;
   void Fail(const std::string& reason) override;
+  void SetCommand(std::function<int()> run) override { command = std::move(run); }
 
  private:
   BootOptions options;
@@ -61,6 +63,7 @@ class EngineHost : public ModuleContext {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<Engine> engine;
   std::vector<std::unique_ptr<EngineModule>> modules;
+  std::function<int()> command;
 };
 
 }  // namespace kp

@@ -6,6 +6,7 @@
 #include "engine/catalog/ContentCatalog.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Registry.h"
+#include "engine/devtools/DevTools.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputTypes.h"
 #include "engine/l10n/LocalizationManager.h"
@@ -42,6 +43,7 @@ void RegisterEngineOptions(OptionRegistry& registry) {
   RegisterInputOptions(registry);
   RegisterCatalogOptions(registry);
   RegisterStatsOptions(registry);
+  RegisterDevToolsOptions(registry);
 }
 
 void InstallEngineModules(ModuleContext& host) {
@@ -56,6 +58,7 @@ void InstallEngineModules(ModuleContext& host) {
   InstallStatsOverlay(host);  // reads F3 after the input system, draws with the ui's fonts
   InstallCatalog(host);
   InstallL10n(host);
+  InstallDevTools(host);  // last: a tool runs with every module in place
 }
 
 }  // namespace kp

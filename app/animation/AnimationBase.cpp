@@ -49,9 +49,10 @@ void AnimationBase::Continue() {
 
 void AnimationBase::Register(Registry& r) {
   r.Add<AnimationBase, Component>("AnimationBase")
-      .Field("onComplete", &AnimationBase::onComplete)
-      .Field("target", &AnimationBase::target)
-      .Field("playOnStart", &AnimationBase::playOnStart)
+      .Description("the common base of the animation components")
+      .Field("onComplete", &AnimationBase::onComplete, "raised when the animation has finished")
+      .Field("target", &AnimationBase::target, "the animated transform; unset means the component's own")
+      .Field("playOnStart", &AnimationBase::playOnStart, "Init, then Play, before the first frame")
       .Operation("Init", &AnimationBase::Init)
       .Operation("Play", static_cast<void (AnimationBase::*)()>(&AnimationBase::Play))
       .Operation("PlayOnInteractable", static_cast<void (AnimationBase::*)(InteractableObject*)>(&AnimationBase::Play))

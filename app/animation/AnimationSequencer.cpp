@@ -123,10 +123,12 @@ void AnimationSequencer::Register(Registry& r) {
       .Field("onComplete", &AnimationSettings::onComplete)
       .Field("onRewind", &AnimationSettings::onRewind);
   r.Add<AnimationSequencer, Component>("AnimationSequencer")
-      .Field("animationSettingsList", &AnimationSequencer::animationSettingsList)
-      .Field("playOnStart", &AnimationSequencer::playOnStart)
-      .Field("rewindOnComplete", &AnimationSequencer::rewindOnComplete)
-      .Field("delayBeforeRewind", &AnimationSequencer::delayBeforeRewind)
+      .Description("plays a timeline of move, scale, rotate and enable steps")
+      .Field("animationSettingsList", &AnimationSequencer::animationSettingsList, "the steps, in timeline order")
+      .Field("playOnStart", &AnimationSequencer::playOnStart, "play before the first frame")
+      .Field("rewindOnComplete", &AnimationSequencer::rewindOnComplete,
+             "after completing (and delayBeforeRewind), play back to the start")
+      .Field("delayBeforeRewind", &AnimationSequencer::delayBeforeRewind, "seconds before the rewind")
       .Operation("PlaySequence", static_cast<void (AnimationSequencer::*)()>(&AnimationSequencer::PlaySequence))
       .Operation("PlaySequenceOnTransform",
                  static_cast<void (AnimationSequencer::*)(Transform*)>(&AnimationSequencer::PlaySequence))

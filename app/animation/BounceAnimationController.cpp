@@ -77,15 +77,18 @@ void BounceAnimationController::Register(Registry& r) {
                    {{"AsIs", Order::AsIs}, {"LeftToRight", Order::LeftToRight}, {"RightToLeft", Order::RightToLeft},
                     {"UpToBottom", Order::UpToBottom}, {"BottomToUp", Order::BottomToUp}, {"PlayAll", Order::PlayAll}});
   r.Add<BounceAnimationController, Component>("BounceAnimationController")
-      .Field("onComplete", &BounceAnimationController::onComplete)
-      .Field("onCompletePart", &BounceAnimationController::onCompletePart)
-      .Field("onCompletePartInteractableObject", &BounceAnimationController::onCompletePartInteractableObject)
-      .Field("targets", &BounceAnimationController::targets)
-      .Field("sequencer", &BounceAnimationController::sequencer)
-      .Field("order", &BounceAnimationController::order)
-      .Field("startDelay", &BounceAnimationController::startDelay)
-      .Field("delayBeforeNext", &BounceAnimationController::delayBeforeNext)
-      .Field("playOnStart", &BounceAnimationController::playOnStart)
+      .Description("plays a sequencer on each object of a group in turn")
+      .Field("onComplete", &BounceAnimationController::onComplete, "after the last object's turn")
+      .Field("onCompletePart", &BounceAnimationController::onCompletePart, "after each turn, with the object's index")
+      .Field("onCompletePartInteractableObject", &BounceAnimationController::onCompletePartInteractableObject,
+             "after each turn, with the object's element")
+      .Field("targets", &BounceAnimationController::targets, "the group")
+      .Field("sequencer", &BounceAnimationController::sequencer, "the steps played on each object")
+      .Field("order", &BounceAnimationController::order,
+             "the turn order (by world x or y, as listed, or all at once)")
+      .Field("startDelay", &BounceAnimationController::startDelay, "wait before the first turn")
+      .Field("delayBeforeNext", &BounceAnimationController::delayBeforeNext, "wait between turns")
+      .Field("playOnStart", &BounceAnimationController::playOnStart, "Play before the first frame")
       .Operation("Play", &BounceAnimationController::Play)
       .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding);
 }

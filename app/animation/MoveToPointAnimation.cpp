@@ -63,16 +63,18 @@ Routine MoveToPointAnimation::PlayRoutine() {
 
 void MoveToPointAnimation::Register(Registry& r) {
   r.Add<MoveToPointAnimation, AnimationBase>("MoveToPointAnimation")
-      .Field("point", &MoveToPointAnimation::point)
-      .Field("offset", &MoveToPointAnimation::offset)
-      .Field("moveTime", &MoveToPointAnimation::moveTime)
-      .Field("delayBefore", &MoveToPointAnimation::delayBefore)
-      .Field("delayAfter", &MoveToPointAnimation::delayAfter)
-      .Field("resetOnFinish", &MoveToPointAnimation::resetOnFinish)
-      .Field("loops", &MoveToPointAnimation::loops)
-      .Field("loopType", &MoveToPointAnimation::loopType)
-      .Field("easeFunction", &MoveToPointAnimation::easeFunction)
-      .Field("moveLocal", &MoveToPointAnimation::moveLocal)
+      .Description("moves the target to a point (plus an offset), optionally back")
+      .Field("point", &MoveToPointAnimation::point, "where to move (required)")
+      .Field("offset", &MoveToPointAnimation::offset, "added to the point's position")
+      .Field("moveTime", &MoveToPointAnimation::moveTime, "seconds of the move")
+      .Field("delayBefore", &MoveToPointAnimation::delayBefore, "wait before the move")
+      .Field("delayAfter", &MoveToPointAnimation::delayAfter, "wait after the move, before the reset and onComplete")
+      .Field("resetOnFinish", &MoveToPointAnimation::resetOnFinish, "put the target back where the move started")
+      .Field("loops", &MoveToPointAnimation::loops, "0: none, -1: endless (it then never completes)")
+      .Field("loopType", &MoveToPointAnimation::loopType, "Restart, Yoyo or Incremental")
+      .Field("easeFunction", &MoveToPointAnimation::easeFunction, "Unset leaves the tween engine's default")
+      .Field("moveLocal", &MoveToPointAnimation::moveLocal,
+             "move the local position to the point's local position instead of world to world")
       .Operation("MoveTo", &MoveToPointAnimation::MoveTo);
 }
 

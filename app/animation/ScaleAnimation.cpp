@@ -21,11 +21,12 @@ void ScaleAnimation::Play() {
 
 void ScaleAnimation::Register(Registry& r) {
   r.Add<ScaleAnimation, AnimationBase>("ScaleAnimation")
-      .Field("targetScale", &ScaleAnimation::targetScale)
-      .Field("startScale", &ScaleAnimation::startScale)
-      .Field("useStartScale", &ScaleAnimation::useStartScale)
-      .Field("duration", &ScaleAnimation::duration)
-      .Field("easeFunction", &ScaleAnimation::easeFunction);
+      .Description("scales the target uniformly to a size, optionally from a start size")
+      .Field("targetScale", &ScaleAnimation::targetScale, "uniform local scale to reach")
+      .Field("startScale", &ScaleAnimation::startScale, "uniform local scale set at once first, when useStartScale")
+      .Field("useStartScale", &ScaleAnimation::useStartScale, "start from startScale")
+      .Field("duration", &ScaleAnimation::duration, "seconds")
+      .Field("easeFunction", &ScaleAnimation::easeFunction, "Unset leaves the tween engine's default");
 }
 
 }  // namespace kp::app

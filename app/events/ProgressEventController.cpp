@@ -15,8 +15,10 @@ void ProgressEventController::InvokeCurrent() {
 
 void ProgressEventController::Register(Registry& r) {
   r.Add<ProgressEventController, Component>("ProgressEventController")
-      .Field("events", &ProgressEventController::events)
-      .Field("callEventOnProgressUpdate", &ProgressEventController::callEventOnProgressUpdate)
+      .Description("counts steps and raises the event of each")
+      .Field("events", &ProgressEventController::events, "the event of each step, from step 0")
+      .Field("callEventOnProgressUpdate", &ProgressEventController::callEventOnProgressUpdate,
+             "UpdateProgress also raises the new step's event")
       .Operation("UpdateProgress", &ProgressEventController::UpdateProgress)
       .Operation("InvokeCurrent", &ProgressEventController::InvokeCurrent);
 }

@@ -20,8 +20,9 @@ void FixCameraWidth::Init() {
 
 void FixCameraWidth::Register(Registry& r) {
   r.Add<FixCameraWidth, Component>("FixCameraWidth")
-      .Field("referenceWidth", &FixCameraWidth::referenceWidth)
-      .Field("referenceHeight", &FixCameraWidth::referenceHeight)
+      .Description("fits the camera to the design's width on any screen, before the first frame")
+      .Field("referenceWidth", &FixCameraWidth::referenceWidth, "design width in pixels")
+      .Field("referenceHeight", &FixCameraWidth::referenceHeight, "design height in pixels")
       .Operation("Init", &FixCameraWidth::Init);
 }
 

@@ -51,11 +51,15 @@ void BaseGameController::SetInputEnabled(bool isEnabled) {
 
 void BaseGameController::Register(Registry& r) {
   r.Add<BaseGameController, Component>("BaseGameController")
-      .Field("targetObjects", &BaseGameController::targetObjects)
-      .Field("onLevelStarted", &BaseGameController::onLevelStarted)
-      .Field("onLevelComplete", &BaseGameController::onLevelComplete)
-      .Field("fingerPointer", &BaseGameController::fingerPointer)
-      .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID)
+      .Description("a mini-game's level: its targets and its start")
+      .Field("targetObjects", &BaseGameController::targetObjects, "the level's touchable targets, prepared in order")
+      .Field("onLevelStarted", &BaseGameController::onLevelStarted,
+             "raised before the first frame, once every target is prepared")
+      .Field("onLevelComplete", &BaseGameController::onLevelComplete,
+             "for specialised controllers (the base never raises it)")
+      .Field("fingerPointer", &BaseGameController::fingerPointer, "for specialised controllers' hints")
+      .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID,
+             "for specialised controllers' hints")
       .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects)
       .Operation("SetInputEnabled", &BaseGameController::SetInputEnabled);
 }
@@ -75,6 +79,7 @@ void ObjectManager::DeactivateObject(InteractableObject* targetObject) {
 
 void ObjectManager::Register(Registry& r) {
   r.Add<ObjectManager, Component>("ObjectManager")
+      .Description("shows, hides and deactivates touchable elements (DeactivateObject turns off the collider only)")
       .Operation("ShowObject", &ObjectManager::ShowObject)
       .Operation("HideObject", &ObjectManager::HideObject)
       .Operation("DeactivateObject", &ObjectManager::DeactivateObject);

@@ -1,5 +1,6 @@
 #include "app/game/GameTypes.h"
 
+#include "app/game/CameraArea.h"
 #include "app/game/FixCameraWidth.h"
 #include "app/game/GameController.h"
 #include "app/game/Hints.h"
@@ -26,6 +27,8 @@ void RegisterGameTypes(Registry& registry) {
   GameIdleListener::Register(registry);
   OnColliderTouch::Register(registry);
   FixCameraWidth::Register(registry);
+  FixCameraArea::Register(registry);
+  ViewAnchor::Register(registry);
   GraphicsLayoutInitializer::Register(registry);
   // The playground scene's touchable elements.
   TappableElement::Register(registry);

@@ -35,7 +35,8 @@ void FingerPointerBase::OnHide() {
 
 void FingerPointerBase::Register(Registry& r) {
   r.Add<FingerPointerBase, Component>("FingerPointerBase")
-      .Field("onFingerPointerHide", &FingerPointerBase::onFingerPointerHide)
+      .Description("the hint's finger: Init places it over a target, Show and Hide")
+      .Field("onFingerPointerHide", &FingerPointerBase::onFingerPointerHide, "raised each time the finger is hidden")
       .Operation("Init", &FingerPointerBase::Init)
       .Operation("Show", &FingerPointerBase::Show)
       .Operation("Hide", &FingerPointerBase::Hide);
@@ -52,8 +53,10 @@ void GameIdleListener::OnFrame() {
 
 void GameIdleListener::Register(Registry& r) {
   r.Add<GameIdleListener, Component>("GameIdleListener")
-      .Field("onIdle", &GameIdleListener::onIdle)
-      .Field("idleTimeToRaiseEvent", &GameIdleListener::idleTimeToRaiseEvent);
+      .Description("raises onIdle after a while without a touch")
+      .Field("onIdle", &GameIdleListener::onIdle, "raised whenever the idle time reaches the threshold")
+      .Field("idleTimeToRaiseEvent", &GameIdleListener::idleTimeToRaiseEvent,
+             "the threshold in game seconds; 0: every frame");
 }
 
 void OnColliderTouch::OnFrame() {

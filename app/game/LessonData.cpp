@@ -10,7 +10,9 @@ std::string LessonData::toJSON() const {
   j["levelID"] = levelID;
   j["lessonID"] = lessonID;
   j["contentSource"] = contentSource;
-  return j.dump();
+  // A source that is not valid UTF-8 (bytes from a file or a server) gets U+FFFD for each broken
+  // sequence instead of an exception: the record always has its text.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void LessonData::Register(Registry& r) {

@@ -10,7 +10,8 @@ namespace kp::app {
 // LessonData
 //   levelID, lessonID   identifiers of the level and the lesson
 //   contentSource       source of the lesson's content (a video URL, for instance)
-//   toJSON()            {"levelID":1,"lessonID":2,"contentSource":"..."}, compact, in that key order
+//   toJSON()            {"levelID":1,"lessonID":2,"contentSource":"..."}, compact, in that key order;
+//                       invalid UTF-8 in the source comes out as U+FFFD
 //   Equals(other)       same level and lesson; the content source is not compared
 struct LessonData {
   using IsRecord = void;

@@ -53,8 +53,10 @@ void ReturnActiveTargetFromList::Invoke() {
 
 void ReturnActiveTargetFromList::Register(Registry& r) {
   r.Add<ReturnActiveTargetFromList, Component>("ReturnActiveTargetFromList")
-      .Field("possibleTargets", &ReturnActiveTargetFromList::possibleTargets)
-      .Field("onResult", &ReturnActiveTargetFromList::onResult)
+      .Description("finds the first candidate still active")
+      .Field("possibleTargets", &ReturnActiveTargetFromList::possibleTargets, "candidates in order")
+      .Field("onResult", &ReturnActiveTargetFromList::onResult,
+             "raised with the first one active in the hierarchy (none active: not raised)")
       .Operation("Invoke", &ReturnActiveTargetFromList::Invoke);
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "app/game/ITouchable.h"
+#include "app/game/InteractableObject.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace kp::app {
 
@@ -20,6 +22,23 @@ Component* FindTouchable(const SceneObject& object, ITouchable*& touchable) {
     }
   }
   return nullptr;
+}
+
+// What draws a touchable element: an element's own renderer, else the first live renderer depth
+// first on its object and its active children; none for an element that draws nothing.
+const Renderer* DrawnBy(Component& touchable) {
+  if (auto* element = dynamic_cast<InteractableObject*>(&touchable))
+    if (const Renderer* r = element->_renderer.Get()) return r;
+  Renderer* r = touchable.GetObject().GetComponentInChildren<Renderer>();
+  return r && r->IsActiveAndEnabled() ? r : nullptr;
+}
+
+// At equal distance the element seen on top wins; one that draws nothing never beats one that draws.
+bool IsOnTop(Component& candidate, Component& best) {
+  const Renderer* a = DrawnBy(candidate);
+  const Renderer* b = DrawnBy(best);
+  if (!a) return false;
+  return !b || Renderer::IsDrawnAfter(*a, *b);
 }
 }  // namespace
 
@@ -94,14 +113,19 @@ ITouchable* PlayerInput::getTouchedObject(Vec3 touchPosition) {
   Physics2D::CircleCastAll(centre, touchAreaSize, Vec2{0, 0}, Physics2D::kInfinity, Physics2D::kDefaultRaycastLayers,
                            hits);
   ITouchable* best = nullptr;
+  Component* bestComponent = nullptr;
   float bestDistance = 0;
   for (const RaycastHit2D& hit : hits) {
     ITouchable* touchable = nullptr;
-    if (!hit.collider || !FindTouchable(hit.collider->GetObject(), touchable)) continue;
+    Component* component = hit.collider ? FindTouchable(hit.collider->GetObject(), touchable) : nullptr;
+    if (!component) continue;
     const float dx = hit.point.x - centre.x, dy = hit.point.y - centre.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    if (!best || distance < bestDistance) {  // strictly nearer: ties go to the cast's order
+    // Strictly nearer wins; at equal distance (a touch inside both, say) the one drawn on top, and
+    // between equals in draw order the cast's order.
+    if (!best || distance < bestDistance || (distance == bestDistance && IsOnTop(*component, *bestComponent))) {
       best = touchable;
+      bestComponent = component;
       bestDistance = distance;
     }
   }

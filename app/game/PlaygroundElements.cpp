@@ -11,7 +11,9 @@ namespace kp::app {
 void TappableElement::OnTouchStarted(Vec3) { onTouched.Invoke(this); }
 
 void TappableElement::Register(Registry& r) {
-  r.Add<TappableElement, InteractableObject>("TappableElement").Field("onTouched", &TappableElement::onTouched);
+  r.Add<TappableElement, InteractableObject>("TappableElement")
+      .Description("an element that reports a touch")
+      .Field("onTouched", &TappableElement::onTouched, "raised with the element when a touch starts on it");
 }
 
 void DraggableElement::OnStart() {

@@ -68,9 +68,10 @@ void SceneLoader::LoadScene(int index) {
 
 void SceneLoader::Register(Registry& r) {
   r.Add<SceneLoader, Component>("SceneLoader")
-      .Field("fadeScreenInOnStart", &SceneLoader::fadeScreenInOnStart)
-      .Field("fadeScreenOutOnStart", &SceneLoader::fadeScreenOutOnStart)
-      .Field("screenFader", &SceneLoader::screenFader)
+      .Description("changes scenes behind the cover of its fader")
+      .Field("fadeScreenInOnStart", &SceneLoader::fadeScreenInOnStart, "the cover is opaque at creation")
+      .Field("fadeScreenOutOnStart", &SceneLoader::fadeScreenOutOnStart, "the cover vanishes from the first frame")
+      .Field("screenFader", &SceneLoader::screenFader, "this scene's fader (required)")
       .Operation("LoadScene", static_cast<void (SceneLoader::*)(const std::string&)>(&SceneLoader::LoadScene))
       .Operation("LoadSceneByIndex", static_cast<void (SceneLoader::*)(int)>(&SceneLoader::LoadScene))
       .Operation("LoadPreloader", &SceneLoader::LoadPreloader)

@@ -53,9 +53,10 @@ void ScreenFader::FadeScreenOutImmediate() {
 
 void ScreenFader::Register(Registry& r) {
   r.Add<ScreenFader, Component>("ScreenFader")
-      .Field("screenFadeInTime", &ScreenFader::screenFadeInTime)
-      .Field("screenFadeOutTime", &ScreenFader::screenFadeOutTime)
-      .Field("canvasGroup", &ScreenFader::canvasGroup)
+      .Description("fades the scene's cover in and out")
+      .Field("screenFadeInTime", &ScreenFader::screenFadeInTime, "seconds of the cover coming up")
+      .Field("screenFadeOutTime", &ScreenFader::screenFadeOutTime, "seconds of the cover vanishing")
+      .Field("canvasGroup", &ScreenFader::canvasGroup, "the cover")
       .Operation("FadeScreenIn", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenIn))
       .Operation("FadeScreenOut", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenOut))
       .Operation("FadeScreenInImmediate", &ScreenFader::FadeScreenInImmediate)

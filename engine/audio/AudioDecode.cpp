@@ -13,6 +13,7 @@ extern "C" {
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/FfmpegHandles.h"
+#include "engine/audio/FrameResampler.h"
 
 namespace kp::audio {
 namespace {
@@ -22,11 +23,6 @@ using ffmpeg::FormatPtr;
 using ffmpeg::FramePtr;
 using ffmpeg::PacketPtr;
 using ffmpeg::SwrPtr;
-
-struct LayoutHolder {
-  AVChannelLayout layout{};
-  ~LayoutHolder() { av_channel_layout_uninit(&layout); }
-};
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -50,72 +46,22 @@ std::string TooLong() {
          " s, the longest clip that is decoded into memory";
 }
 
-// Converts blocks of source audio to the mixer format, appending to the output.
-class Resampler {
- public:
-  // Mono stays mono here (the resampler would lower it by 3 dB on its way to stereo); Finish
-  // copies it to both sides.
-  bool Open(AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, std::string& error) {
-    outChannels = inLayout.nb_channels == 1 ? 1 : 2;
-    LayoutHolder out;
-    av_channel_layout_default(&out.layout, outChannels);
-    AVChannelLayout& outLayout = out.layout;
-    SwrContext* raw = nullptr;
-    int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &inLayout, inFormat, inRate,
-                                 0, nullptr);
-    swr.reset(raw);
-    if (rc < 0 || (rc = swr_init(swr.get())) < 0) {
-      error = "cannot convert its audio (" + AvError(rc) + ")";
-      return false;
-    }
-    format = inFormat;
-    rate = inRate;
-    return true;
+// A clip's converter: mono stays mono until the end (see FrameResampler), within the clip length limit.
+struct ClipResampler : FrameResampler {
+  ClipResampler() : FrameResampler(true) {
+    maxFrames = kMaxMixFrames;
+    tooLong = TooLong();
   }
-  bool IsOpen() const { return swr != nullptr; }
-
-  // data null flushes the resampler's delay.
-  bool Convert(const uint8_t* const* data, int frames, std::vector<float>& out, std::string& error) {
-    int room = swr_get_out_samples(swr.get(), frames);
-    if (room < 0) {
-      error = "cannot convert its audio (" + AvError(room) + ")";
-      return false;
-    }
-    const size_t width = static_cast<size_t>(outChannels);
-    size_t at = out.size();
-    if (at / width + static_cast<size_t>(room) > kMaxMixFrames) {
-      error = TooLong();
-      return false;
-    }
-    out.resize(at + static_cast<size_t>(room) * width);
-    uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + at);
-    int made = swr_convert(swr.get(), &target, room, const_cast<const uint8_t**>(data), frames);
-    if (made < 0) {
-      out.resize(at);
-      error = "cannot convert its audio (" + AvError(made) + ")";
-      return false;
-    }
-    out.resize(at + static_cast<size_t>(made) * width);
-    return true;
-  }
-
-  // Flushes the resampler and leaves `out` in stereo.
+  // Flushes the converter and leaves `out` in stereo.
   bool Finish(std::vector<float>& out, std::string& error) {
-    if (!Convert(nullptr, 0, out, error)) return false;
-    if (outChannels == 1) {
+    if (!Flush(out, error)) return false;
+    if (OutChannels() == 1) {
       size_t frames = out.size();
       out.resize(frames * 2);
       for (size_t i = frames; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];
     }
     return true;
   }
-
-  AVSampleFormat format = AV_SAMPLE_FMT_NONE;
-  int rate = 0;
-  int outChannels = 2;
-
- private:
-  SwrPtr swr;
 };
 
 bool CheckLength(size_t frames, std::string& error) {
@@ -169,7 +115,7 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
 
   PacketPtr packet(av_packet_alloc());
   FramePtr frame(av_frame_alloc());
-  Resampler resampler;
+  ClipResampler resampler;
   auto drain = [&]() -> bool {
     for (;;) {
       int r = avcodec_receive_frame(decoder.get(), frame.get());
@@ -178,26 +124,26 @@ bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
         error = "has broken audio data (" + AvError(r) + ")";
         return false;
       }
-      auto frameFormat = static_cast<AVSampleFormat>(frame->format);
+      // The frame's own format and layout are converted (they may change part way through, and the
+      // converter follows); its rate may not, as a clip's length is its sample count at one rate.
+      if (frame->sample_rate <= 0) frame->sample_rate = out.sourceRate;
       if (!resampler.IsOpen()) {
-        LayoutHolder layout;
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
-          av_channel_layout_default(&layout.layout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
-                                                                                       : out.sourceChannels);
-        else
-          av_channel_layout_copy(&layout.layout, &frame->ch_layout);
-        int rate = frame->sample_rate > 0 ? frame->sample_rate : out.sourceRate;
-        if (rate < kMinRate || rate > kMaxRate) {
-          error = "has an unsupported " + RateProblem(rate);
+        if (frame->sample_rate < kMinRate || frame->sample_rate > kMaxRate) {
+          error = "has an unsupported " + RateProblem(frame->sample_rate);
           return false;
         }
-        if (!resampler.Open(layout.layout, frameFormat, rate, error)) return false;
-      } else if (frameFormat != resampler.format || (frame->sample_rate > 0 && frame->sample_rate != resampler.rate)) {
-        error = "changes its audio format part way through";
+        out.sourceRate = frame->sample_rate;
+      } else if (frame->sample_rate != out.sourceRate) {
+        error = "changes its sample rate part way through (" + std::to_string(out.sourceRate) + " Hz, then " +
+                std::to_string(frame->sample_rate) + " Hz)";
         return false;
       }
+      if (frame->ch_layout.nb_channels <= 0) {
+        av_channel_layout_uninit(&frame->ch_layout);
+        av_channel_layout_default(&frame->ch_layout, out.sourceChannels);
+      }
       out.sourceFrames += static_cast<size_t>(frame->nb_samples);
-      bool isOk = resampler.Convert(frame->extended_data, frame->nb_samples, out.mixSamples, error);
+      bool isOk = resampler.Convert(*frame, out.mixSamples, error);
       av_frame_unref(frame.get());
       if (!isOk) return false;
     }
@@ -262,13 +208,22 @@ bool ConvertSamples(const float* interleaved, size_t frames, int channels, int s
   out.sourceRate = sampleRate;
   out.sourceChannels = channels;
   if (frames == 0) return true;
-  LayoutHolder layout;
-  av_channel_layout_default(&layout.layout, channels);
-  Resampler resampler;
-  const uint8_t* data[1] = {reinterpret_cast<const uint8_t*>(interleaved)};
-  if (!resampler.Open(layout.layout, AV_SAMPLE_FMT_FLT, sampleRate, error) ||
-      !resampler.Convert(data, static_cast<int>(frames), out.mixSamples, error) ||
-      !resampler.Finish(out.mixSamples, error)) {
+  // Whole clips from memory go through the same converter as decoded frames, as one frame.
+  FramePtr frame(av_frame_alloc());
+  if (!frame) {
+    error = "audio clip: out of memory";
+    return false;
+  }
+  frame->format = AV_SAMPLE_FMT_FLT;
+  frame->sample_rate = sampleRate;
+  frame->nb_samples = static_cast<int>(frames);
+  av_channel_layout_default(&frame->ch_layout, channels);
+  frame->data[0] = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(interleaved));
+  frame->extended_data = frame->data;
+  ClipResampler resampler;
+  bool isOk = resampler.Convert(*frame, out.mixSamples, error) && resampler.Finish(out.mixSamples, error);
+  frame->data[0] = nullptr;
+  if (!isOk) {
     error = "audio clip: " + error;
     return false;
   }

@@ -125,11 +125,12 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vec3 position, float 
 
 void AudioSource::Register(Registry& r) {
   r.Add<AudioSource, Component>("AudioSource")
-      .Field("clip", &AudioSource::clip)
-      .Field("volume", &AudioSource::volume)
-      .Field("isLoop", &AudioSource::isLoop)
-      .Field("isPlayOnAwake", &AudioSource::isPlayOnAwake)
-      .Field("isMute", &AudioSource::isMute)
+      .Description("plays audio clips on a scene object, mixed by the process's mixer")
+      .Field("clip", &AudioSource::clip, "the clip Play starts")
+      .Field("volume", &AudioSource::volume, "0..1")
+      .Field("isLoop", &AudioSource::isLoop, "restart at the end")
+      .Field("isPlayOnAwake", &AudioSource::isPlayOnAwake, "play when first enabled")
+      .Field("isMute", &AudioSource::isMute, "plays on silently")
       .Operation("Play", &AudioSource::Play)
       .Operation("Pause", &AudioSource::Pause)
       .Operation("UnPause", &AudioSource::UnPause)

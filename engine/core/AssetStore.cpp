@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonPosition.h"
 
 namespace kp {
 
@@ -16,8 +17,12 @@ AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
     auto prefab = std::make_unique<Prefab>();
     if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefab->root, error)) return nullptr;
     if (prefab->root.is_object() && prefab->root.contains("objects") && prefab->root["objects"].is_array() &&
-        prefab->root["objects"].size() == 1)
-      prefab->root = prefab->root["objects"][0];
+        prefab->root["objects"].size() == 1) {
+      nlohmann::json only = std::move(prefab->root["objects"][0]);
+      prefab->root = std::move(only);
+      prefab->sourcePrefix = {"objects", "0"};
+    }
+    prefab->sourceText = std::move(text);
     if (!prefab->root.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
@@ -57,6 +62,12 @@ std::string AssetStore::ResolvePath(std::string_view path) const {
   return inRoot.string();
 }
 
+bool AssetStore::IsInMount(const std::string& fullPath) const {
+  return std::any_of(mounts.begin(), mounts.end(), [&](const std::string& m) {
+    return fullPath.size() > m.size() && fullPath.compare(0, m.size(), m) == 0 && fullPath[m.size()] == '/';
+  });
+}
+
 bool AssetStore::IsShipped(std::string_view path) const {
   std::filesystem::path p(path);
   if (p.is_absolute() || p.empty()) return false;
@@ -67,6 +78,18 @@ bool AssetStore::IsShipped(std::string_view path) const {
 void AssetStore::RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead) {
   std::erase_if(loaders, [&](const LoaderEntry& e) { return e.typeKey == typeKey && e.extension == extension; });
   loaders.push_back({typeKey, std::move(extension), std::move(loader), std::move(readAhead)});
+}
+
+std::vector<std::string> AssetStore::Extensions(const void* typeKey) const {
+  const TypeInfo* wanted = Registry::Get().Find(typeKey);
+  std::vector<std::string> found;
+  for (const auto& e : loaders) {
+    const TypeInfo* type = Registry::Get().Find(e.typeKey);
+    if (e.typeKey == typeKey || (wanted && type && type->IsA(wanted))) found.push_back(e.extension);
+  }
+  const TypeInfo* dataAsset = Registry::Get().Of<DataAsset>();
+  if (wanted && dataAsset && (wanted->IsA(dataAsset) || dataAsset->IsA(wanted))) found.push_back(".json");
+  return found;
 }
 
 // The loader of the wanted type (the one for this extension if it has several), else the loader
@@ -96,7 +119,25 @@ Asset* AssetStore::LoadReleasable(const std::string& path, const void* typeKey, 
   return LoadEntry(path, typeKey, error);
 }
 
+AssetStore::Taken AssetStore::Take(const std::string& path) {
+  Taken taken;
+  taken.path = path;
+  if (auto it = cache.find(path); it != cache.end()) {
+    taken.asset = std::move(it->second);
+    cache.erase(it);
+  }
+  taken.isKept = kept.erase(path) > 0;
+  return taken;
+}
+
+void AssetStore::PutBack(Taken taken) {
+  if (!taken.asset) return;
+  cache[taken.path] = std::move(taken.asset);  // replaces a copy read meanwhile
+  if (taken.isKept) kept.insert(taken.path);
+}
+
 Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::string& error) {
+  if (loadObserver) loadObserver(path, loading.empty() ? std::string() : loading.back());
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (auto it = cache.find(path); it != cache.end()) {
     Asset* a = it->second.get();
@@ -117,7 +158,9 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
   }
   if (!asset) {
     error.clear();
+    loading.push_back(path);
     asset = chosen ? chosen->loader(fullPath, error) : LoadDataAsset(path, fullPath, typeKey, error);
+    loading.pop_back();
   }
   if (asset && chosen && !asset->Type()) asset->SetType(Registry::Get().Find(chosen->typeKey));
   if (!asset) {
@@ -141,33 +184,34 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   nlohmann::json doc;
   if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error)) return nullptr;
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
-    error = fullPath + ": a DataAsset file needs \"type\"";
+    error = fullPath + ":1:1: a DataAsset file needs \"type\"";
     return nullptr;
   }
+  auto typeAt = [&] { return fullPath + ":" + PositionOfValue(text, doc, &doc["type"]).ToString(); };
   const TypeInfo* type = Registry::Get().Find(doc["type"].get<std::string>());
   const TypeInfo* dataAssetType = Registry::Get().Of<DataAsset>();
   if (!type || !type->IsA(dataAssetType)) {
-    error = fullPath + ": type: unknown DataAsset type '" + doc["type"].get<std::string>() + "'";
+    error = typeAt() + ": type: unknown DataAsset type '" + doc["type"].get<std::string>() + "'";
     return nullptr;
   }
   const TypeInfo* wanted = typeKey ? Registry::Get().Find(typeKey) : nullptr;
   if (wanted && !type->IsA(wanted)) {
-    error = fullPath + ": type: '" + type->name + "' is not a " + wanted->name;
+    error = typeAt() + ": type: '" + type->name + "' is not a " + wanted->name;
     return nullptr;
   }
   std::unique_ptr<DataAsset> asset = type->Create<DataAsset>();
   if (!asset) {
-    error = fullPath + ": type: '" + type->name + "' cannot be created";
+    error = typeAt() + ": type: '" + type->name + "' cannot be created";
     return nullptr;
   }
   PrefetchScope readAhead(*this, doc);
   LoadContext context;
   context.file = fullPath;
   context.component = type->name;
+  context.sourceText = &text;
+  context.sourceRoot = &doc;
   DataAsset* owner = asset.get();
-  const bool isContent = std::any_of(mounts.begin(), mounts.end(), [&](const std::string& m) {
-    return fullPath.size() > m.size() && fullPath.compare(0, m.size(), m) == 0 && fullPath[m.size()] == '/';
-  });
+  const bool isContent = IsInMount(fullPath);
   context.loadAsset = [this, owner, isContent, &fullPath](const std::string& p, const void* key, std::string& e) -> Object* {
     if (Object* found = Load(p, key, e)) return found;
     if (!isContent) return nullptr;
@@ -182,7 +226,10 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
     e.clear();
     return replacement;
   };
-  nlohmann::json fields = doc.value("fields", nlohmann::json::object());
+  static const nlohmann::json kNoFields = nlohmann::json::object();
+  auto given = doc.find("fields");
+  const nlohmann::json& fields = given != doc.end() ? *given : kNoFields;
+  context.node = &fields;
   bool isOk = ReadRecord(*type, type->fromObject(asset.get()), fields, context);
   isOk = context.RunFixups() && isOk;
   if (!isOk) {
@@ -238,14 +285,7 @@ size_t FindTooDeep(const std::string& text, int limit) {
   return std::string::npos;
 }
 
-std::string Position(const std::string& text, size_t offset) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < text.size() && i < offset; ++i) {
-    if (text[i] == '\n') { ++line; column = 1; }
-    else ++column;
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
+std::string Position(const std::string& text, size_t offset) { return PositionOfOffset(text, offset).ToString(); }
 }  // namespace
 
 bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
@@ -257,7 +297,12 @@ bool ParseJson(const std::string& text, const std::string& file, nlohmann::json&
     out = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
-    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
+    // The library's reason without its own position prefix: "syntax error while parsing ...".
+    std::string reason = e.what();
+    size_t column = reason.find(", column ");
+    size_t colon = column == std::string::npos ? std::string::npos : reason.find(": ", column);
+    reason = colon == std::string::npos ? std::string() : ": " + reason.substr(colon + 2);
+    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON" + reason;
   } catch (const nlohmann::json::exception& e) {
     // A number beyond a double's range and the like: the text is JSON, but not one we can hold.
     error = file + ": not valid JSON: " + e.what();

@@ -21,6 +21,9 @@ namespace kp {
 class Prefab : public Asset {
  public:
   nlohmann::json root;  // one object entry
+  // The file's text, and where root sits in it, for the line and column of build errors.
+  std::string sourceText;
+  std::vector<std::string> sourcePrefix;
 };
 
 class AssetStore {
@@ -37,6 +40,8 @@ class AssetStore {
   // A folder searched after the root (the build's generated demo media), for any assets root.
   void AddFallback(std::string folder) { fallbacks.push_back(std::move(folder)); }
   std::string ResolvePath(std::string_view path) const;
+  // True when a resolved path lies in a mounted folder (downloaded content).
+  bool IsInMount(const std::string& fullPath) const;
   // Whether a relative path names a file the app ships (in the root or a fallback folder).
   bool IsShipped(std::string_view path) const;
 
@@ -48,6 +53,9 @@ class AssetStore {
   using ReadAhead = std::function<Finish(const std::string& fullPath)>;
   // Loader for asset type T (by TypeKey<T>()); files of the given extension default to it.
   void RegisterLoader(const void* typeKey, std::string extension, Loader loader, ReadAhead readAhead = nullptr);
+  // The extensions of the files that load as the type (or a type derived from it); DataAssets,
+  // which have no loader of their own, are ".json" files.
+  std::vector<std::string> Extensions(const void* typeKey) const;
 
   // Reads ahead, side by side on worker threads, the files that a document about to be read names
   // (strings ending in the extension of a loader that can read ahead, not loaded yet, present on
@@ -90,6 +98,20 @@ class AssetStore {
     cache.clear();
     kept.clear();
   }
+  // Takes the asset out of the store (the next load reads it afresh) without destroying it, and
+  // puts one back, for reloading a file while what was made from the old one still runs.
+  struct Taken {
+    std::string path;
+    std::unique_ptr<Asset> asset;
+    bool isKept = false;
+  };
+  Taken Take(const std::string& path);
+  void PutBack(Taken taken);
+
+  // Told of every load, made or found in the store: the path, and the path of the asset whose own
+  // loading asked for it (empty for a scene's or code's own load). One observer (live reload).
+  using LoadObserver = std::function<void(const std::string& path, const std::string& loadingPath)>;
+  void SetLoadObserver(LoadObserver observer) { loadObserver = std::move(observer); }
 
  private:
   std::unique_ptr<Asset> LoadDataAsset(const std::string& path, const std::string& fullPath, const void* typeKey,
@@ -114,6 +136,8 @@ class AssetStore {
   Asset* LoadEntry(const std::string& path, const void* typeKey, std::string& error);
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache;
   std::unordered_set<std::string> kept;  // paths a plain Load asked for
+  LoadObserver loadObserver;
+  std::vector<std::string> loading;  // the assets being made, outermost first
 };
 
 // Reads a whole file; false with a message naming the file when it cannot.

@@ -9,13 +9,16 @@ namespace kp {
 
 void RegisterCoreTypes(Registry& r) {
   // Scene objects are event targets too ("SetActive"), so they are registered like components.
-  r.Add<SceneObject, Object>("SceneObject").Operation("SetActive", &SceneObject::SetActive);
+  r.Add<SceneObject, Object>("SceneObject")
+      .Operation("SetActive", &SceneObject::SetActive)
+      .Operation("Destroy", &SceneObject::DestroySelf, "removes the object and its children at the end of the frame");
   r.Add<Component, Object>("Component").Operation("SetEnabled", &Component::SetEnabled);
   // Transform: position, rotation (Euler degrees) and scale, all local.
   r.Add<Transform, Component>("Transform")
-      .Field("position", &Transform::localPosition)
-      .Field("rotation", &Transform::localRotation)
-      .Field("scale", &Transform::localScale)
+      .Field("position", &Transform::localPosition, "local position (world units; for widgets canvas "
+          "units on top of the anchors)")
+      .Field("rotation", &Transform::localRotation, "local rotation, Euler degrees [x, y, z]")
+      .Field("scale", &Transform::localScale, "local scale")
       .Operation("SetAsLastSibling", &Transform::SetAsLastSibling)
       .Operation("SetAsFirstSibling", &Transform::SetAsFirstSibling);
   r.Add<Asset, Object>("Asset");

@@ -1,5 +1,9 @@
 #include "engine/core/FieldCodec.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 
@@ -101,7 +105,7 @@ bool ReadRecord(const TypeInfo& type, void* instance, const nlohmann::json& v, L
   if (!v.is_object()) return c.Fail("expected " + type.name + " as an object, got " + JsonKind(v));
   bool isOk = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    LoadContext::FieldScope scope(c, it.key());
+    LoadContext::FieldScope scope(c, it.key(), &it.value());
     const FieldInfo* f = type.FindField(it.key());
     if (!f) {
       c.Fail("unknown field of " + type.name);
@@ -170,5 +174,113 @@ bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, 
   if (!assign(asset)) return c.Fail("asset '" + v.get<std::string>() + "' is not of the field's type");
   return true;
 }
+
+}  // namespace kp
+
+namespace kp {
+
+nlohmann::json WriteFloat(float f) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  double shortest = f;
+  if (ec == std::errc()) std::from_chars(text, end, shortest);
+  if (std::isfinite(shortest) && shortest == std::floor(shortest) && std::abs(shortest) < 1e15)
+    return static_cast<long long>(shortest);  // 1, not 1.0
+  return shortest;
+}
+
+nlohmann::json WriteFloats(const float* f, int count) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) list.push_back(WriteFloat(f[i]));
+  return list;
+}
+
+nlohmann::json WriteColor(const Color& c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  return std::string(text);
+}
+
+std::string EnumName(const void* enumKey) {
+  const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey);
+  return info ? info->name : "enum";
+}
+
+std::string TypeName(const void* typeKey) {
+  const TypeInfo* type = Registry::Get().Find(typeKey);
+  return type ? type->name : "?";
+}
+
+nlohmann::json WriteEnum(const void* enumKey, long long value) {
+  if (const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey))
+    for (const auto& [name, v] : info->members)
+      if (v == value) return name;
+  return value;
+}
+
+nlohmann::json WriteRecord(const void* recordKey, const void* record) {
+  nlohmann::json fields = nlohmann::json::object();
+  if (const TypeInfo* type = Registry::Get().Find(recordKey))
+    for (const FieldInfo& f : type->fields)
+      if (f.write) f.write(record, fields[f.name]);
+  return fields;
+}
+
+namespace {
+std::string ObjectPath(const SceneObject& o) {
+  std::string path = o.name;
+  for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetObject().name + "/" + path;
+  return path;
+}
+}  // namespace
+
+nlohmann::json WriteObjectRef(const SceneObject* o) { return o ? nlohmann::json(ObjectPath(*o)) : nlohmann::json(); }
+
+nlohmann::json WriteComponentRef(const Component* c) {
+  if (!c) return nullptr;
+  return {{"object", ObjectPath(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+}
+
+nlohmann::json WriteAssetRef(const Object* asset) {
+  const auto* a = dynamic_cast<const Asset*>(asset);
+  return a ? nlohmann::json(a->path) : nlohmann::json();
+}
+
+nlohmann::json FloatsSchema(int minCount, int maxCount) {
+  return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", minCount}, {"maxItems", maxCount}};
+}
+
+nlohmann::json ColorSchema() {
+  nlohmann::json hex = {{"type", "string"}, {"pattern", "^#?([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}};
+  return {{"anyOf", {hex, FloatsSchema(3, 4)}}};
+}
+
+nlohmann::json EnumSchema(const void* enumKey) {
+  const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey);
+  if (!info) return nlohmann::json::object();
+  return {{"$ref", "#/$defs/enum." + info->name}};
+}
+
+nlohmann::json RecordSchema(const void* recordKey) {
+  const TypeInfo* type = Registry::Get().Find(recordKey);
+  if (!type) return {{"type", "object"}};
+  return {{"$ref", "#/$defs/record." + type->name}};
+}
+
+nlohmann::json ObjectRefSchema() { return {{"$ref", "#/$defs/objectPath"}}; }
+
+nlohmann::json ComponentRefSchema(const void* typeKey) {
+  (void)typeKey;  // the path's object must have one; only loading can tell
+  return {{"$ref", "#/$defs/componentReference"}};
+}
+
+nlohmann::json AssetRefSchema(const void* typeKey) {
+  const TypeInfo* type = Registry::Get().Find(typeKey);
+  if (!type) return {{"$ref", "#/$defs/assetPath"}};
+  return {{"$ref", "#/$defs/asset." + type->name}};
+}
+
+nlohmann::json EventSchema() { return {{"type", "array"}, {"items", {{"$ref", "#/$defs/eventTarget"}}}}; }
 
 }  // namespace kp

@@ -1,5 +1,8 @@
-// How each field type is read from scene data. Reading never half-applies a value: it parses
-// into a local and assigns on success; references and SceneEvents resolve in fix-ups.
+// How each field type is read from scene data, and described: each codec has Read, Write (the
+// current value as scene data, for inspecting a running scene and for defaults), Schema (a JSON
+// Schema of what Read accepts) and Describe (a short type name for people). Reading never
+// half-applies a value: it parses into a local and assigns on success; references and SceneEvents
+// resolve in fix-ups.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -42,11 +45,32 @@ bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeK
 bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign);
 bool ReadFloats(const nlohmann::json& v, LoadContext& c, float* out, int minCount, int maxCount, const char* what);
 bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out);
+// Shared pieces of Write, Schema and Describe.
+nlohmann::json WriteFloat(float f);  // the shortest decimal that reads back as f
+nlohmann::json WriteFloats(const float* f, int count);
+nlohmann::json WriteColor(const Color& c);
+nlohmann::json WriteEnum(const void* enumKey, long long value);
+nlohmann::json WriteRecord(const void* recordKey, const void* record);
+nlohmann::json WriteObjectRef(const SceneObject* o);
+nlohmann::json WriteComponentRef(const Component* c);
+nlohmann::json WriteAssetRef(const Object* asset);
+nlohmann::json WriteEvent(const SceneEventBase& event);
+nlohmann::json FloatsSchema(int minCount, int maxCount);
+nlohmann::json ColorSchema();
+nlohmann::json EnumSchema(const void* enumKey);
+nlohmann::json RecordSchema(const void* recordKey);
+nlohmann::json ObjectRefSchema();
+nlohmann::json ComponentRefSchema(const void* typeKey);
+nlohmann::json AssetRefSchema(const void* typeKey);
+nlohmann::json EventSchema();
+std::string EnumName(const void* enumKey);
+std::string DescribeEvent(const SceneEventBase& event);  // "event(bool)"
+std::string TypeName(const void* typeKey);
 
 template <class T, class = void>
 struct FieldCodec;
 
-#define KP_NUMBER_CODEC(T, NAME, CHECK)                                             \
+#define KP_NUMBER_CODEC(T, NAME, CHECK, SCHEMA)                                     \
   template <>                                                                       \
   struct FieldCodec<T> {                                                            \
     static constexpr const char* kName = NAME;                                      \
@@ -55,14 +79,32 @@ struct FieldCodec;
       out = v.get<T>();                                                             \
       return true;                                                                  \
     }                                                                               \
+    static nlohmann::json Write(const T& value) { return value; }                   \
+    static nlohmann::json Schema() { return SCHEMA; }                               \
+    static std::string Describe() { return NAME; }                                  \
   };
-KP_NUMBER_CODEC(bool, "bool", v.is_boolean())
-KP_NUMBER_CODEC(int32_t, "int", v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-KP_NUMBER_CODEC(int64_t, "long", v.is_number_integer())
-KP_NUMBER_CODEC(uint64_t, "unsigned long", v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0))
-KP_NUMBER_CODEC(float, "float", v.is_number() && std::abs(v.get<double>()) <= 3.4028234663852886e38)
-KP_NUMBER_CODEC(double, "double", v.is_number())
+KP_NUMBER_CODEC(bool, "bool", v.is_boolean(), (nlohmann::json{{"type", "boolean"}}))
+KP_NUMBER_CODEC(int32_t, "int", v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX,
+                (nlohmann::json{{"type", "integer"}, {"minimum", INT32_MIN}, {"maximum", INT32_MAX}}))
+KP_NUMBER_CODEC(int64_t, "long", v.is_number_integer(), (nlohmann::json{{"type", "integer"}}))
+KP_NUMBER_CODEC(uint64_t, "unsigned long", v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0),
+                (nlohmann::json{{"type", "integer"}, {"minimum", 0}}))
+KP_NUMBER_CODEC(double, "double", v.is_number(), (nlohmann::json{{"type", "number"}}))
 #undef KP_NUMBER_CODEC
+
+template <>
+struct FieldCodec<float> {
+  static constexpr const char* kName = "float";
+  static bool Read(const nlohmann::json& v, float& out, LoadContext& c) {
+    if (!(v.is_number() && std::abs(v.get<double>()) <= 3.4028234663852886e38))
+      return c.Fail("expected float, got " + JsonKind(v));
+    out = v.get<float>();
+    return true;
+  }
+  static nlohmann::json Write(const float& value) { return WriteFloat(value); }
+  static nlohmann::json Schema() { return {{"type", "number"}}; }
+  static std::string Describe() { return kName; }
+};
 
 template <>
 struct FieldCodec<std::string> {
@@ -72,6 +114,9 @@ struct FieldCodec<std::string> {
     out = v.get<std::string>();
     return true;
   }
+  static nlohmann::json Write(const std::string& value) { return value; }
+  static nlohmann::json Schema() { return {{"type", "string"}}; }
+  static std::string Describe() { return kName; }
 };
 
 // A value that may be missing: null in scene data.
@@ -88,6 +133,9 @@ struct FieldCodec<std::optional<T>> {
     out = std::move(value);
     return true;
   }
+  static nlohmann::json Write(const std::optional<T>& value) { return value ? FieldCodec<T>::Write(*value) : nullptr; }
+  static nlohmann::json Schema() { return {{"anyOf", {FieldCodec<T>::Schema(), {{"type", "null"}}}}}; }
+  static std::string Describe() { return FieldCodec<T>::Describe() + " or null"; }
 };
 
 template <>
@@ -99,6 +147,12 @@ struct FieldCodec<Vec2> {
     out = {f[0], f[1]};
     return true;
   }
+  static nlohmann::json Write(const Vec2& value) {
+    float f[2] = {value.x, value.y};
+    return WriteFloats(f, 2);
+  }
+  static nlohmann::json Schema() { return FloatsSchema(2, 2); }
+  static std::string Describe() { return "[x, y]"; }
 };
 
 template <>
@@ -110,6 +164,12 @@ struct FieldCodec<Vec3> {
     out = {f[0], f[1], f[2]};
     return true;
   }
+  static nlohmann::json Write(const Vec3& value) {
+    float f[3] = {value.x, value.y, value.z};
+    return WriteFloats(f, 3);
+  }
+  static nlohmann::json Schema() { return FloatsSchema(2, 3); }
+  static std::string Describe() { return "[x, y, z]"; }
 };
 
 // Rotations are written as Euler angles in degrees, [x, y, z] (or [x, y]).
@@ -122,6 +182,14 @@ struct FieldCodec<Quat> {
     out = Quat::Euler({f[0], f[1], f[2]});
     return true;
   }
+  static nlohmann::json Write(const Quat& value) {
+    Vec3 e = value.EulerAngles();
+    float f[3] = {e.x, e.y, e.z};
+    for (float& a : f) a = std::round(a * 1000.0f) / 1000.0f;  // 90, not 89.99999
+    return WriteFloats(f, 3);
+  }
+  static nlohmann::json Schema() { return FloatsSchema(2, 3); }
+  static std::string Describe() { return "[x, y, z] degrees"; }
 };
 
 // Rectangles (camera viewports and the like): [x, y, width, height] or {"x", "y", "width", "height"}.
@@ -143,12 +211,27 @@ struct FieldCodec<Rect> {
     out = {f[0], f[1], f[2], f[3]};
     return true;
   }
+  static nlohmann::json Write(const Rect& value) {
+    float f[4] = {value.x, value.y, value.width, value.height};
+    return WriteFloats(f, 4);
+  }
+  static nlohmann::json Schema() {
+    nlohmann::json named = {{"type", "object"},
+                            {"properties", {{"x", {{"type", "number"}}}, {"y", {{"type", "number"}}},
+                                            {"width", {{"type", "number"}}}, {"height", {{"type", "number"}}}}},
+                            {"required", {"x", "y", "width", "height"}}};
+    return {{"anyOf", {FloatsSchema(4, 4), named}}};
+  }
+  static std::string Describe() { return "[x, y, width, height]"; }
 };
 
 template <>
 struct FieldCodec<Color> {
   static constexpr const char* kName = "colour";
   static bool Read(const nlohmann::json& v, Color& out, LoadContext& c) { return ReadColor(v, c, out); }
+  static nlohmann::json Write(const Color& value) { return WriteColor(value); }
+  static nlohmann::json Schema() { return ColorSchema(); }
+  static std::string Describe() { return "colour"; }
 };
 
 template <class E>
@@ -160,6 +243,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     out = static_cast<E>(value);
     return true;
   }
+  static nlohmann::json Write(const E& value) { return WriteEnum(TypeKey<E>(), static_cast<long long>(value)); }
+  static nlohmann::json Schema() { return EnumSchema(TypeKey<E>()); }
+  static std::string Describe() { return EnumName(TypeKey<E>()); }
 };
 
 template <class T>
@@ -171,12 +257,19 @@ struct FieldCodec<std::vector<T>> {
     std::vector<T> items(v.size());
     bool isOk = true;
     for (size_t i = 0; i < v.size(); ++i) {
-      LoadContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+      LoadContext::FieldScope scope(c, "[" + std::to_string(i) + "]", &v[i]);
       if (!FieldCodec<T>::Read(v[i], items[i], c)) isOk = false;
     }
     if (isOk) out = std::move(items);
     return isOk;
   }
+  static nlohmann::json Write(const std::vector<T>& value) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const T& item : value) list.push_back(FieldCodec<T>::Write(item));
+    return list;
+  }
+  static nlohmann::json Schema() { return {{"type", "array"}, {"items", FieldCodec<T>::Schema()}}; }
+  static std::string Describe() { return "list of " + FieldCodec<T>::Describe(); }
 };
 
 // References: objects by path, components by path (first of the field's type there), assets by path.
@@ -205,6 +298,21 @@ struct FieldCodec<Ref<T>> {
       });
     }
   }
+  static nlohmann::json Write(const Ref<T>& value) {
+    if constexpr (std::is_same_v<T, SceneObject>) return WriteObjectRef(value.Get());
+    else if constexpr (std::is_base_of_v<Component, T>) return WriteComponentRef(value.Get());
+    else return WriteAssetRef(value.Get());
+  }
+  static nlohmann::json Schema() {
+    if constexpr (std::is_same_v<T, SceneObject>) return ObjectRefSchema();
+    else if constexpr (std::is_base_of_v<Component, T>) return ComponentRefSchema(TypeKey<T>());
+    else return AssetRefSchema(TypeKey<T>());
+  }
+  static std::string Describe() {
+    if constexpr (std::is_same_v<T, SceneObject>) return "object path";
+    else if constexpr (std::is_base_of_v<Component, T>) return TypeName(TypeKey<T>()) + " reference";
+    else return TypeName(TypeKey<T>()) + " asset path";
+  }
 };
 
 // SceneEvents: a list of targets, bound once every object exists.
@@ -212,6 +320,12 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_base_of_v<SceneEventBase, T>>> {
   static constexpr const char* kName = "event";
   static bool Read(const nlohmann::json& v, T& out, LoadContext& c) { return out.ReadTargets(v, c); }
+  static nlohmann::json Write(const T& value) { return WriteEvent(value); }
+  static nlohmann::json Schema() { return EventSchema(); }
+  static std::string Describe() {
+    T probe;
+    return DescribeEvent(probe);
+  }
 };
 
 // Records: registered plain structs written as nested objects.
@@ -225,6 +339,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<S
     if (!type) return c.Fail("record type is not registered");
     return ReadRecord(*type, &out, v, c);
   }
+  static nlohmann::json Write(const T& value) { return WriteRecord(TypeKey<T>(), &value); }
+  static nlohmann::json Schema() { return RecordSchema(TypeKey<T>()); }
+  static std::string Describe() { return TypeName(TypeKey<T>()); }
 };
 
 }  // namespace kp

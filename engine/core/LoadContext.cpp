@@ -1,9 +1,15 @@
 #include "engine/core/LoadContext.h"
 
+#include "engine/core/JsonPosition.h"
+
 namespace kp {
 
 std::string LoadContext::Location() const {
   std::string s = file;
+  if (node && sourceText && sourceRoot) {
+    TextPosition at = PositionOfValue(*sourceText, *sourceRoot, node, sourcePrefix);
+    if (at.IsKnown()) s += ":" + at.ToString();
+  }
   if (!objectPath.empty()) s += ": object '" + objectPath + "'";
   if (!component.empty() || !field.empty()) {
     s += ": ";
@@ -20,7 +26,7 @@ bool LoadContext::Fail(std::string_view message) {
 }
 
 void LoadContext::Defer(std::function<bool(LoadContext&)> fixup) {
-  fixups.push_back({objectPath, component, field, std::move(fixup)});
+  fixups.push_back({objectPath, component, field, node, std::move(fixup)});
 }
 
 bool LoadContext::RunFixups() {
@@ -29,6 +35,7 @@ bool LoadContext::RunFixups() {
     objectPath = fixups[i].objectPath;
     component = fixups[i].component;
     field = fixups[i].field;
+    node = fixups[i].node;
     auto run = std::move(fixups[i].run);
     if (!run(*this)) isOk = false;
   }
@@ -36,10 +43,13 @@ bool LoadContext::RunFixups() {
   objectPath.clear();
   component.clear();
   field.clear();
+  node = nullptr;
   return isOk && errors.empty();
 }
 
-LoadContext::FieldScope::FieldScope(LoadContext& c, std::string_view name) : context(c), saved(c.field) {
+LoadContext::FieldScope::FieldScope(LoadContext& c, std::string_view name, const nlohmann::json* value)
+    : context(c), saved(c.field), savedNode(c.node) {
+  if (value) context.node = value;
   if (context.field.empty()) context.field = std::string(name);
   else if (name.starts_with('[')) context.field += std::string(name);
   else context.field += "." + std::string(name);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace kp {
 
 class SceneObject;
@@ -16,6 +18,12 @@ struct LoadContext {
   std::string objectPath;  // "Canvas/Popup"
   std::string component;   // type name of the component being read
   std::string field;       // "fadeDuration" or "steps[2].target"
+  // The value being read, and the text and document it came from: messages then name its line and
+  // column (worked out only for a message). Without a text, messages name the file alone.
+  const nlohmann::json* node = nullptr;
+  const std::string* sourceText = nullptr;
+  const nlohmann::json* sourceRoot = nullptr;
+  std::vector<std::string> sourcePrefix;  // where sourceRoot sits in the text (see PositionOfValue)
 
   std::vector<std::string> errors;
   // Resolves "Canvas/Popup" against the file's own objects; null when absent.
@@ -32,17 +40,22 @@ struct LoadContext {
   // Runs the deferred fix-ups (including ones they add). False if any failed.
   bool RunFixups();
 
-  // Scoped field name (restored when the guard ends).
+  // Scoped field name and value (restored when the guard ends).
   struct FieldScope {
     LoadContext& context;
     std::string saved;
-    FieldScope(LoadContext& c, std::string_view name);
-    ~FieldScope() { context.field = std::move(saved); }
+    const nlohmann::json* savedNode;
+    FieldScope(LoadContext& c, std::string_view name, const nlohmann::json* value = nullptr);
+    ~FieldScope() {
+      context.field = std::move(saved);
+      context.node = savedNode;
+    }
   };
 
  private:
   struct Fixup {
     std::string objectPath, component, field;
+    const nlohmann::json* node;
     std::function<bool(LoadContext&)> run;
   };
   std::vector<Fixup> fixups;

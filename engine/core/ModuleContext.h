@@ -1,6 +1,7 @@
 // What an engine module's installer gets from the host: the engine, the parsed options, and a place
 // to keep the module for the host's lifetime (or to report that it cannot start).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ class ModuleContext {
   virtual void AddModule(std::unique_ptr<EngineModule> module) = 0;
   // Logs the reason; the host will not run.
   virtual void Fail(const std::string& reason) = 0;
+  // Runs command in place of the app (a tool flag such as --check); its result is the exit status.
+  virtual void SetCommand(std::function<int()> command) = 0;
 
  protected:
   ~ModuleContext() = default;

@@ -94,6 +94,19 @@ std::string Options::Text(std::string_view flag, std::string fallback) const {
   return v ? *v : std::move(fallback);
 }
 
+std::vector<std::string> Options::List(std::string_view flag) const {
+  std::vector<std::string> items;
+  const std::string* v = Find(flag);
+  if (!v) return items;
+  size_t start = 0;
+  while (true) {
+    size_t end = v->find('\n', start);
+    items.push_back(v->substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return items;
+    start = end + 1;
+  }
+}
+
 ParseOutcome ParseOptions(int argc, const char* const* argv, const OptionRegistry& registry, Options& options,
                           std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -105,6 +118,25 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, const OptionRegistr
       return ParseOutcome::Error;
     }
     std::string value;
+    if (declaration->isList) {
+      // Values up to the next flag; one that starts with "-" can be given as "./-name".
+      int first = i + 1;
+      while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
+        std::string_view item = argv[++i];
+        std::string reason;
+        if (declaration->check && !declaration->check(item, reason)) {
+          error = std::string(flag) + ": " + reason;
+          return ParseOutcome::Error;
+        }
+        value += (i > first ? "\n" : "") + std::string(item);
+      }
+      if (i < first) {
+        error = std::string(flag) + ": needs at least one value (" + declaration->valueName + ")";
+        return ParseOutcome::Error;
+      }
+      options.Set(flag, std::move(value));
+      continue;
+    }
     if (!declaration->valueName.empty()) {
       if (i + 1 >= argc) {
         error = std::string(flag) + ": needs a value (" + declaration->valueName + ")";

@@ -16,11 +16,15 @@ namespace kp {
 // One flag. `flag` is the name on the command line ("--size"); `valueName` names its value in the
 // usage text ("WxH"), empty for a switch; `help` is its one-line meaning (--help and the README's
 // table); `check`, when set, refuses a bad value with the reason (the parser adds the flag's name).
+// A list flag takes every following argument up to the next flag ("--check A B"; valueName "FILE..."),
+// kept one a line; a command flag runs a tool in place of the app, headless (--schema, --check).
 struct OptionSpec {
   std::string flag;
   std::string valueName;
   std::string help;
   std::function<bool(std::string_view value, std::string& error)> check;
+  bool isList = false;
+  bool isCommand = false;
 };
 
 // The declarations of the process, in registration order. Adding a flag again replaces it, so
@@ -47,6 +51,8 @@ class Options {
   void Set(std::string_view flag, std::string value = {});
   bool Has(std::string_view flag) const { return Find(flag) != nullptr; }
   std::string Text(std::string_view flag, std::string fallback = {}) const;
+  // A list flag's values (a plain flag's one value).
+  std::vector<std::string> List(std::string_view flag) const;
   // The value read as a number; fallback when the flag is absent or (never after a checked parse)
   // not a number.
   template <class T>

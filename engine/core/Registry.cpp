@@ -1,5 +1,7 @@
 #include "engine/core/Registry.h"
 
+#include <algorithm>
+
 #include "engine/core/FieldRemap.h"
 #include "engine/core/SceneObject.h"
 
@@ -54,6 +56,13 @@ const TypeInfo* Registry::Find(const std::type_info& type) const {
 const Registry::EnumInfo* Registry::FindEnum(const void* key) const {
   auto it = enums.find(key);
   return it == enums.end() ? nullptr : &it->second;
+}
+
+std::vector<const Registry::EnumInfo*> Registry::Enums() const {
+  std::vector<const EnumInfo*> all;
+  for (const auto& [key, info] : enums) all.push_back(&info);
+  std::sort(all.begin(), all.end(), [](const EnumInfo* a, const EnumInfo* b) { return a->name < b->name; });
+  return all;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {

@@ -3,10 +3,12 @@
 //
 //   void Fader::Register(Registry& r) {
 //     r.Add<Fader, Component>("Fader")
-//         .Field("fadeDuration", &Fader::fadeDuration)
+//         .Description("fades the screen to a colour and back")
+//         .Field("fadeDuration", &Fader::fadeDuration, "seconds a fade takes")
 //         .Field("onFaded", &Fader::onFaded)
 //         .Operation("FadeIn", &Fader::FadeIn);
 //   }
+// Descriptions are optional; the component reference (kiteplay --components) shows them.
 #pragma once
 #include <any>
 #include <functional>
@@ -35,7 +37,13 @@ struct TypeInfo;
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  std::string description;
   const TypeInfo* declaredBy = nullptr;
+  // The field's codec: a short type name for people, and a JSON Schema of what reading accepts.
+  std::string (*describe)() = nullptr;
+  nlohmann::json (*schema)() = nullptr;
+  // The field's current value as scene data (instance points at the declaring type).
+  std::function<void(const void* instance, nlohmann::json& out)> write;
   // instance points at the declaring type (or record).
   std::function<bool(void* instance, const nlohmann::json& value, LoadContext& context)> read;
   std::function<void(void* destination, const void* source)> copy;
@@ -49,6 +57,9 @@ struct OperationInfo {
   int arity = 0;
   const void* argKeys[3] = {nullptr, nullptr, nullptr};
   std::string argTypeName;  // of the single argument, for messages
+  std::string description;
+  std::string (*argDescribe[3])() = {nullptr, nullptr, nullptr};
+  nlohmann::json (*argSchema)() = nullptr;  // of a fixed argument (single-argument operations)
   // args point at decayed argument values of the operation's parameter types.
   std::function<void(void* instance, const void* const* args)> invoke;
   // Single-argument operations: decode a fixed argument from scene data, and call with it.
@@ -60,12 +71,15 @@ struct OperationInfo {
 
 struct TypeInfo {
   std::string name;
+  std::string description;
   const TypeInfo* base = nullptr;
   const void* baseKey = nullptr;  // lets a base registered later still be found
   const void* key = nullptr;
   bool isRecord = false;
   std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types and records
   std::function<void*(Object*)> fromObject;          // Object* to a pointer of this type
+  // The fields of a fresh instance as scene data (records; objects are made with factory).
+  std::function<void(nlohmann::json& out)> recordDefaults;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
@@ -96,12 +110,16 @@ template <class T>
 class TypeBuilder {
  public:
   TypeBuilder(Registry& r, TypeInfo& i) : registry(r), info(i) {}
+  TypeBuilder& Description(const char* text) {
+    info.description = text;
+    return *this;
+  }
   template <class F>
-  TypeBuilder& Field(const char* name, F T::*member);
+  TypeBuilder& Field(const char* name, F T::*member, const char* description = nullptr);
   template <class R, class... P>
-  TypeBuilder& Operation(const char* name, R (T::*fn)(P...));
+  TypeBuilder& Operation(const char* name, R (T::*fn)(P...), const char* description = nullptr);
   template <class R, class... P>
-  TypeBuilder& Operation(const char* name, R (T::*fn)(P...) const);
+  TypeBuilder& Operation(const char* name, R (T::*fn)(P...) const, const char* description = nullptr);
 
  private:
   Registry& registry;
@@ -137,6 +155,9 @@ class Registry {
     std::vector<std::pair<std::string, long long>> members;
   };
   const EnumInfo* FindEnum(const void* key) const;
+  // Every registered type and enum, in registration order (types) and by name (enums).
+  const std::vector<std::unique_ptr<TypeInfo>>& Types() const { return types; }
+  std::vector<const EnumInfo*> Enums() const;
 
   // Calls the operation named operationName (no argument) on every component of the object that has one.
   // Returns how many were called.

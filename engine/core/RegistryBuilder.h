@@ -27,16 +27,27 @@ template <class T>
 TypeBuilder<T> Registry::AddRecord(std::string name) {
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
   info.isRecord = true;
+  if constexpr (std::is_default_constructible_v<T>)
+    info.recordDefaults = [](nlohmann::json& out) {
+      T fresh{};
+      out = WriteRecord(TypeKey<T>(), &fresh);
+    };
   return TypeBuilder<T>(*this, info);
 }
 
 template <class T>
 template <class F>
-TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, F T::*member) {
+TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, F T::*member, const char* description) {
   FieldInfo f;
   f.name = name;
   f.typeName = FieldCodec<F>::kName;
+  if (description) f.description = description;
   f.declaredBy = &info;
+  f.describe = &FieldCodec<F>::Describe;
+  f.schema = &FieldCodec<F>::Schema;
+  f.write = [member](const void* instance, nlohmann::json& out) {
+    out = FieldCodec<F>::Write(static_cast<const T*>(instance)->*member);
+  };
   f.read = [member](void* instance, const nlohmann::json& value, LoadContext& context) {
     return FieldCodec<F>::Read(value, static_cast<T*>(instance)->*member, context);
   };
@@ -62,6 +73,8 @@ struct OperationArg {
   static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) { return FieldCodec<P>::Read(v, out, c); }
   static const P& Get(const Stored& s) { return s; }
   static constexpr const char* Name() { return FieldCodec<P>::kName; }
+  static nlohmann::json Schema() { return FieldCodec<P>::Schema(); }
+  static std::string Describe() { return FieldCodec<P>::Describe(); }
 };
 // A reference is resolved by a fix-up once every object of the scene exists, so it is read into a
 // slot of its own whose address stays put however the stored argument is moved; the last fix-up
@@ -78,6 +91,8 @@ struct OperationArg<T*> {
   }
   static T* Get(const Stored& s) { return s ? s->Get() : nullptr; }
   static constexpr const char* Name() { return "reference"; }
+  static nlohmann::json Schema() { return FieldCodec<Ref<T>>::Schema(); }
+  static std::string Describe() { return FieldCodec<Ref<T>>::Describe(); }
   // The slot is shared with the original's copy of the argument, so the copy gets a fresh one.
   static void Remap(Stored& s, const ObjectRemap& remap) {
     if (!s) return;
@@ -88,6 +103,15 @@ struct OperationArg<T*> {
 };
 
 namespace detail {
+// A short name of an operation's parameter type: its codec's, or "value" for types scene data
+// cannot write (operations that only code calls).
+template <class P>
+std::string DescribeParameter() {
+  if constexpr (std::is_pointer_v<P>) return OperationArg<P>::Describe();
+  else if constexpr (requires { FieldCodec<P>::Describe(); }) return FieldCodec<P>::Describe();
+  else return "value";
+}
+
 template <class T, class Fn, class... P, size_t... I>
 void InvokeUnpacked(T& self, Fn fn, const void* const* args, std::index_sequence<I...>) {
   (self.*fn)(*static_cast<const std::decay_t<P>*>(args[I])...);
@@ -99,6 +123,8 @@ void FillOperation(OperationInfo& op, Fn fn) {
   op.arity = static_cast<int>(sizeof...(P));
   const void* keys[] = {TypeKey<std::decay_t<P>>()..., nullptr};
   for (int i = 0; i < op.arity; ++i) op.argKeys[i] = keys[i];
+  std::string (*describe[])() = {&DescribeParameter<std::decay_t<P>>..., nullptr};
+  for (int i = 0; i < op.arity; ++i) op.argDescribe[i] = describe[i];
   op.invoke = [fn](void* instance, const void* const* args) {
     InvokeUnpacked<T, Fn, P...>(*static_cast<T*>(instance), fn, args, std::index_sequence_for<P...>{});
   };
@@ -106,6 +132,7 @@ void FillOperation(OperationInfo& op, Fn fn) {
     using Param = std::tuple_element_t<0, std::tuple<std::decay_t<P>...>>;
     using Arg = OperationArg<Param>;
     op.argTypeName = Arg::Name();
+    op.argSchema = &Arg::Schema;
     // The value lives in a box the target keeps: a reference resolves in a fix-up after decoding
     // has returned, and must land where the target will read it.
     using Box = std::shared_ptr<typename Arg::Stored>;
@@ -133,9 +160,10 @@ void FillOperation(OperationInfo& op, Fn fn) {
 
 template <class T>
 template <class R, class... P>
-TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...)) {
+TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...), const char* description) {
   OperationInfo op;
   op.name = name;
+  if (description) op.description = description;
   op.declaredBy = &info;
   detail::FillOperation<T, R (T::*)(P...), P...>(op, fn);
   info.operations.push_back(std::move(op));
@@ -144,9 +172,10 @@ TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...)) {
 
 template <class T>
 template <class R, class... P>
-TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...) const) {
+TypeBuilder<T>& TypeBuilder<T>::Operation(const char* name, R (T::*fn)(P...) const, const char* description) {
   OperationInfo op;
   op.name = name;
+  if (description) op.description = description;
   op.declaredBy = &info;
   detail::FillOperation<T, R (T::*)(P...) const, P...>(op, fn);
   info.operations.push_back(std::move(op));

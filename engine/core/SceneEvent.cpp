@@ -60,6 +60,47 @@ void SceneEventBase::RemapTargets(const ObjectRemap& remap) {
 
 void RemapSceneTargets(SceneEventBase& event, const ObjectRemap& remap) { event.RemapTargets(remap); }
 
+void SceneEventBase::WriteTargets(nlohmann::json& out) const {
+  out = nlohmann::json::array();
+  for (const auto* list : {&sceneTargets, &pendingTargets})
+    for (const SceneTarget& t : *list) {
+      Object* target = t.target.Get();
+      if (!target || !t.operation) continue;
+      nlohmann::json entry;
+      if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        entry["target"] = WriteObjectRef(o);
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        entry["target"] = WriteObjectRef(&c->GetObject());
+        entry["component"] = c->Type() ? c->Type()->name : "?";
+      } else {
+        entry["asset"] = WriteAssetRef(target);
+      }
+      entry["operation"] = t.operation->name;
+      out.push_back(std::move(entry));
+    }
+}
+
+std::string DescribeEvent(const SceneEventBase& event) {
+  std::string args;
+  for (int i = 0; i < event.Arity(); ++i) {
+    const void* key = event.ArgKey(i);
+    std::string name = key == TypeKey<bool>() ? "bool"
+                       : key == TypeKey<int>() ? "int"
+                       : key == TypeKey<float>() ? "float"
+                       : key == TypeKey<std::string>() ? "string"
+                       : key == TypeKey<std::optional<std::string>>() ? "string or null"
+                                                                      : TypeName(key);
+    args += (i ? ", " : "") + name;
+  }
+  return "event(" + args + ")";
+}
+
+nlohmann::json WriteEvent(const SceneEventBase& event) {
+  nlohmann::json out;
+  event.WriteTargets(out);
+  return out;
+}
+
 size_t SceneEventBase::SceneTargetCount() const {
   return (isTargetClearPending ? 0 : sceneTargets.size()) + pendingTargets.size();
 }
@@ -128,8 +169,8 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
   (targetDepth > 0 ? pendingTargets : sceneTargets).assign(value.size(), SceneTarget{});
   bool isOk = true;
   for (size_t i = 0; i < value.size(); ++i) {
-    LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
     const nlohmann::json& entry = value[i];
+    LoadContext::FieldScope scope(context, "[" + std::to_string(i) + "]", &entry);
     if (!entry.is_object() || !entry.contains("operation") || !entry["operation"].is_string() ||
         !(entry.contains("target") || entry.contains("asset"))) {
       context.Fail("an event target needs \"target\" (or \"asset\") and \"operation\"");

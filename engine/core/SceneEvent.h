@@ -48,6 +48,8 @@ class SceneEventBase {
   // Targets wired or cleared while the event is being raised take effect after the raise.
   size_t SceneTargetCount() const;
   void ClearSceneTargets();
+  // The targets wired from scene data, as scene data (without fixed arguments' values).
+  void WriteTargets(nlohmann::json& out) const;
   // Points targets (and fixed reference arguments) at their copies in remap, for a cloned subtree.
   void RemapTargets(const ObjectRemap& remap);
 

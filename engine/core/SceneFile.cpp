@@ -1,5 +1,7 @@
 #include "engine/core/SceneFile.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
@@ -65,8 +67,13 @@ struct PendingComponent {
 
 class Builder {
  public:
-  Builder(Scene& s, const std::string& file) : scene(s) {
+  Builder(Scene& s, const std::string& file, const std::string* text = nullptr, const nlohmann::json* root = nullptr,
+          std::vector<std::string> prefix = {})
+      : scene(s) {
     context.file = file;
+    context.sourceText = text;
+    context.sourceRoot = root;
+    context.sourcePrefix = std::move(prefix);
     context.loadAsset = [](const std::string& path, const void* key, std::string& error) -> Object* {
       return Engine::Current().Assets().Load(path, key, error);
     };
@@ -77,6 +84,7 @@ class Builder {
     context.objectPath = parentPath;
     context.component.clear();
     context.field.clear();
+    context.node = &entry;
     if (!entry.is_object()) {
       context.Fail("an object entry must be a JSON object, got " + JsonKind(entry));
       return nullptr;
@@ -95,14 +103,21 @@ class Builder {
       transformType = (*transformEntry)["type"].is_string() ? Registry::Get().Find((*transformEntry)["type"].get<std::string>()) : nullptr;
       if (!transformType || !transformType->IsA(Registry::Get().Of<Transform>())) {
         context.component = "transform";
+        context.node = &(*transformEntry)["type"];
         context.Fail("unknown transform type, got " + JsonKind((*transformEntry)["type"]));
         transformType = nullptr;
       }
     }
     SceneObject* o = NewObject(name, parent, transformType);
+    context.component.clear();
+    context.node = &entry;
     if (entry.contains("active")) {
       if (entry["active"].is_boolean()) SetActiveFlag(*o, entry["active"].get<bool>());
-      else context.Fail("\"active\" must be true or false");
+      else {
+        context.node = &entry["active"];
+        context.Fail("\"active\" must be true or false");
+        context.node = &entry;
+      }
     }
     if (transformEntry) {
       if (!transformEntry->is_object()) context.Fail("\"transform\" must be an object");
@@ -121,11 +136,12 @@ class Builder {
         for (const auto& child : list) BuildObject(child, &o->GetTransform(), path);
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {
-      static const char* known[] = {"name", "active", "transform", "components", "children", "id"};
+      static const char* known[] = {"name", "active", "transform", "components", "children", "id", "$schema"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known)) {
         context.objectPath = path;
         context.component.clear();
         context.field.clear();
+        context.node = &it.value();
         context.Fail("unknown key \"" + it.key() + "\" in an object entry");
       }
     }
@@ -136,6 +152,7 @@ class Builder {
     context.objectPath = path;
     context.component = "components[" + std::to_string(index) + "]";
     context.field.clear();
+    context.node = &entry;
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       context.Fail("a component entry needs a \"type\" name");
       return;
@@ -143,6 +160,7 @@ class Builder {
     std::string typeName = entry["type"].get<std::string>();
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type || type->isRecord || !type->IsA(Registry::Get().Of<Component>())) {
+      context.node = &entry["type"];
       context.Fail("unknown component type '" + typeName + "'");
       return;
     }
@@ -156,6 +174,7 @@ class Builder {
       else {
         context.component = typeName;
         context.field = "enabled";
+        context.node = &entry["enabled"];
         context.Fail("expected bool, got " + JsonKind(entry["enabled"]));
       }
     }
@@ -167,11 +186,12 @@ class Builder {
       context.objectPath = p.objectPath;
       context.component = p.type ? p.type->name : "Transform";
       context.field.clear();
+      context.node = p.entry;
       if (!p.type) continue;
       void* instance = nullptr;
       for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
-        LoadContext::FieldScope scope(context, it.key());
+        LoadContext::FieldScope scope(context, it.key(), &it.value());
         const FieldInfo* f = p.type->FindField(it.key());
         if (!f) {
           context.Fail("unknown field");
@@ -183,15 +203,19 @@ class Builder {
     }
   }
 
+  // Nothing of a failed (or checked) build goes live: its objects never got a lifecycle call.
+  void Discard() {
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) Engine::Current().DestroyObjectNow(*it);
+    tops.clear();
+    all.clear();
+  }
+
   bool Finish(std::vector<std::string>& errors) {
     ReadFields();
     context.RunFixups();
     errors = context.errors;
     if (!errors.empty()) {
-      // Nothing of a failed build goes live: its objects never got a lifecycle call.
-      for (auto it = tops.rbegin(); it != tops.rend(); ++it) Engine::Current().DestroyObjectNow(*it);
-      tops.clear();
-      all.clear();
+      Discard();
       return false;
     }
     for (const PendingComponent& p : pending) {
@@ -200,6 +224,16 @@ class Builder {
       if (!warning.empty()) Log::Info(context.file + ": object '" + p.objectPath + "': " + p.type->name + ": " + warning);
     }
     return true;
+  }
+
+  // Notes every prefab the document loads into found (once each).
+  void NotePrefabs(std::vector<const Prefab*>& found) {
+    context.loadAsset = [&found](const std::string& path, const void* key, std::string& error) -> Object* {
+      Object* asset = Engine::Current().Assets().Load(path, key, error);
+      if (auto* prefab = dynamic_cast<const Prefab*>(asset))
+        if (std::find(found.begin(), found.end(), prefab) == found.end()) found.push_back(prefab);
+      return asset;
+    };
   }
 
   SceneObject* Resolve(std::string_view path) const {
@@ -240,8 +274,8 @@ class Builder {
 namespace kp {
 
 bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::string& file,
-                      std::vector<std::string>& errors, std::vector<SceneObject*>* built) {
-  Builder builder(scene, file);
+                      std::vector<std::string>& errors, std::vector<SceneObject*>* built, const std::string* text) {
+  Builder builder(scene, file, text, &document);
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
     errors = {file + ": a scene needs \"objects\", a list of object entries"};
     return false;
@@ -253,11 +287,34 @@ bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::s
   return true;
 }
 
+bool SceneFile::Check(const nlohmann::json& document, const std::string& file, const std::string* text, bool isPrefab,
+                      std::vector<std::string>& errors, std::vector<std::string> prefix,
+                      std::vector<const Prefab*>* prefabs) {
+  Scene scratch;
+  scratch.name = file;
+  Builder builder(scratch, file, text, &document, std::move(prefix));
+  if (prefabs) builder.NotePrefabs(*prefabs);
+  if (isPrefab) {
+    builder.BuildObject(document, nullptr, "");
+  } else {
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+      errors = {file + ":1:1: a scene needs \"objects\", a list of object entries"};
+      return false;
+    }
+    AssetStore::PrefetchScope readAhead(Engine::Current().Assets(), document["objects"]);
+    for (const auto& entry : document["objects"]) builder.BuildObject(entry, nullptr, "");
+  }
+  bool isOk = builder.Finish(errors);
+  builder.Discard();
+  return isOk;
+}
+
 void SceneFile::Commit(const std::vector<SceneObject*>& built) { SceneBuildAccess::Commit(built); }
 
 SceneObject* SceneFile::Instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? *parent->GetObject().GetScene() : Engine::Current().Scenes().ActiveScene();
-  Builder builder(scene, prefab.path);
+  Builder builder(scene, prefab.path, prefab.sourceText.empty() ? nullptr : &prefab.sourceText, &prefab.root,
+                  prefab.sourcePrefix);
   // Paths inside a prefab start at its root object, wherever the copy is placed.
   SceneObject* root = builder.BuildObject(prefab.root, nullptr, "");
   std::vector<std::string> errors;

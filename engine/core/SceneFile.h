@@ -20,9 +20,17 @@ class Prefab;
 class SceneFile {
  public:
   // Builds the objects of a scene document into scene (its roots). On failure nothing is added and
-  // errors holds one line per problem, each naming file, object path and field.
+  // errors holds one line per problem, each naming file, object path and field (and, given the text
+  // the document was parsed from, the line and column: "FILE:LINE:COL: object 'A/B': Type.field: ...").
   static bool Build(Scene& scene, const nlohmann::json& document, const std::string& file,
-                    std::vector<std::string>& errors, std::vector<SceneObject*>* built = nullptr);
+                    std::vector<std::string>& errors, std::vector<SceneObject*>* built = nullptr,
+                    const std::string* text = nullptr);
+  // Builds a scene document (or, for a prefab, its one object entry) as a load would and then drops
+  // it: no lifecycle call runs, nothing stays. True when it would load; errors as Build's. prefabs,
+  // when given, gets the prefabs the document names (built only when instantiated, so checked apart).
+  static bool Check(const nlohmann::json& document, const std::string& file, const std::string* text,
+                    bool isPrefab, std::vector<std::string>& errors, std::vector<std::string> prefix = {},
+                    std::vector<const Prefab*>* prefabs = nullptr);
   // Runs creation and enabling of freshly built objects (after a successful Build).
   static void Commit(const std::vector<SceneObject*>& built);
   // Instantiates a prefab under parent (or at the root of the active scene). Null, with the errors

@@ -6,6 +6,7 @@
 
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonPosition.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
@@ -22,11 +23,26 @@ bool SceneManager::LoadBuildList(const std::string& buildListPath) {
     Log::Error(error);
     return false;
   }
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    Log::Error(buildListPath + ": scenes: expected a list of scenes ({\"name\", \"path\"} or a file path)");
+  std::vector<BuildEntry> entries;
+  if (!ReadBuildList(doc, buildListPath, &text, entries, error)) {
+    Log::Error(error);
     return false;
   }
-  std::vector<BuildEntry> entries;
+  SetBuildList(std::move(entries));
+  return true;
+}
+
+bool SceneManager::ReadBuildList(const nlohmann::json& doc, const std::string& file, const std::string* text,
+                                 std::vector<BuildEntry>& entries, std::string& error) {
+  auto at = [&](const nlohmann::json& value) {
+    TextPosition p = text ? PositionOfValue(*text, doc, &value) : TextPosition{};
+    return file + (p.IsKnown() ? ":" + p.ToString() : "");
+  };
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    error = at(doc.is_object() && doc.contains("scenes") ? doc["scenes"] : doc) +
+            ": scenes: expected a list of scenes ({\"name\", \"path\"} or a file path)";
+    return false;
+  }
   const nlohmann::json& scenes = doc["scenes"];
   for (size_t i = 0; i < scenes.size(); ++i) {
     const nlohmann::json& entry = scenes[i];
@@ -38,13 +54,12 @@ bool SceneManager::LoadBuildList(const std::string& buildListPath) {
       e.path = entry["path"].get<std::string>();
       e.name = entry["name"].get<std::string>();
     } else {
-      Log::Error(buildListPath + ": scenes[" + std::to_string(i) +
-                 "]: expected {\"name\": NAME, \"path\": FILE} or a scene file path");
+      error = at(entry) + ": scenes[" + std::to_string(i) +
+              "]: expected {\"name\": NAME, \"path\": FILE} or a scene file path";
       return false;
     }
     entries.push_back(std::move(e));
   }
-  SetBuildList(std::move(entries));
   return true;
 }
 
@@ -169,7 +184,7 @@ bool SceneManager::Switch(const std::string& path, int buildIndex) {
   next->path = path;
   std::vector<std::string> errors;
   std::vector<SceneObject*> built;
-  if (!SceneFile::Build(*next, doc, fullPath, errors, &built)) {
+  if (!SceneFile::Build(*next, doc, fullPath, errors, &built, &text)) {
     for (const auto& e : errors) Log::Error(e);
     Log::Error("Scene '" + next->name + "' not loaded; the current scene stays");
     return false;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Scene.h"
 
 namespace kp {
@@ -24,6 +26,10 @@ class SceneManager {
     std::string path;
     std::string name;  // empty: read from the file when a name is first looked up
   };
+  // Reads a build list document into entries; false with a message naming the file (its line and
+  // column given the text) and the entry.
+  static bool ReadBuildList(const nlohmann::json& doc, const std::string& file, const std::string* text,
+                            std::vector<BuildEntry>& entries, std::string& error);
   void SetBuildList(std::vector<BuildEntry> entries);
   void SetBuildList(const std::vector<std::string>& scenePaths);
   const std::vector<std::string>& BuildList() const { return buildList; }
@@ -35,6 +41,9 @@ class SceneManager {
   // Loads a scene file that is not in the build list (tests, tools).
   bool LoadScenePath(const std::string& path);
   bool HasPendingLoad() const { return !pendingPath.empty(); }
+  // Builds the active scene afresh from its file now, in place of the running one (live reload).
+  // False when it cannot be built (the errors are logged; the running scene stays).
+  bool ReloadActive() { return Switch(active->path, active->buildIndex); }
 
   Scene& ActiveScene() { return *active; }
   // Applies a requested change now (the engine calls this at the end of the frame). False when the

@@ -20,6 +20,8 @@ class SceneObject : public Object {
   // Deferred to the end of the frame, children included. Safe to call twice.
   static void Destroy(SceneObject* object);
   static void Destroy(Component* component);
+  // Destroy(this): the operation scene wiring calls as "Destroy" (a spawned copy that is done, say).
+  void DestroySelf() { Destroy(this); }
 
   std::string name;
 

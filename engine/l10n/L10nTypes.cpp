@@ -8,8 +8,10 @@ namespace kp {
 void RegisterL10nTypes(Registry& r) {
   StringTable::Register(r);
   PictureTable::Register(r);
+  SoundTable::Register(r);
   LocalizedText::Register(r);
   LocalizedImage::Register(r);
+  LocalizedAudioClip::Register(r);
 }
 
 }  // namespace kp

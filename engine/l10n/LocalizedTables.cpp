@@ -14,20 +14,31 @@ struct FieldCodec<LocalizedEntries<V>> {
     LocalizedEntries<V> read;
     bool isOk = true;
     for (auto& [key, languages] : v.items()) {
-      LoadContext::FieldScope keyScope(c, key);
+      LoadContext::FieldScope keyScope(c, key, &languages);
       if (!languages.is_object()) {
         isOk = c.Fail("expected an object of languages, got " + JsonKind(languages)) && isOk;
         continue;
       }
       auto& slot = read.byKey[key];
       for (auto& [language, value] : languages.items()) {
-        LoadContext::FieldScope languageScope(c, language);
+        LoadContext::FieldScope languageScope(c, language, &value);
         if (!FieldCodec<V>::Read(value, slot[language], c)) isOk = false;
       }
     }
     if (isOk) out = std::move(read);
     return isOk;
   }
+  static nlohmann::json Write(const LocalizedEntries<V>& value) {
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [key, languages] : value.byKey)
+      for (const auto& [language, entry] : languages) keys[key][language] = FieldCodec<V>::Write(entry);
+    return keys;
+  }
+  static nlohmann::json Schema() {
+    return {{"type", "object"},
+            {"additionalProperties", {{"type", "object"}, {"additionalProperties", FieldCodec<V>::Schema()}}}};
+  }
+  static std::string Describe() { return "{key: {language: " + FieldCodec<V>::Describe() + "}}"; }
 };
 
 namespace {
@@ -81,10 +92,26 @@ Texture* PictureTable::Picture(std::string_view key, std::string_view language) 
   return picture ? picture->Get() : nullptr;
 }
 
+AudioClip* SoundTable::Find(std::string_view key, std::string_view language) const {
+  const Ref<AudioClip>* clip = FindEntry(clips, key, language);
+  return clip ? clip->Get() : nullptr;
+}
+
+AudioClip* SoundTable::Clip(std::string_view key, std::string_view language) const {
+  const Ref<AudioClip>* clip = Resolve(clips, key, language, path, reported);
+  return clip ? clip->Get() : nullptr;
+}
+
 void StringTable::Register(Registry& r) { r.Add<StringTable, DataAsset>("StringTable").Field("texts", &StringTable::texts); }
 
 void PictureTable::Register(Registry& r) {
   r.Add<PictureTable, DataAsset>("PictureTable").Field("pictures", &PictureTable::pictures);
+}
+
+void SoundTable::Register(Registry& r) {
+  r.Add<SoundTable, DataAsset>("SoundTable")
+      .Description("one sound clip per key and language (spoken words)")
+      .Field("clips", &SoundTable::clips, "{KEY: {LANGUAGE: clip path}}");
 }
 
 }  // namespace kp

@@ -1,5 +1,5 @@
-// String tables and picture tables: DataAssets holding, for each key, one text or one picture per
-// language. Scene files refer to them by path; localized labels and images read them.
+// String, picture and sound tables: DataAssets holding, for each key, one text, picture or sound clip
+// per language. Scene files refer to them by path; localized labels and images read them.
 #pragma once
 #include <functional>
 #include <map>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Asset.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/render/Texture.h"
 
 namespace kp {
@@ -46,6 +47,21 @@ class PictureTable : public DataAsset {
 
   Texture* Find(std::string_view key, std::string_view language) const;
   Texture* Picture(std::string_view key, std::string_view language) const;
+  static void Register(Registry& r);
+
+ private:
+  mutable std::set<std::string, std::less<>> reported;
+};
+
+// SoundTable (DataAsset: {"type": "SoundTable", "fields": {"clips": {KEY: {LANGUAGE: PATH}}}})
+//   Clip(key, language): the key's clip in that language; else its English one, else its first;
+//   null for an unknown key (fallbacks and unknown keys logged once). Spoken words, for instance.
+class SoundTable : public DataAsset {
+ public:
+  LocalizedEntries<Ref<AudioClip>> clips;
+
+  AudioClip* Find(std::string_view key, std::string_view language) const;
+  AudioClip* Clip(std::string_view key, std::string_view language) const;
   static void Register(Registry& r);
 
  private:

@@ -1,6 +1,7 @@
 #include "engine/core/RegistryBuilder.h"
 #include "engine/l10n/LocalizedWidgets.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -67,6 +68,36 @@ void LocalizedImage::Register(Registry& r) {
       .Field("key", &LocalizedImage::key)
       .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize)
       .Operation("SetKey", &LocalizedImage::SetKey);
+}
+
+void LocalizedAudioClip::SetKey(std::string newKey) {
+  key = std::move(newKey);
+  Apply();
+}
+
+void LocalizedAudioClip::Apply() {
+  const SoundTable* sounds = table.Get();
+  AudioSource* source = GetComponent<AudioSource>();
+  if (!sounds || !source || key.empty()) return;
+  if (AudioClip* clip = sounds->Clip(key, LocalizationManager::Get().CurrentLanguage())) source->clip = clip;
+}
+
+void LocalizedAudioClip::OnEnable() {
+  listenerId = LocalizationManager::Get().onLanguageChanged.AddListener([this](const std::string&) { Apply(); });
+  Apply();
+}
+
+void LocalizedAudioClip::OnDisable() {
+  LocalizationManager::Get().onLanguageChanged.RemoveListener(listenerId);
+  listenerId = 0;
+}
+
+void LocalizedAudioClip::Register(Registry& r) {
+  r.Add<LocalizedAudioClip, Component>("LocalizedAudioClip")
+      .Description("keeps the audio source beside it on the key's clip in the current language")
+      .Field("table", &LocalizedAudioClip::table, "the SoundTable")
+      .Field("key", &LocalizedAudioClip::key, "the clip's key")
+      .Operation("SetKey", &LocalizedAudioClip::SetKey);
 }
 
 }  // namespace kp

@@ -1,4 +1,5 @@
-// Components that keep a label's text or an image's picture in the current language.
+// Components that keep a label's text, an image's picture or an audio source's clip in the current
+// language.
 #pragma once
 #include <string>
 
@@ -37,6 +38,25 @@ class LocalizedImage : public Component {
   Ref<PictureTable> table;
   std::string key;
   bool isSettingNativeSize = false;
+
+  void SetKey(std::string newKey);
+  void Apply();
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Register(Registry& r);
+
+ private:
+  int listenerId = 0;
+};
+
+// LocalizedAudioClip (beside an AudioSource)
+//   Fields: table (SoundTable), key. While enabled the source's clip is the key's clip in the current
+//   language, and again whenever the language changes (a playing clip plays on; the new one sounds at
+//   the next Play). Operations: SetKey (take another key's clip now).
+class LocalizedAudioClip : public Component {
+ public:
+  Ref<SoundTable> table;
+  std::string key;
 
   void SetKey(std::string newKey);
   void Apply();

@@ -209,17 +209,14 @@ bool DecoderWorker::AudioStep() {
 }
 
 void DecoderWorker::Resample(AVFrame* frame, double time) {
-  int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
-  if (capacity <= 0) return;
-  audioPending.resize(static_cast<size_t>(capacity) * 2);
-  auto* outData = reinterpret_cast<uint8_t*>(audioPending.data());
-  int got = swr_convert(resampler.get(), &outData, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                        frame->nb_samples);
-  if (got <= 0) {
+  audioPending.clear();
+  std::string error;
+  if (!resampler.Convert(*frame, audioPending, error)) {  // a frame that cannot be converted is dropped
     audioPending.clear();
     return;
   }
-  audioPending.resize(static_cast<size_t>(got) * 2);
+  const auto got = static_cast<int64_t>(audioPending.size() / 2);
+  if (got == 0) return;
   audioPendingOffset = 0;
   audioPendingTime = time;
   nextAudioTime = time + got / static_cast<double>(AudioMixer::kRate);
@@ -253,6 +250,15 @@ bool DecoderWorker::WritePending() {
       shared.audioStartTime = audioPendingTime;
       shared.audioStartSerial = serial;
     }
+  }
+  if (written > 0) {
+    // Sound-only media: the first sound after a seek ends it (no picture will), and lockstep
+    // frames wait for the sound they play (MediaDecoder::WaitForSound).
+    if (!video.codec) {
+      std::lock_guard lock(shared.mutex);
+      if (shared.seekSerial.load() == serial) shared.isSeekPending = false;
+    }
+    shared.produced.notify_all();
   }
   audioPendingOffset += written;
   audioPendingTime += written / static_cast<double>(AudioMixer::kRate);

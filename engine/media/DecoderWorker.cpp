@@ -68,6 +68,8 @@ constexpr size_t kSoftPacketBytes = 8u << 20;   // read ahead while a decoder wa
 constexpr size_t kHardPacketBytes = 64u << 20;  // never hold more than this in packets
 // Containers round their duration and streams end a frame apart: a file counts as cut short when
 // its packets stop more than this before the duration.
+constexpr int kMaxVideoSide = 8192;
+constexpr int64_t kMaxVideoPixels = int64_t{8192} * 4320;  // 8K
 constexpr double kCutSlackSeconds = 0.25;
 constexpr double kCutSlackShare = 0.02;
 
@@ -110,6 +112,7 @@ bool DecoderWorker::OpenCodec(StreamState& st, int index) {
   ctx->thread_count = isVideo ? videoThreads : 1;
   ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   ctx->pkt_timebase = stream->time_base;
+  if (isVideo) ctx->max_pixels = kMaxVideoPixels;
   if (avcodec_open2(ctx.get(), decoder, nullptr) < 0) return false;
   st.index = index;
   st.stream = stream;
@@ -163,6 +166,19 @@ bool DecoderWorker::Open() {
   int audioIndex = shared.options.isAudioWanted
                        ? av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0)
                        : -1;
+  if (videoIndex >= 0) {
+    // A picture size from the file alone must not make the decoder allocate without bound (it
+    // keeps up to 16 reference pictures and the queue 12 more): refused, as pictures of other kinds
+    // are. The decoder holds to it too when the stream changes size part way through.
+    const AVCodecParameters* p = format->streams[videoIndex]->codecpar;
+    if (p->width > kMaxVideoSide || p->height > kMaxVideoSide ||
+        int64_t{p->width} * p->height > kMaxVideoPixels) {
+      Fail("media \"" + location + "\" has pictures of " + std::to_string(p->width) + "x" + std::to_string(p->height) +
+           " pixels; at most " + std::to_string(kMaxVideoSide) + " on a side and " + std::to_string(kMaxVideoPixels) +
+           " in all are played");
+      return false;
+    }
+  }
   if (videoIndex >= 0 && !OpenCodec(video, videoIndex)) videoIndex = -1;
   if (audioIndex >= 0 && !OpenCodec(audio, audioIndex)) audioIndex = -1;
   if (videoIndex < 0 && audioIndex < 0) {
@@ -218,19 +234,8 @@ std::string DecoderWorker::TimeoutOr(int code) {
 }
 
 bool DecoderWorker::OpenResampler() {
-  AVChannelLayout in;
-  if (audio.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
-  } else if (av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0) {
-    return false;
-  }
-  AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-  SwrContext* raw = nullptr;
-  int r = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &in, audio.codec->sample_fmt,
-                              audio.codec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&in);
-  resampler.reset(raw);
-  return r >= 0 && swr_init(resampler.get()) >= 0;
+  std::string error;
+  return resampler.Prepare(audio.codec->ch_layout, audio.codec->sample_fmt, audio.codec->sample_rate, error);
 }
 
 void DecoderWorker::Loop() {
@@ -292,10 +297,7 @@ void DecoderWorker::TakeSeek() {
   audioPending.clear();
   audioPendingOffset = 0;
   isAudioStarted = false;
-  if (resampler) {
-    swr_close(resampler.get());
-    swr_init(resampler.get());
-  }
+  resampler.Reset();
   dropBefore = target;
   dropAudioBefore = target;
   lastDropped = {};

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "engine/audio/FfmpegHandles.h"
+#include "engine/audio/FrameResampler.h"
 #include "engine/media/DecoderShared.h"
 
 namespace kp {
@@ -25,7 +26,6 @@ using ffmpeg::DictFree;
 using ffmpeg::FormatPtr;
 using ffmpeg::FramePtr;
 using ffmpeg::PacketPtr;
-using ffmpeg::SwrPtr;
 using ffmpeg::SwsPtr;
 
 // FFmpeg's text for an error code, with FFmpeg's last error line of this thread when it says more.
@@ -92,7 +92,8 @@ class DecoderWorker {
   AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
   BufferPoolPtr picturePool;
   int picturePoolSize = 0;
-  SwrPtr resampler;
+  // Each frame converted for its own format and layout, which may change part way through.
+  audio::FrameResampler resampler{false};
   uint64_t serial = 0;
   double origin = 0;
   double frameStep = 1.0 / 30.0;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
 #include "engine/media/AllocatorTrim.h"
 #include "engine/media/DecoderShared.h"
@@ -181,6 +182,19 @@ bool MediaDecoder::WaitForPictureAfter(double time, double timeoutSeconds) {
   });
 }
 
+bool MediaDecoder::WaitForSound(double seconds, double timeoutSeconds) {
+  std::unique_lock lock(shared->mutex);
+  return shared->produced.wait_for(lock, Seconds(timeoutSeconds), [&] {
+    if (shared->state == State::Failed) return true;
+    shared->DropStale();
+    if (!shared->queue.empty()) return true;
+    const AudioStream* audio = shared->audio.get();
+    if (!audio) return false;  // nothing to write to: the packets are dropped and the end comes soon
+    return audio->FreeFrames() == 0 ||
+           static_cast<double>(audio->QueuedFrames()) >= seconds * AudioMixer::kRate;
+  });
+}
+
 void MediaDecoder::Seek(double seconds) {
   if (seconds < 0) seconds = 0;
   {
@@ -208,7 +222,7 @@ bool MediaDecoder::WaitForSeek(double timeoutSeconds) {
   std::unique_lock lock(shared->mutex);
   return shared->produced.wait_for(lock, Seconds(timeoutSeconds), [&] {
     shared->DropStale();
-    return !shared->queue.empty() || shared->state != State::Open;
+    return !shared->isSeekPending || !shared->queue.empty() || shared->state != State::Open;
   });
 }
 

@@ -71,6 +71,11 @@ class MediaDecoder {
   // Waits until the queue holds a picture later than `time`, a marker, or is full. False on timeout.
   bool WaitForPictureAfter(double time, double timeoutSeconds);
 
+  // Media without a picture, in lockstep: waits until the sound stream holds `seconds` of sound (pass
+  // infinity to wait for the end), a marker is queued, the stream is full (the decoder waits for the
+  // device, which no wait here would help), or opening failed. False on timeout.
+  bool WaitForSound(double seconds, double timeoutSeconds);
+
   // Jumps to `seconds`: pictures before it are decoded and dropped, queued audio is cleared.
   void Seek(double seconds);
   bool IsSeeking() const;

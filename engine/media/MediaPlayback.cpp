@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
@@ -207,6 +208,10 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
       if (isSeekReported) Raise(MediaEventType::FinishedSeeking);
     }
     if (!isSeekPending) {
+      // Sound without pictures, in lockstep: the frame waits for the sound it plays, as a frame of a
+      // video waits for its picture, so the stream never runs dry and every run hears the same.
+      if (isLockstep && isPlaying && !isAtEnd && audio && !decoder->Info().hasVideo)
+        LockstepWait([&] { return decoder->WaitForSound(2 * dt, waitSeconds); });
       AdvanceClock(dt, isLockstep);
       bool hasNext = TakeDuePictures(isLockstep, waitSeconds);
       if (isAtEnd && !isBroken && isPlaying && clock + kTimeSlack >= endTime) {
@@ -282,6 +287,7 @@ void MediaPlayback::AdvanceClock(double dt, bool isLockstep) {
 // is known, so the current one is the right one.
 bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
   MediaDecoder::Item item;
+  bool hasWaitedForEnd = false;
   for (int attempt = 0; attempt < 10000; ++attempt) {
     while (decoder->Front(item)) {
       if (item.kind != MediaDecoder::Item::Kind::Picture) {
@@ -315,11 +321,15 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
     }
     if (!decoder->Info().hasVideo) {
       // Only the end marker comes. Lockstep waits for it once the clock reaches the known end, so
-      // the end falls in the same frame on every run; until then nothing is missing.
+      // the end falls in the same frame on every run; until then nothing is missing. The wait ends
+      // early when the sound stream is full: the sound goes on past the duration the file gave, and
+      // the decoder needs the device to take some before it can reach the end.
       double duration = decoder->Info().duration;
-      if (isLockstep && isPlaying && duration > 0 && clock + kTimeSlack >= duration &&
-          LockstepWait([&] { return decoder->WaitForPictureAfter(clock, waitSeconds); }))
+      if (isLockstep && isPlaying && !hasWaitedForEnd && duration > 0 && clock + kTimeSlack >= duration) {
+        hasWaitedForEnd = true;
+        LockstepWait([&] { return decoder->WaitForSound(std::numeric_limits<double>::infinity(), waitSeconds); });
         continue;
+      }
       return true;
     }
     // Queue empty: the next picture is still being decoded.

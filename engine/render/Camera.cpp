@@ -66,10 +66,11 @@ Vec2 Camera::WorldToScreen(Vec3 w) const { return View().WorldToScreen(w); }
 
 void Camera::Register(Registry& r) {
   r.Add<Camera, Component>("Camera")
-      .Field("orthographicSize", &Camera::orthographicSize)
-      .Field("viewport", &Camera::viewport)
-      .Field("backgroundColor", &Camera::backgroundColor)
-      .Field("isMain", &Camera::isMain)
+      .Description("the orthographic camera that maps the world (units, y up) to the screen")
+      .Field("orthographicSize", &Camera::orthographicSize, "half the visible height in world units")
+      .Field("viewport", &Camera::viewport, "normalized rectangle of the screen, x/y from the bottom left, 0..1")
+      .Field("backgroundColor", &Camera::backgroundColor, "clears the screen")
+      .Field("isMain", &Camera::isMain, "the main camera (so is an object named \"Main Camera\")")
       .Operation("SetOrthographicSize", &Camera::SetOrthographicSize);
 }
 

@@ -278,9 +278,7 @@ void RenderDevice::DrawFrame() {
     const TypeInfo* rendererType = Registry::Get().Of<Renderer>();
     for (const Transform* root : Engine::Current().Scenes().ActiveScene().Roots())
       CollectRenderers(*root, rendererType, renderers);
-    auto before = [](const Renderer* a, const Renderer* b) {
-      return a->sortingLayer != b->sortingLayer ? a->sortingLayer < b->sortingLayer : a->sortingOrder < b->sortingOrder;
-    };
+    auto before = [](const Renderer* a, const Renderer* b) { return Renderer::SortsBefore(*a, *b); };
     if (!std::is_sorted(renderers.begin(), renderers.end(), before))
       std::stable_sort(renderers.begin(), renderers.end(), before);
     CameraView view = camera->View();

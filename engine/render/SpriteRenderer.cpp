@@ -56,20 +56,61 @@ void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
                    view.WorldToScreen(corners[2]), color);
 }
 
+namespace {
+int Depth(const Transform* t) {
+  int depth = 0;
+  for (; t->Parent(); t = t->Parent()) ++depth;
+  return depth;
+}
+}  // namespace
+
+bool Renderer::IsDrawnAfter(const Renderer& a, const Renderer& b) {
+  if (SortsBefore(b, a)) return true;
+  if (SortsBefore(a, b)) return false;
+  const Transform* ta = &a.GetTransform();
+  const Transform* tb = &b.GetTransform();
+  if (ta == tb) {  // one object: component order
+    for (const auto& c : a.GetObject().Components()) {
+      if (c.get() == &a) return false;
+      if (c.get() == &b) return true;
+    }
+    return false;
+  }
+  // Depth-first order without building paths: lift the deeper one to the other's depth; an ancestor
+  // comes first; otherwise the sibling order where the two lines meet decides.
+  int da = Depth(ta), db = Depth(tb);
+  for (; da > db; --da) {
+    ta = ta->Parent();
+    if (ta == tb) return true;  // b is an ancestor of a: a comes later
+  }
+  for (; db > da; --db) {
+    tb = tb->Parent();
+    if (tb == ta) return false;
+  }
+  while (ta->Parent() != tb->Parent()) {
+    ta = ta->Parent();
+    tb = tb->Parent();
+  }
+  if (ta->GetObject().GetScene() != tb->GetObject().GetScene()) return false;
+  return ta->SiblingIndex() > tb->SiblingIndex();
+}
+
 void Renderer::Register(Registry& r) {
   r.Add<Renderer, Component>("Renderer")
-      .Field("sortingLayer", &Renderer::sortingLayer)
-      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Description("base of world-space drawables: draw order")
+      .Field("sortingLayer", &Renderer::sortingLayer, "layers draw in ascending order")
+      .Field("sortingOrder", &Renderer::sortingOrder, "order within the layer")
       .Operation("SetSortingOrder", &Renderer::SetSortingOrder);
 }
 
 void SpriteRenderer::Register(Registry& r) {
   r.Add<SpriteRenderer, Renderer>("SpriteRenderer")
-      .Field("sprite", &SpriteRenderer::sprite)
-      .Field("color", &SpriteRenderer::color)
-      .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY)
-      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+      .Description("draws one picture centred on its object")
+      .Field("sprite", &SpriteRenderer::sprite, "the picture")
+      .Field("color", &SpriteRenderer::color, "tint and alpha")
+      .Field("flipX", &SpriteRenderer::flipX, "mirror left to right")
+      .Field("flipY", &SpriteRenderer::flipY, "mirror top to bottom")
+      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, "picture pixels per world unit")
       .Operation("SetSprite", &SpriteRenderer::SetSprite)
       .Operation("SetColor", &SpriteRenderer::SetColor)
       .Operation("SetAlpha", &SpriteRenderer::SetAlpha)

@@ -21,6 +21,14 @@ class Renderer : public Component {
 
   int GetSortingOrder() const { return sortingOrder; }
   void SetSortingOrder(int order) { sortingOrder = order; }
+  // The draw order's first two keys: a draws before b by (sortingLayer, sortingOrder) alone.
+  static bool SortsBefore(const Renderer& a, const Renderer& b) {
+    return a.sortingLayer != b.sortingLayer ? a.sortingLayer < b.sortingLayer : a.sortingOrder < b.sortingOrder;
+  }
+  // Whether a is drawn after b, so over it where they overlap: (sortingLayer, sortingOrder), then the
+  // hierarchy order the frame collects renderers in (depth first; a parent before its children, an
+  // object's renderers in component order). Input uses it to give a touch to what is seen on top.
+  static bool IsDrawnAfter(const Renderer& a, const Renderer& b);
   // Axis-aligned world-space bounds of what is drawn; empty (zero size) when nothing is.
   virtual Rect Bounds() const = 0;
   // Draws for the camera's view; called in sorting order while the renderer is active and enabled.

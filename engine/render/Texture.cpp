@@ -1,9 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <atomic>
-#include <SDL_image.h>
+#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureDecode.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/RenderInternal.h"
 
 namespace kp {
@@ -54,17 +56,26 @@ void Texture::Touch() {
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture::Decoded> Texture::DecodeFile(const std::string& fullPath, std::string& error) {
-  SurfacePtr loaded(IMG_Load(fullPath.c_str()));
-  if (!loaded) {
-    error = "Cannot load the picture '" + fullPath + "': " + IMG_GetError();
-    return nullptr;
+  // Only the two formats content uses are decoded (SDL_image would sniff every format it knows, SVG
+  // among them, and its PNG reader repeats old data past the end of a cut file, for ever), and only
+  // once the header has shown a size within the limits.
+  PictureHeader header;
+  std::string why;
+  {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+      error = "Cannot load the picture '" + fullPath + "': the file cannot be opened";
+      return nullptr;
+    }
+    if (!ReadPictureHeader(in, header, why) || !CheckPictureSize(header, why)) {
+      error = "Cannot load the picture '" + fullPath + "': " + why;
+      return nullptr;
+    }
   }
-  bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||
-                  SDL_HasColorKey(loaded.get());
   auto decoded = std::make_shared<Decoded>();
-  decoded->pixels.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0));
-  if (!decoded->pixels) {
-    error = "Cannot convert the picture '" + fullPath + "': " + SDL_GetError();
+  bool hasAlpha = false;
+  if (!DecodePicture(fullPath, header, decoded->pixels, hasAlpha, why)) {
+    error = "Cannot load the picture '" + fullPath + "': " + why;
     return nullptr;
   }
   decoded->isOpaque = !hasAlpha || IsFullyOpaque(decoded->pixels.get());

@@ -74,12 +74,14 @@ void Button::OnFrame() { ApplyTint(); }
 
 void Button::Register(Registry& r) {
   r.Add<Button, Component>("Button")
-      .Field("isInteractable", &Button::isInteractable)
-      .Field("onClick", &Button::onClick)
-      .Field("targetGraphic", &Button::targetGraphic)
-      .Field("normalColor", &Button::normalColor)
-      .Field("pressedColor", &Button::pressedColor)
-      .Field("disabledColor", &Button::disabledColor)
+      .Description("a pressable widget: raises onClick when clicked while interactable, and tints its "
+          "graphic while pressed or disabled")
+      .Field("isInteractable", &Button::isInteractable, "clicks raise onClick")
+      .Field("onClick", &Button::onClick, "raised on a click")
+      .Field("targetGraphic", &Button::targetGraphic, "the graphic tinted (default: the Graphic on the same object)")
+      .Field("normalColor", &Button::normalColor, "tint at rest")
+      .Field("pressedColor", &Button::pressedColor, "tint while pressed")
+      .Field("disabledColor", &Button::disabledColor, "tint while not interactable")
       .Operation("SetInteractable", &Button::SetInteractable)
       .Operation("Click", &Button::Click);
 }

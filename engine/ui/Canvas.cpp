@@ -46,7 +46,10 @@ float Canvas::ScaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
   float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
   float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::exp2(logW + (logH - logW) * match);
+  float scale = std::exp2(logW + (logH - logW) * match);
+  if (safeArea.x > 0) scale = std::min(scale, w / safeArea.x);
+  if (safeArea.y > 0) scale = std::min(scale, h / safeArea.y);
+  return scale;
 }
 
 RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
@@ -100,9 +103,13 @@ void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
 
 void Canvas::Register(Registry& r) {
   r.Add<Canvas, Component>("Canvas")
-      .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Description("the root of a user interface: scales a design made for referenceResolution to the "
+          "screen and draws its widgets above the sprites")
+      .Field("referenceResolution", &Canvas::referenceResolution, "design size in pixels")
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, "0 scales to match the width, 1 the "
+          "height, between a blend")
+      .Field("safeArea", &Canvas::safeArea, "canvas units that always fit on the screen (0 on an axis: no limit)")
+      .Field("sortingOrder", &Canvas::sortingOrder, "canvases draw in ascending order");
 }
 
 void RectMask::Register(Registry& r) { r.Add<RectMask, Component>("RectMask"); }

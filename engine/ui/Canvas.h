@@ -4,7 +4,9 @@
 //
 // Scale: with w = log2(screen width / reference width) and h = log2(screen height / reference
 // height), the scale factor is 2^(w + (h - w) * matchWidthOrHeight): 0 matches the width, 1 the
-// height, 0.5 a blend. The canvas object's RectTransform covers the screen in canvas units.
+// height, 0.5 a blend; with a safeArea it is at most screen width / safeArea.x and screen height /
+// safeArea.y, so that centred content of that size (popups, say) fits every screen shape. The canvas
+// object's RectTransform covers the screen in canvas units.
 #pragma once
 #include <vector>
 
@@ -18,9 +20,11 @@ class RectTransform;
 
 class Canvas : public Component {
  public:
-  // Fields: referenceResolution (design size in pixels), matchWidthOrHeight (0..1), sortingOrder.
+  // Fields: referenceResolution (design size in pixels), matchWidthOrHeight (0..1), safeArea (canvas
+  // units that always fit; 0 on an axis: no limit there), sortingOrder.
   Vec2 referenceResolution{2732, 2048};
   float matchWidthOrHeight = 0;
+  Vec2 safeArea{0, 0};
   int sortingOrder = 0;
 
   // Screen pixels per canvas unit.

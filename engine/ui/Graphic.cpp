@@ -24,8 +24,9 @@ bool Graphic::IsHitLocal(Vec2 localPoint) {
 
 void Graphic::Register(Registry& r) {
   r.Add<Graphic, Component>("Graphic")
-      .Field("color", &Graphic::color)
-      .Field("isRaycastTarget", &Graphic::isRaycastTarget)
+      .Description("base of drawn widgets")
+      .Field("color", &Graphic::color, "tint and alpha")
+      .Field("isRaycastTarget", &Graphic::isRaycastTarget, "pointer events hit it")
       .Operation("SetColor", &Graphic::SetColor)
       .Operation("SetAlpha", &Graphic::SetAlpha);
 }

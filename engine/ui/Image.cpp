@@ -105,13 +105,15 @@ void Image::Draw(UIDrawContext& context) {
 void Image::Register(Registry& r) {
   r.AddEnum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
   r.Add<Image, Graphic>("Image")
-      .Field("sprite", &Image::sprite)
-      .Field("fillAmount", &Image::fillAmount)
-      .Field("fillMethod", &Image::fillMethod)
-      .Field("fillOrigin", &Image::fillOrigin)
-      .Field("isPreserveAspect", &Image::isPreserveAspect)
-      .Field("sliceBorder", &Image::sliceBorder)
-      .Field("sliceScale", &Image::sliceScale)
+      .Description("a picture (or a plain colour) filling its rectangle, partly (fill amount) or sliced in nine")
+      .Field("sprite", &Image::sprite, "the picture; none draws a plain colour")
+      .Field("fillAmount", &Image::fillAmount, "0..1, the part shown")
+      .Field("fillMethod", &Image::fillMethod, "the direction the fill grows in")
+      .Field("fillOrigin", &Image::fillOrigin, "0: from the left/bottom, 1: from the right/top")
+      .Field("isPreserveAspect", &Image::isPreserveAspect, "fit the picture inside the rectangle keeping its shape")
+      .Field("sliceBorder", &Image::sliceBorder, "left, right, top, bottom in the picture's pixels: "
+          "above 0 draws the picture sliced in nine")
+      .Field("sliceScale", &Image::sliceScale, "canvas units per picture pixel of the borders")
       .Operation("SetSprite", &Image::SetSprite)
       .Operation("SetFillAmount", &Image::SetFillAmount)
       .Operation("SetNativeSize", &Image::SetNativeSize);

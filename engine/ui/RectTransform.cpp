@@ -104,11 +104,14 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 void RectTransform::Register(Registry& r) {
   r.Add<RectTransform, Transform>("RectTransform")
-      .Field("anchorMin", &RectTransform::anchorMin)
-      .Field("anchorMax", &RectTransform::anchorMax)
-      .Field("pivot", &RectTransform::pivot)
-      .Field("sizeDelta", &RectTransform::sizeDelta)
-      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Description("the transform of user-interface objects: a rectangle placed inside its parent by "
+          "anchors, pivot, size delta and anchored position (canvas units)")
+      .Field("anchorMin", &RectTransform::anchorMin, "bottom-left corner of the anchor box in the parent, 0..1, y up")
+      .Field("anchorMax", &RectTransform::anchorMax, "top-right corner of the anchor box in the parent, 0..1, y up")
+      .Field("pivot", &RectTransform::pivot, "the point of this rectangle that sits at its position, 0..1")
+      .Field("sizeDelta", &RectTransform::sizeDelta, "size minus the anchor box (the size itself when "
+          "both anchors meet)")
+      .Field("anchoredPosition", &RectTransform::anchoredPosition, "the pivot's offset from the anchor point")
       .Operation("SetAnchoredPosition", &RectTransform::SetAnchoredPosition)
       .Operation("SetSizeDelta", &RectTransform::SetSizeDelta);
 }

@@ -18,13 +18,13 @@
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextPicture.h"
+#include "engine/ui/ToolPanel.h"
 
 namespace kp {
 namespace {
 
 StatsOverlay* currentOverlay = nullptr;
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kTitle = "Frame statistics";
 constexpr const char* kRecentHeader = "last 5 s";
 constexpr const char* kSinceHeader = "since start";
@@ -33,18 +33,7 @@ constexpr const char* kLabels = "frames\np50 (ms)\np90 (ms)\np99 (ms)\nmax (ms)\
 constexpr const char* kWidestValues[] = {"00000000", "00000.00", "0000.0"};
 constexpr const char* kWidestFooter = "memory 00000.0 MB, peak 00000.0 MB";
 
-// The app's dark text colour as a translucent panel, light text on it (contrast well above 4.5 : 1).
-constexpr Color kPanel{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 0.93f};
-constexpr Color kTitleColor{1.0f, 0xC9 / 255.0f, 0x3C / 255.0f, 1.0f};  // sun
-constexpr Color kHeaderColor{1, 1, 1, 0.6f};
-constexpr Color kLabelColor{1, 1, 1, 0.8f};
-constexpr Color kValueColor{1, 1, 1, 1};
-
-// Text size: 32 design units of the 2732-wide canvas (16 pixels in the default window), kept legible
-// in small windows and small in large ones.
-int PixelSizeFor(int screenWidth) {
-  return std::clamp(static_cast<int>(std::lround(32.0 * screenWidth / 2732.0)), 12, 32);
-}
+using namespace toolpanel;
 
 int TextWidth(TTF_Font* font, const char* text) {
   int w = 0, h = 0;
@@ -65,32 +54,6 @@ int WidestLine(TTF_Font* font, const char* text) {
     if (!*end) return widest;
     start = end + 1;
   }
-}
-
-// A disc of diameter 2r with smooth edges (4 x 4 samples a pixel); its quarters are the panel's corners.
-std::unique_ptr<Texture> MakeDisc(int r) {
-  int size = 2 * r;
-  std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      int inside = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4 - static_cast<float>(r);
-          float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4 - static_cast<float>(r);
-          inside += dx * dx + dy * dy <= static_cast<float>(r * r);
-        }
-      uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(inside * 255 / 16);
-    }
-  return Texture::CreateFromPixels(size, size, PixelFormat::Bgra32, pixels.data(), size * 4);
-}
-
-void DrawPicture(Painter& painter, const Texture* picture, float x, float y, Color color) {
-  if (!picture) return;
-  float w = static_cast<float>(picture->Width()), h = static_cast<float>(picture->Height());
-  painter.DrawQuad(picture, {}, {x, y}, {x + w, y}, {x, y + h}, color);
 }
 
 // Right-aligned at a column's right edge.
@@ -235,19 +198,7 @@ void StatsOverlay::Refresh() {
 void StatsOverlay::Draw(Painter& painter) const {
   if (!look || !look->corner) return;
   const Look& l = *look;
-  const Rect& p = l.panel;
-  float r = l.radius;
-  const Texture* c = l.corner.get();
-  // Four rounded corners from the disc's quarters, and three bands between them.
-  painter.DrawQuad(c, {0, 0, r, r}, {p.x, p.y}, {p.x + r, p.y}, {p.x, p.y + r}, kPanel);
-  painter.DrawQuad(c, {r, 0, r, r}, {p.x + p.width - r, p.y}, {p.x + p.width, p.y}, {p.x + p.width - r, p.y + r}, kPanel);
-  painter.DrawQuad(c, {0, r, r, r}, {p.x, p.y + p.height - r}, {p.x + r, p.y + p.height - r}, {p.x, p.y + p.height},
-                   kPanel);
-  painter.DrawQuad(c, {r, r, r, r}, {p.x + p.width - r, p.y + p.height - r}, {p.x + p.width, p.y + p.height - r},
-                   {p.x + p.width - r, p.y + p.height}, kPanel);
-  painter.FillRect({p.x + r, p.y, p.width - 2 * r, p.height}, kPanel);
-  painter.FillRect({p.x, p.y + r, r, p.height - 2 * r}, kPanel);
-  painter.FillRect({p.x + p.width - r, p.y + r, r, p.height - 2 * r}, kPanel);
+  DrawPanel(painter, l.corner.get(), l.panel, l.radius);
 
   DrawPicture(painter, l.title.get(), l.labelX, l.titleY, kTitleColor);
   DrawPictureRight(painter, l.recentHeader.get(), l.recentRight, l.headerY, kHeaderColor);

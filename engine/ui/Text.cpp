@@ -222,12 +222,14 @@ void Text::Register(Registry& r) {
                                        {"LowerCenter", TextAnchor::LowerCenter},
                                        {"LowerRight", TextAnchor::LowerRight}});
   r.Add<Text, Graphic>("Text")
-      .Field("text", &Text::text)
-      .Field("fontSize", &Text::fontSize)
-      .Field("alignment", &Text::alignment)
-      .Field("font", &Text::font)
-      .Field("isWrapping", &Text::isWrapping)
-      .Field("minFontSize", &Text::minFontSize)
+      .Description("a text label drawn with a TrueType font, wrapped to its rectangle and aligned in it")
+      .Field("text", &Text::text, "UTF-8 text")
+      .Field("fontSize", &Text::fontSize, "canvas units")
+      .Field("alignment", &Text::alignment, "where the text sits in its rectangle")
+      .Field("font", &Text::font, "a .ttf path: absolute, or relative to the assets")
+      .Field("isWrapping", &Text::isWrapping, "break lines at the rectangle's width")
+      .Field("minFontSize", &Text::minFontSize, "above 0 and below fontSize: a line too wide is drawn "
+          "smaller, down to this size, before it wraps")
       .Operation("SetText", &Text::SetText)
       .Operation("SetFontSize", &Text::SetFontSize);
 }

@@ -43,10 +43,12 @@ bool UIGroup::IsInteractableAt(const SceneObject& object) {
 
 void UIGroup::Register(Registry& r) {
   r.Add<UIGroup, Component>("UIGroup")
-      .Field("alpha", &UIGroup::alpha)
-      .Field("isBlockingInput", &UIGroup::isBlockingInput)
-      .Field("isInteractable", &UIGroup::isInteractable)
-      .Field("isIgnoringParentGroups", &UIGroup::isIgnoringParentGroups)
+      .Description("a group of widgets with one alpha and one input switch")
+      .Field("alpha", &UIGroup::alpha, "0..1, multiplied down the hierarchy")
+      .Field("isBlockingInput", &UIGroup::isBlockingInput, "pointer events hit its widgets (even at alpha 0)")
+      .Field("isInteractable", &UIGroup::isInteractable, "off makes buttons and sliders below inert")
+      .Field("isIgnoringParentGroups", &UIGroup::isIgnoringParentGroups,
+             "its values do not combine with the groups above")
       .Operation("SetAlpha", &UIGroup::SetAlpha)
       .Operation("SetBlockingInput", &UIGroup::SetBlockingInput)
       .Operation("SetInteractable", &UIGroup::SetInteractable);

@@ -90,5 +90,25 @@ TEST_F(PlaygroundTest, TheBallFollowsADragAndThePlaneTurnsToIt) {
   EXPECT_EQ(h.Find("Ball")->GetComponent<SpriteRenderer>()->sortingOrder, 25);
 }
 
+TEST_F(PlaygroundTest, ABallDroppedOnTheFlagCanBePickedUpAgain) {
+  Transform& ball = h.Find("Ball")->GetTransform();
+  auto drag = [&](Vec2 from, Vec2 to) {
+    Input::SimulatePress(0, from);
+    h.Step();
+    for (int i = 1; i <= 10; ++i) {
+      Input::SimulateMove(0, from + (to - from) * (static_cast<float>(i) / 10));
+      h.Step();
+    }
+    Input::SimulateRelease(0, to);
+    h.Step();
+  };
+  const Vec2 flag = ScreenOf("Flag");
+  drag(ScreenOf(ball.Position()), flag);  // the ball now lies over the flag, drawn above it
+  h.StepSeconds(1);
+  const Vec3 onFlag = ball.Position();
+  drag(flag, flag + Vec2{-200, 0});  // a touch inside both goes to the ball, which is on top
+  EXPECT_NEAR(ScreenOf(ball.Position()).x - ScreenOf(onFlag).x, -200, 0.5f);
+}
+
 }  // namespace
 }  // namespace kp::test

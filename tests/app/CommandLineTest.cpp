@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
@@ -17,30 +18,12 @@
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
+#include "tests/app/RunKiteplay.h"
 #include "tests/harness/Harness.h"
 #include "tests/render/PixelTestSupport.h"
 
 namespace kp::test {
 namespace {
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-// Runs the binary with the arguments (already quoted for the shell), headless on scratch folders.
-RunResult RunKiteplay(const TempDir& dir, const std::string& arguments) {
-  std::string command = std::string(KP_BINARY_DIR) + "/app/kiteplay --data-dir " + dir.File("data") +
-                        " --cache-dir " + dir.File("cache") + " " + arguments + " 2>&1";
-  RunResult run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
   TempDir dir;
@@ -218,3 +201,4 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
 
 }  // namespace
 }  // namespace kp::test
+

@@ -9,6 +9,7 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Registry.h"
 #include "tests/audio/AudioTestUtil.h"
+#include "tests/media/TestVideos.h"
 
 namespace kp::test {
 namespace {
@@ -58,6 +59,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioClipFileTest,
                              if (ch == '.') ch = '_';
                            return name;
                          });
+
+// An MP3 whose channel count changes part way through: each part is converted for its own layout (the
+// converter set up for the first one read past a mono frame's data and crashed). The clip plays both
+// parts, each at its own level: stereo copies of the tone 3 dB below mono's.
+TEST(AudioClipTest, AChannelCountChangingPartWayThroughPlaysBothParts) {
+  struct Case {
+    int first, second;
+  };
+  for (const Case& c : {Case{2, 1}, Case{1, 2}}) {
+    SCOPED_TRACE(std::to_string(c.first) + " channels, then " + std::to_string(c.second));
+    std::string file = MakeChannelChange("channels-" + std::to_string(c.first) + std::to_string(c.second) + ".mp3",
+                                         c.first, c.second, 0.5);
+    if (file.empty()) GTEST_SKIP() << "ffmpeg is not available";
+    std::string error;
+    auto clip = AudioClip::Load(file, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->frequency, 44100);
+    EXPECT_EQ(clip->channels, c.first);
+    EXPECT_NEAR(clip->Length(), 1.0, 0.12);  // each part padded by its encoder
+    const auto& pcm = clip->Pcm()->samples;
+    ASSERT_EQ(pcm.size(), clip->MixFrames() * 2);
+    auto peakBetween = [&](double from, double to) {
+      float peak = 0;
+      for (size_t i = static_cast<size_t>(from * 48000) * 2; i < static_cast<size_t>(to * 48000) * 2; ++i)
+        peak = std::max(peak, std::fabs(pcm[i]));
+      return peak;
+    };
+    auto level = [](int channels) { return channels == 1 ? 0.125 : 0.125 * std::sqrt(0.5); };
+    EXPECT_NEAR(peakBetween(0.1, 0.4), level(c.first), 0.01);
+    EXPECT_NEAR(peakBetween(0.65, 0.95), level(c.second), 0.01);
+  }
+}
 
 TEST(AudioClipTest, WavSamplesReachTheMixerUnchangedAtItsRate) {
   TempDir temp;

@@ -83,7 +83,9 @@ TEST_F(BuildListTest, MalformedEntriesAreRefusedNamingTheEntry) {
     EXPECT_FALSE(Load(list)) << list;
     std::vector<std::string> errors = Errors(h.Log());
     ASSERT_EQ(errors.size(), 1u) << list;
-    EXPECT_NE(errors[0].find("build.json: scenes["), std::string::npos) << errors[0];
+    // The entry's own line and column: the list is written on one line after {"scenes":.
+    EXPECT_NE(errors[0].find("build.json:1:"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(": scenes["), std::string::npos) << errors[0];
   }
 }
 

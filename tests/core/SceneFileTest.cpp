@@ -270,7 +270,7 @@ TEST_F(SceneFileTest, DataAssetsLoadOncePerPathAndOutliveScenes) {
 
   h.Temp().Write("bad.json", R"({"type": "Counter", "fields": {"start": "x"}})");
   EXPECT_EQ(assets.Load<Counter>(h.Temp().File("bad.json")), nullptr);
-  EXPECT_TRUE(h.Log().ContainsPrefix(h.Temp().File("bad.json") + ": Counter.start: expected int"));
+  EXPECT_TRUE(h.Log().ContainsPrefix(h.Temp().File("bad.json") + ":1:32: Counter.start: expected int"));
 }
 
 TEST_F(SceneFileTest, SendMessageAndCopyFields) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/AssetStore.h"
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/l10n/LocalizedTables.h"
@@ -133,6 +134,40 @@ TEST_F(LocalizedWidgetTest, LabelsAndPicturesFollowTheLanguage) {
   EXPECT_TRUE(h.Log().Contains("Localized table 'l10n/Strings.json' has no key 'nothing'"));
 }
 
+// A mono 16-bit WAV of the given number of silent samples at 8 kHz.
+std::string SilentWav(uint32_t samples) {
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const uint32_t bytes = samples * 2;
+  return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16) +
+         "data" + u32(bytes) + std::string(bytes, '\0');
+}
+
+TEST_F(LocalizedWidgetTest, SpokenWordsFollowTheLanguage) {
+  assets.Write("l10n/red-en.wav", SilentWav(800));
+  assets.Write("l10n/red-ru.wav", SilentWav(1600));
+  assets.Write("l10n/blue-en.wav", SilentWav(400));
+  assets.Write("l10n/Words.json", R"({"type": "SoundTable", "fields": {"clips": {
+      "red": {"English": "l10n/red-en.wav", "Russian": "l10n/red-ru.wav"},
+      "blue": {"English": "l10n/blue-en.wav"}}}})");
+  ASSERT_TRUE(h.BuildScene(R"({"name": "T", "objects": [{"name": "Voice", "components": [
+      {"type": "AudioSource"}, {"type": "LocalizedAudioClip", "table": "l10n/Words.json", "key": "red"}]}]})"));
+  auto* source = h.Find("Voice")->GetComponent<AudioSource>();
+  auto clip = [&] { return source->clip.Get() ? source->clip.Get()->path : std::string("none"); };
+  EXPECT_EQ(clip(), "l10n/red-en.wav");
+  LocalizationManager::Get().SetCurrentLanguage("Russian");
+  EXPECT_EQ(clip(), "l10n/red-ru.wav");
+  // Another key (wired from a scene as SetKey); without a Russian word it falls back to English.
+  h.Find("Voice")->GetComponent<LocalizedAudioClip>()->SetKey("blue");
+  EXPECT_EQ(clip(), "l10n/blue-en.wav");
+  EXPECT_EQ(h.Log().Count("Localized table 'l10n/Words.json' has no Russian entry for key 'blue'"), 1);
+  // An unknown key leaves the clip as it was, and is reported.
+  h.Find("Voice")->GetComponent<LocalizedAudioClip>()->SetKey("green");
+  EXPECT_EQ(clip(), "l10n/blue-en.wav");
+  EXPECT_TRUE(h.Log().Contains("Localized table 'l10n/Words.json' has no key 'green'"));
+  LocalizationManager::Get().SetCurrentLanguage("English");
+}
+
 TEST_F(LocalizedWidgetTest, MalformedTablesAreRejectedNamingTheEntry) {
   struct Case {
     const char* json;
@@ -143,6 +178,8 @@ TEST_F(LocalizedWidgetTest, MalformedTablesAreRejectedNamingTheEntry) {
       {R"({"type": "StringTable", "fields": {"texts": {"a": "plain"}}})", "expected an object of languages"},
       {R"({"type": "StringTable", "fields": {"texts": ["a"]}})", "expected an object of keys"},
       {R"({"type": "PictureTable", "fields": {"pictures": {"a": {"English": "missing.png"}}}})", "missing.png"},
+      {R"({"type": "SoundTable", "fields": {"clips": {"a": {"English": "missing.wav"}}}})", "missing.wav"},
+      {R"({"type": "SoundTable", "fields": {"clips": {"a": {"Russian": 3}}}})", "clips.a.Russian"},
   };
   int n = 0;
   for (const Case& c : cases) {

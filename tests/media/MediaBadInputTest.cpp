@@ -21,6 +21,16 @@ std::string ReadAll(const std::string& path) {
   return out.str();
 }
 
+// Wider than the decoder plays (8192 pixels a side).
+VideoShape WideShape() {
+  VideoShape shape;
+  shape.width = 8208;
+  shape.height = 16;
+  shape.seconds = 0.2;
+  shape.hasAudio = false;
+  return shape;
+}
+
 class MediaBadInputTest : public MediaTest {
  protected:
   // After a failure the player must still work.
@@ -51,6 +61,7 @@ TEST_F(MediaBadInputTest, FailuresToOpenReportLoadFailedNamingTheMedia) {
       {h.Temp().File("local.mp4"), "Invalid data"},
       {h.Temp().File("nothing-here.mp4"), "No such file"},
       {"ftp://127.0.0.1/1.mp4", "unsupported scheme"},
+      {MakeVideo("wide-8208.mp4", WideShape()), "pictures of 8208x16 pixels"},
   };
   MediaPlayer* player = NewPlayer();
   for (const auto& [url, reason] : cases) {

@@ -241,6 +241,63 @@ TEST_F(MediaTest, SoundWithoutAPicturePlaysToItsEndOnTheSimulatedClock) {
   EXPECT_NE(player->Playback().AudioOut(), nullptr);
 }
 
+// Every path of sound without a picture on the simulated clock: a seek, a stop and a new start, and a
+// loop each end in the frame after they are asked for (they once waited for a picture, then for the
+// whole rest of the sound, which cannot fit the stream), and each frame hears the sound it plays.
+TEST_F(MediaTest, SoundWithoutAPictureSeeksStopsAndLoopsWithoutWaiting) {
+  std::string file = MakeSoundOnly("tone-4s.m4a", 4.0);
+  ASSERT_FALSE(file.empty());
+  MediaModule::Current()->SetWaitSeconds(0.5);  // a wrong wait shows as a late event, not a slow test
+  MediaPlayer* player = NewPlayer();
+  player->OpenMedia(file, true);
+  ASSERT_TRUE(StepUntil([&] { return player->IsPlaying(); }, 5));
+  h.Step(30);
+  const AudioStream* audio = player->Playback().AudioOut();
+  ASSERT_NE(audio, nullptr);
+  EXPECT_NEAR(audio->PlayedSeconds(), player->CurrentTime(), 2.0 / 60) << "the stream never ran dry";
+
+  player->Seek(0.5);
+  EXPECT_TRUE(StepUntil([&] { return log.Has(E::FinishedSeeking); }, 2));
+  h.Step(30);
+  EXPECT_NEAR(player->CurrentTime(), 1.0, 2.0 / 60);
+
+  player->Stop();
+  h.Step(2);
+  EXPECT_EQ(player->CurrentTime(), 0);
+  player->Play();
+  log.Clear();
+  EXPECT_TRUE(StepUntil([&] { return player->IsFinished(); }, 4 * 60 + 10));
+  EXPECT_EQ(log.Count(E::FinishedPlaying), 1);
+  EXPECT_NEAR(player->CurrentTime(), 4.0, 0.1);
+
+  player->isLooping = true;
+  player->Play();
+  log.Clear();
+  EXPECT_TRUE(StepUntil([&] { return log.Has(E::LoopPointReached); }, 4 * 60 + 10));
+  h.Step(60);
+  EXPECT_NEAR(player->CurrentTime(), 1.0, 0.1) << "the loop goes on from the start";
+  for (E bad : {E::StartedBuffering, E::Stalled, E::Error, E::FinishedPlaying}) {
+    EXPECT_FALSE(log.Has(bad)) << MediaEventTypeName(bad);
+  }
+}
+
+// The media decoder converts each sound frame for its own layout too (see the clip decoder's test).
+TEST_F(MediaTest, SoundWhoseChannelCountChangesPlaysThrough) {
+  for (auto [first, second] : {std::pair{2, 1}, std::pair{1, 2}}) {
+    std::string file = MakeChannelChange("channels-" + std::to_string(first) + std::to_string(second) + ".mp3", first,
+                                         second, 0.5);
+    ASSERT_FALSE(file.empty());
+    log.Clear();
+    MediaPlayer* player = NewPlayer("Player" + std::to_string(first));
+    player->OpenMedia(file, true);
+    EXPECT_TRUE(StepUntil([&] { return player->IsFinished(); }, 120));
+    EXPECT_EQ(log.Count(E::FinishedPlaying), 1);
+    EXPECT_FALSE(log.Has(E::Error));
+    EXPECT_NEAR(player->CurrentTime(), 1.0, 0.12);
+    player->CloseMedia();
+  }
+}
+
 TEST_F(MediaTest, SoundWithoutAPicturePlaysToItsEndOnTheRealClock) {
   std::string file = MakeSoundOnly("tone-2s.m4a", 2.0);
   ASSERT_FALSE(file.empty());

@@ -61,6 +61,26 @@ inline std::string MakeSoundOnly(const std::string& folder, const std::string& n
   return file;
 }
 
+// Writes folder/name (an .mp3) unless it is there already: a 440 Hz tone of `seconds` in `first`
+// channels, then as long again in `second` channels, the two MP3 files simply joined (MP3 frames stand
+// alone, so decoders meet the change part way through the stream).
+inline std::string MakeChannelChange(const std::string& folder, const std::string& name, int first, int second,
+                                     double seconds) {
+  std::string file = folder + "/" + name;
+  if (std::filesystem::exists(file)) return file;
+  std::string temporary = file + ".tmp" + std::to_string(::getpid());
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::string command;
+  for (int part = 0; part < 2; ++part)
+    command += "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
+               std::to_string(seconds) + " -ac " + std::to_string(part ? second : first) +
+               " -write_xing 0 -id3v2_version 0 -f mp3 " + temporary + std::to_string(part) + " && ";
+  command += "cat " + temporary + "0 " + temporary + "1 > " + temporary + " && rm " + temporary + "0 " + temporary +
+             "1 && mv " + temporary + " " + file;
+  if (std::system(command.c_str()) != 0) return "";
+  return file;
+}
+
 // Test videos shared by the test processes of this build, made once.
 inline std::string TestMediaDir() {
   std::string dir = std::string(KP_BINARY_DIR) + "/test-media";
@@ -73,6 +93,10 @@ inline std::string MakeVideo(const std::string& name, const VideoShape& shape) {
 
 inline std::string MakeSoundOnly(const std::string& name, double seconds) {
   return MakeSoundOnly(TestMediaDir(), name, seconds);
+}
+
+inline std::string MakeChannelChange(const std::string& name, int first, int second, double seconds) {
+  return MakeChannelChange(TestMediaDir(), name, first, second, seconds);
 }
 
 // The demo media of the build (scripts/demo/30-videos.sh), or "" when it was not generated.

@@ -1,5 +1,6 @@
 // The engine's VideoPlayer face of the decoder core: asynchronous prepare, frame arithmetic and
 // jumps, the end notification, stop.
+#include "engine/media/MediaModule.h"
 #include "engine/media/VideoPlayer.h"
 #include "tests/media/MediaFixture.h"
 
@@ -80,6 +81,26 @@ TEST_F(VideoPlayerTest, ALoopingVideoNotifiesAtEachLoopPoint) {
   h.StepSeconds(2.5);
   EXPECT_EQ(ends, 2);
   EXPECT_TRUE(player->IsPlaying());
+}
+
+// Sound without a picture through this face too: prepared at once, jumps end in the next frame, and
+// the end comes with the sound's (no frame waits for a picture).
+TEST_F(VideoPlayerTest, SoundWithoutAPicturePreparesJumpsAndEnds) {
+  MediaModule::Current()->SetWaitSeconds(0.5);  // a wrong wait shows as a late event, not a slow test
+  VideoPlayer* player = NewVideoPlayer(MakeSoundOnly("tone-4s.m4a", 4.0));
+  player->Prepare();
+  h.Step();
+  EXPECT_TRUE(player->IsPrepared());
+  EXPECT_EQ(prepared, 1);
+  player->Play();
+  h.StepSeconds(0.5);
+  player->SetTime(0.5);  // more sound after it than the stream holds
+  h.Step();
+  EXPECT_EQ(seeks, 1);
+  h.StepSeconds(3.7);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(VideoPlayerTest, AVideoThatCannotBeOpenedIsNeverPrepared) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
 
 #include "engine/render/RenderInternal.h"
 
@@ -34,6 +35,42 @@ bool WritePicture(const std::string& path, int width, int height, Color color) {
   int rc = isJpeg ? IMG_SaveJPG(s, path.c_str(), 95) : IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   return rc == 0;
+}
+
+bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bits) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  std::vector<jpeg_scan_info> scans;
+  if (bits == 0) {
+    jpeg_simple_progression(&info);
+  } else {
+    for (int step = bits; step >= 0; --step) {
+      const int high = step == bits ? 0 : step + 1;
+      for (int k = 0; k < 64; ++k) scans.push_back({1, {0, 0, 0, 0}, k, k, high, step});
+    }
+    info.scan_info = scans.data();
+    info.num_scans = static_cast<int>(scans.size());
+  }
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width));
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xff);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
 }
 
 bool ReadPicture(const std::string& path, int& width, int& height, int x, int y, Color& at) {

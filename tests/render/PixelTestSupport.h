@@ -46,6 +46,10 @@ inline std::unique_ptr<Texture> SolidTexture(int width, int height, Color color,
 
 // Writes a PNG (or, with a .jpg name, a JPEG) of one colour. False when it cannot.
 bool WritePicture(const std::string& path, int width, int height, Color color);
+// Writes a progressive grey JPEG: with bits 0 the library's own scan script (a handful of scans);
+// otherwise every coefficient in a scan of its own, sent in bits + 1 steps of precision
+// (64 * (bits + 1) scans).
+bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bits);
 // Reads a PNG back: its size and the colour at (x, y).
 bool ReadPicture(const std::string& path, int& width, int& height, int x, int y, Color& at);
 

@@ -13,11 +13,17 @@ TEST(CanvasScaleTest, ScalesTheReferenceDesignToTheScreen) {
   struct Case {
     int width, height;
     float match, expected;
+    Vec2 safeArea{0, 0};
   };
   const Case cases[] = {
       {1366, 1024, 0, 0.5f}, {1366, 1024, 1, 0.5f},  // the same aspect: any match
       {2732, 1024, 0, 1.0f}, {2732, 1024, 1, 0.5f},  // wider: width or height decides
       {2732, 1024, 0.5f, 0.70710678f},               // a blend in log space
+      // A safe area only ever lowers the scale, on the axis that would cut it.
+      {1366, 1024, 0.5f, 0.5f, {1800, 1800}},
+      {2732, 1024, 0.5f, 1024.0f / 1800, {1800, 1800}},
+      {600, 1300, 0.5f, 600.0f / 1800, {1800, 1800}},
+      {600, 1300, 0.5f, 0.3733722f, {0, 1800}},  // no limit on an axis set to 0
   };
   for (const Case& c : cases) {
     BootOptions o;
@@ -26,6 +32,7 @@ TEST(CanvasScaleTest, ScalesTheReferenceDesignToTheScreen) {
     SceneObject* object = RectTransform::CreateObject("Canvas");
     auto* cv = object->AddComponent<Canvas>();
     cv->matchWidthOrHeight = c.match;
+    cv->safeArea = c.safeArea;
     EXPECT_NEAR(cv->ScaleFactor(), c.expected, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
     Rect screen = cv->GetRectTransform()->ScreenRect();
     EXPECT_NEAR(screen.x, 0, 1e-3f);

@@ -1,13 +1,19 @@
 #include "tools/layers/OpenRaster.h"
 
+#include "engine/render/PictureHeader.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <expat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace kp::layers {
 
@@ -20,8 +26,19 @@ struct ParserFree {
   void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 };
 
-// Every entry of the zip by name.
-bool ReadEntries(const std::string& path, std::map<std::string, std::vector<uint8_t>>& entries, std::string& error) {
+std::string Size(int64_t bytes) {
+  return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+std::string ArchiveError(archive* a, const char* otherwise) {
+  return archive_error_string(a) ? archive_error_string(a) : otherwise;
+}
+
+// The entries of the zip that `wanted` names, by name, each at most `maxEntry` bytes and all that is
+// read (over every call) at most what `budget` has left of `total`; the other entries are passed over
+// unread.
+bool ReadEntries(const std::string& path, const std::set<std::string>& wanted, int64_t maxEntry, int64_t total, int64_t& budget,
+                 std::map<std::string, std::vector<uint8_t>>& entries, std::string& error) {
   std::unique_ptr<archive, ArchiveFree> a(archive_read_new());
   if (!a) {
     error = path + ": cannot be read (out of memory)";
@@ -29,32 +46,37 @@ bool ReadEntries(const std::string& path, std::map<std::string, std::vector<uint
   }
   archive_read_support_format_zip(a.get());
   if (archive_read_open_filename(a.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-    error = path + ": not an OpenRaster file (" + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "unreadable") + ")";
+    error = path + ": not an OpenRaster file (" + ArchiveError(a.get(), "unreadable") + ")";
     return false;
   }
-  constexpr int64_t kMaxEntry = int64_t{256} << 20;
   for (;;) {
     archive_entry* e = nullptr;
     const int status = archive_read_next_header(a.get(), &e);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) {
-      error = path + ": broken zip (" + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "unknown") + ")";
+      error = path + ": broken zip (" + ArchiveError(a.get(), "unknown") + ")";
       return false;
     }
     const std::string name = archive_entry_pathname(e) ? archive_entry_pathname(e) : "";
+    if (!wanted.count(name)) continue;
     std::vector<uint8_t> data;
     char buffer[64 * 1024];
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
       if (n < 0) {
-        error = path + ": entry '" + name + "' cannot be read";
+        error = path + ": entry '" + name + "' cannot be read (" + ArchiveError(a.get(), "unknown") + ")";
         return false;
       }
       if (n == 0) break;
-      if (static_cast<int64_t>(data.size()) + n > kMaxEntry) {
-        error = path + ": entry '" + name + "' is larger than 256 MiB";
+      if (static_cast<int64_t>(data.size()) + n > maxEntry) {
+        error = path + ": entry '" + name + "' is larger than " + Size(maxEntry);
         return false;
       }
+      if (n > budget) {
+        error = path + ": the entries its layers use come to more than " + Size(total);
+        return false;
+      }
+      budget -= n;
       data.insert(data.end(), buffer, buffer + n);
     }
     entries[name] = std::move(data);
@@ -103,9 +125,13 @@ void OnStart(void* data, const XML_Char* element, const XML_Char** attributes) {
       try {
         layer.opacity = std::stof(a["opacity"]);
       } catch (...) {
+        layer.opacity = NAN;
+      }
+      if (std::isnan(layer.opacity)) {
         r.error = "stack.xml: layer '" + layer.name + "' has a bad opacity";
         return;
       }
+      layer.opacity = std::clamp(layer.opacity, 0.0f, 1.0f);
     }
     layer.isVisible = a["visibility"] != "hidden";
     r.topFirst.push_back(std::move(layer));
@@ -123,9 +149,10 @@ bool PngSize(const std::vector<uint8_t>& png, int& width, int& height) {
 
 }  // namespace
 
-bool ReadOpenRaster(const std::string& path, LayeredImage& image, std::string& error) {
+bool ReadOpenRaster(const std::string& path, LayeredImage& image, std::string& error, const ReadLimits& limits) {
+  int64_t budget = limits.totalBytes;
   std::map<std::string, std::vector<uint8_t>> entries;
-  if (!ReadEntries(path, entries, error)) return false;
+  if (!ReadEntries(path, {"stack.xml"}, limits.stackXmlBytes, limits.totalBytes, budget, entries, error)) return false;
   auto stack = entries.find("stack.xml");
   if (stack == entries.end()) {
     error = path + ": not an OpenRaster file (no stack.xml)";
@@ -153,20 +180,34 @@ bool ReadOpenRaster(const std::string& path, LayeredImage& image, std::string& e
     error = path + ": " + reader.error;
     return false;
   }
+  // Only the entries the layers name are read; layers naming one entry share it.
+  std::set<std::string> sources;
+  for (const Layer& layer : reader.topFirst) sources.insert(layer.source);
+  entries.clear();
+  if (!ReadEntries(path, sources, limits.entryBytes, limits.totalBytes, budget, entries, error)) return false;
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> pictures;
+  for (auto& [name, data] : entries) pictures[name] = std::make_shared<const std::vector<uint8_t>>(std::move(data));
   for (auto it = reader.topFirst.rbegin(); it != reader.topFirst.rend(); ++it) {
     Layer layer = std::move(*it);
-    auto png = entries.find(layer.source);
-    if (png == entries.end()) {
+    auto png = pictures.find(layer.source);
+    if (png == pictures.end()) {
       error = path + ": layer '" + layer.name + "': " + layer.source + " is missing";
       return false;
     }
-    layer.png = std::move(png->second);
-    if (!PngSize(layer.png, layer.width, layer.height)) {
+    layer.png = png->second;
+    if (!PngSize(*layer.png, layer.width, layer.height)) {
       error = path + ": layer '" + layer.name + "': " + layer.source + " is not a PNG";
+      return false;
+    }
+    // The engine refuses such a picture when it loads it: say so now, not in the scene.
+    PictureHeader header{PictureKind::Png, layer.width, layer.height};
+    if (std::string why; !CheckPictureSize(header, why)) {
+      error = path + ": layer '" + layer.name + "': " + layer.source + ": " + why;
       return false;
     }
     image.layers.push_back(std::move(layer));
   }
+  NameLayerFiles(image);
   return true;
 }
 
@@ -176,6 +217,22 @@ std::string LayerFileName(const Layer& layer) {
     if (c != ' ' && c != '/' && c != '\\') name += c;
   if (name.empty() || name == "." || name == "..") name = "Layer";
   return name + ".png";
+}
+
+void NameLayerFiles(LayeredImage& image) {
+  std::set<std::string> taken;  // lower case
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (Layer& layer : image.layers) {
+    const std::string base = LayerFileName(layer);
+    const std::string stem = base.substr(0, base.size() - 4);
+    std::string name = base;
+    for (int n = 2; taken.count(lower(name)); ++n) name = stem + "-" + std::to_string(n) + ".png";
+    taken.insert(lower(name));
+    layer.fileName = name;
+  }
 }
 
 nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& rootName,
@@ -188,7 +245,7 @@ nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& ro
     char alpha[3];
     std::snprintf(alpha, sizeof alpha, "%02x", static_cast<int>(std::clamp(layer.opacity, 0.0f, 1.0f) * 255 + 0.5f));
     nlohmann::json renderer = {{"type", "SpriteRenderer"},
-                               {"sprite", spriteFolder + LayerFileName(layer)},
+                               {"sprite", spriteFolder + (layer.fileName.empty() ? LayerFileName(layer) : layer.fileName)},
                                {"sortingOrder", order++},
                                {"pixelsPerUnit", pixelsPerUnit},
                                {"color", std::string("#ffffff") + alpha}};

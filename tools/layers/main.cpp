@@ -1,6 +1,6 @@
 // kiteplay-layers FILE.ora OUT.prefab.json: writes an OpenRaster picture's imported hierarchy as a
-// prefab, with each layer's picture beside it in OUT/<layer name without spaces>.png, so a designer
-// can start a scene from the artwork.
+// prefab, with each layer's picture beside it in OUT/<layer name without spaces>.png (numbered when two
+// layers' names come out the same), so a designer can start a scene from the artwork.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& layer : image.layers) {
-    const fs::path file = pictures / kp::layers::LayerFileName(layer);
+    const fs::path file = pictures / layer.fileName;
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(layer.png.data()), static_cast<std::streamsize>(layer.png.size()));
+    out.write(reinterpret_cast<const char*>(layer.png->data()), static_cast<std::streamsize>(layer.png->size()));
     if (!out) {
       std::fprintf(stderr, "kiteplay-layers: %s: cannot be written\n", file.string().c_str());
       return 1;

@@ -235,7 +235,7 @@ def main(out):
     write(out, "buttons/play.png", button(180, LEAF, kpart.glyph_play, WHITE, 0.7))
     write(out, "buttons/balloons.png", balloons_button(240))
     write(out, "buttons/key.png", disc(220, KEY)[0])
-    write(out, "buttons/key-delete.png", button(220, KEY, kpart.glyph_delete, INK, 0.62, cross=rgb(KEY)))
+    write(out, "buttons/key-delete.png", button(220, SUN, kpart.glyph_delete, INK, 0.62, cross=rgb(SUN)))
     write(out, "buttons/key-close.png", button(220, CORAL, kpart.glyph_close, WHITE, 0.55))
     star_on = surface(160, 160)
     ctx = context(star_on)
