@@ -6,6 +6,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StdCharConv.h"
 
 namespace kp {
 
@@ -181,9 +182,9 @@ namespace kp {
 
 nlohmann::json WriteFloat(float f) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  auto [end, ec] = ToCharsShortest(text, text + sizeof text, f);
   double shortest = f;
-  if (ec == std::errc()) std::from_chars(text, end, shortest);
+  if (ec == std::errc()) FromChars(text, end, shortest);
   if (std::isfinite(shortest) && shortest == std::floor(shortest) && std::abs(shortest) < 1e15)
     return static_cast<long long>(shortest);  // 1, not 1.0
   return shortest;

@@ -42,4 +42,17 @@ std::to_chars_result FixedFloat(char* first, char* last, float value) {
   return {first + n, std::errc()};
 }
 
+std::to_chars_result ShortestFloat(char* first, char* last, float value) {
+  char text[64];
+  int n = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    n = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (n < 0 || n >= static_cast<int>(sizeof text)) return {last, std::errc::value_too_large};
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  if (n > last - first) return {last, std::errc::value_too_large};
+  for (int i = 0; i < n; ++i) first[i] = text[i];
+  return {first + n, std::errc()};
+}
+
 }  // namespace kp::charconv

@@ -19,6 +19,8 @@ inline constexpr bool kHasFloat = false;
 std::from_chars_result ParseDouble(const char* first, const char* last, double& value);
 // Shortest fixed-notation text that reads back as the same float.
 std::to_chars_result FixedFloat(char* first, char* last, float value);
+// Shortest text that reads back as the same float, in to_chars' plain format (%g-like, fewest digits).
+std::to_chars_result ShortestFloat(char* first, char* last, float value);
 }  // namespace charconv
 
 template <class T>
@@ -39,6 +41,15 @@ inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
   return std::to_chars(first, last, value, std::chars_format::fixed);
 #else
   return charconv::FixedFloat(first, last, value);
+#endif
+}
+
+// Floats as the shortest text that reads back the same (std::to_chars without a format).
+inline std::to_chars_result ToCharsShortest(char* first, char* last, float value) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, value);
+#else
+  return charconv::ShortestFloat(first, last, value);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/StdCharConv.h"
@@ -35,6 +36,15 @@ TEST(CharConvTest, FixedFloatIsTheShortestTextThatReadsBack) {
     auto actual = charconv::FixedFloat(got, got + sizeof got, value);
     ASSERT_EQ(actual.ec, std::errc()) << value;
     EXPECT_EQ(std::string(got, actual.ptr), std::string(want, expected.ptr)) << value;
+  }
+  for (float value : cases) {
+    char want[64], got[64];
+    auto expected = std::to_chars(want, want + sizeof want, value);
+    auto actual = charconv::ShortestFloat(got, got + sizeof got, value);
+    ASSERT_EQ(actual.ec, std::errc()) << value;
+    // The same digits; %g may write an exponent where to_chars writes plain digits, so compare values.
+    EXPECT_EQ(std::strtof(std::string(got, actual.ptr).c_str(), nullptr), value) << std::string(got, actual.ptr);
+    EXPECT_LE(actual.ptr - got, expected.ptr - want + 4) << std::string(got, actual.ptr) << " vs " << std::string(want, expected.ptr);
   }
   char tiny[2];
   EXPECT_EQ(charconv::FixedFloat(tiny, tiny + sizeof tiny, 123.5f).ec, std::errc::value_too_large);
