@@ -4,6 +4,7 @@
 #include "app/AppTypes.h"
 #include "app/launch/LaunchTypes.h"
 #include "engine/Boot.h"
+#include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Registry.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
       std::cout << flags.Help("kiteplay");
       return 0;
     case kp::ParseOutcome::Error:
-      std::cerr << "kiteplay: " << error << "\n" << flags.Usage("kiteplay") << "\n(kiteplay --help says what each flag means)\n";
+      std::cerr << "kiteplay: " << kp::Log::Printable(error) << "\n" << flags.Usage("kiteplay") << "\n(kiteplay --help says what each flag means)\n";
       return 2;
     case kp::ParseOutcome::Ok:
       break;

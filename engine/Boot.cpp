@@ -64,8 +64,8 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
 
 EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
   if (options.isHeadless && !options.isRealClock) options.isSimulatedClock = true;
-  if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
-    Log::Error("Cannot open the log file '" + options.logFile + "'");
+  if (std::string reason; !options.logFile.empty() && !Log::OpenFile(options.logFile, &reason)) {
+    Log::Error("--log: cannot open the log file '" + options.logFile + "' (" + reason + ")");
     isReady = false;
   }
   if (options.hasSeed) Random::Seed(options.seed);
@@ -117,15 +117,21 @@ int EngineHost::RunApp() {
   if (!isReady) return 1;
   if (command) return command();
   auto& scenes = engine->Scenes();
-  if (!scenes.LoadBuildList(engine->Assets().ResolvePath("build.json"))) return 1;
+  const std::string buildList = engine->Assets().ResolvePath("build.json");
+  if (std::error_code ec; !std::filesystem::is_regular_file(buildList, ec)) {
+    Log::Error("--assets: '" + options.assetsRoot + "' holds no build.json (the list of scenes by build index)");
+    return 1;
+  }
+  if (!scenes.LoadBuildList(buildList)) return 1;
   if (!options.startScene.empty()) {
     scenes.LoadScenePath(options.startScene);
     if (!scenes.ApplyPending()) return 1;  // the errors are logged
-  } else if (!scenes.LoadScene(0)) {
-    return 1;
+  } else if (!scenes.LoadScene(0) || !scenes.ApplyPending()) {
+    return 1;  // the errors are logged
   }
   engine->Run(options.seconds);
-  return 0;
+  // A run whose log file lost lines (a full disk) does not end as a success; the loss was logged.
+  return !options.logFile.empty() && Log::HasFileFailed() ? 1 : 0;
 }
 
 }  // namespace kp

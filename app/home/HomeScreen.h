@@ -50,6 +50,8 @@ class HomeScreen : public UIScreen {
   void OnScrollViewFocusChanged(BaseItemViewsHolder* itemHolder);
   void ExitGame();
   void CheckInAppReviewPopupShouldAppear();
+  // The current language's record of the loaded catalogue, or null.
+  const LocalizedContentData* CurrentRecord() const;
 
   void OnStart() override;
   void OnDestroy() override;
@@ -59,8 +61,6 @@ class HomeScreen : public UIScreen {
   void OnContentPrefsLoaded(const AssetHandle<ContentPrefs>& obj);
   void InitContentList();
   void InitContentButtons();
-  // The current language's record of the loaded catalogue, or null.
-  const LocalizedContentData* CurrentRecord() const;
   void ScrollToSelected(int selected);
 
   Ref<LevelButton> focusedLevelButton;

@@ -1,6 +1,7 @@
 #include "app/home/HomeTypes.h"
 
 #include "app/home/ContentPrefs.h"
+#include "app/home/EpisodeEndCard.h"
 #include "app/home/HomeScreen.h"
 #include "app/home/LanguagePopup.h"
 #include "app/home/LevelButton.h"
@@ -25,6 +26,7 @@ void RegisterHomeTypes(Registry& r) {
   HomeScreen::Register(r);
   LanguagePopup::Register(r);
   VideoRequestRelay::Register(r);
+  EpisodeEndCard::Register(r);
 }
 
 }  // namespace kp::app

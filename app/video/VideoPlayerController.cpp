@@ -1,5 +1,6 @@
 #include "app/video/VideoPlayerController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
@@ -36,6 +37,7 @@ Routine VideoPlayerController::ShowAndPlay(std::string url) {
     Log::Error("VideoPlayerController.Play: display is not set, the episode plays unseen");
   }
   player->OpenMedia(url, false);
+  StartTracking();
   Log::Info("READY!");
   group->SetAlpha(0);
   group->SetBlockingInput(false);
@@ -55,6 +57,7 @@ Routine VideoPlayerController::ShowAndPlay(std::string url) {
 void VideoPlayerController::PlayLogo() {
   if (!HasRequired("PlayLogo")) return;
   onSeekStarted.Invoke();
+  StartTracking();
   mediaPlayer->Play();
   Log::Info("READY!");
   playerUIGroup->SetAlpha(1);
@@ -84,10 +87,43 @@ void VideoPlayerController::CloseImmediate() {
   playerUIGroup->SetBlockingInput(false);
 }
 
+void VideoPlayerController::StartTracking() {
+  playedSeconds = 0;
+  lastMediaTime = -1;
+  hasPlaybackError = false;
+}
+
+// The media time only moves forward by about a frame while a video plays; a bigger step is a seek
+// (a user dragging the bar to the end has not watched what lies between), a step back is a seek or
+// a stop. Bounded by the frame's real length, so a slow frame still counts what it played.
+void VideoPlayerController::TrackPlayedTime(bool isAtEnd) {
+  MediaPlayer* player = mediaPlayer.Get();
+  if (!player || !player->CanPlay()) return;
+  const double time = player->CurrentTime();
+  if (lastMediaTime >= 0 && (player->IsPlaying() || isAtEnd)) {
+    const double step = time - lastMediaTime;
+    const double longestStep = 2.0 * Engine::Current().unscaledDeltaTime + 0.1;
+    if (step > 0 && step <= longestStep) playedSeconds += step;
+  }
+  lastMediaTime = time;
+}
+
+bool VideoPlayerController::IsWatched() const {
+  if (hasPlaybackError || playedSeconds < kShortestWatch) return false;
+  const MediaPlayer* player = mediaPlayer.Get();
+  const double duration = player ? player->Duration() : 0;
+  return duration <= 0 || playedSeconds >= kWatchedShare * duration;
+}
+
 // A finished seek is a user moving the control panel's bar: counting it as the end of playback
 // would skip episodes and count unwatched ones, so only the end of the media raises the event.
 void VideoPlayerController::OnVideoPlayerEventRaised(MediaPlayer*, MediaEventType eventType, MediaErrorCode) {
-  if (eventType == MediaEventType::FinishedPlaying) onSeekCompleted.Invoke();
+  if (eventType == MediaEventType::Error) hasPlaybackError = true;
+  if (eventType != MediaEventType::FinishedPlaying) return;
+  // The media reached its end in this frame's asynchronous step, after this frame's reading.
+  TrackPlayedTime(true);
+  onSeekCompleted.Invoke();
+  if (IsWatched()) onEpisodeWatched.Invoke();
 }
 
 void VideoPlayerController::Register(Registry& r) {
@@ -95,6 +131,8 @@ void VideoPlayerController::Register(Registry& r) {
       .Field("onSeekStarted", &VideoPlayerController::onSeekStarted)
       .Field("onSeekCompleted", &VideoPlayerController::onSeekCompleted)
       .Field("onPlayerClosed", &VideoPlayerController::onPlayerClosed)
+      .Field("onEpisodeWatched", &VideoPlayerController::onEpisodeWatched,
+             "after onSeekCompleted, when the video played to its end: no error, 2 s and 90 % of it played")
       .Field("mediaPlayer", &VideoPlayerController::mediaPlayer)
       .Field("ui", &VideoPlayerController::ui)
       .Field("display", &VideoPlayerController::display)

@@ -1,5 +1,6 @@
 #include "app/video/VideoTypes.h"
 
+#include "app/video/PlayerControls.h"
 #include "app/video/VideoControls.h"
 #include "app/video/VideoPlayerController.h"
 #include "app/video/VideoPlayerControllerOld.h"
@@ -14,6 +15,7 @@ void RegisterVideoTypes(Registry& r) {
   VideoTimer::Register(r);
   VideoPlayerUI::Register(r);
   VideoPlayerControllerOld::Register(r);
+  PlayerControls::Register(r);
 }
 
 }  // namespace kp::app

@@ -1,7 +1,11 @@
 // A bounce controller over 1,000 sprites in PlayAll: the cost and heap allocations of one run's
 // start (every turn builds its sequence; allocs_per_turn expected 0 once warm), and a whole
-// headless frame at 1366 x 1024 while the 1,000 sequences play, beside the same frame with them
-// idle (target: 16.7 ms).
+// headless frame at 1366 x 1024 while the 1,000 sequences play (BM_BounceFrame/1 squashing, /2
+// squashing and turning: every sprite changes every frame), beside the same frame with them idle
+// (/0: a still frame, which the damage check skips, so it measures the frame's work besides
+// drawing). Target: 16.7 ms. redrawn_share: the share of the screen a frame redrew. The second
+// argument is the number of threads the screen draws with, in bands (1: the main thread alone;
+// 0: one per core, at most 8); both give the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenEngine.h"
@@ -115,10 +120,12 @@ BENCHMARK(BM_BouncePlayAllStart)->Iterations(20)->Unit(benchmark::kMillisecond);
 // software renderer's rotated blits dominate).
 void BM_BounceFrame(benchmark::State& state) {
   Stage s = Build(state.range(0) == 2);
+  Screen::SetDrawingThreads(static_cast<int>(state.range(1)));
   const bool isPlaying = state.range(0) != 0;
   s.bounce->Play();  // warm the pools
   Settle(s);
   long allocations = 0;
+  double redrawn = 0;
   for (auto _ : state) {
     if (isPlaying && Tweens().ActiveCount() == 0) {
       state.PauseTiming();
@@ -128,10 +135,17 @@ void BM_BounceFrame(benchmark::State& state) {
     long before = AllocationCount();
     s.host->GetEngine().Step();
     allocations += AllocationCount() - before;
+    redrawn += static_cast<double>(Screen::LastDrawnArea());
   }
+  state.counters["redrawn_share"] =
+      redrawn / static_cast<double>(state.iterations()) / (static_cast<double>(Screen::Width()) * Screen::Height());
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BounceFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BounceFrame)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

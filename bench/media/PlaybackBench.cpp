@@ -1,5 +1,7 @@
 // Playback figures: time from opening a URL served by nginx on loopback to its first picture on
-// the main thread, and the CPU use of playing a 720p30 episode in real time on the headless screen.
+// the main thread, and the CPU use of playing a 720p30 or 1080p30 episode in real time on the headless
+// screen (1366 x 1024): decoding only, against drawing it full screen (the decoder's floor, and what
+// showing the pictures adds to it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -68,11 +70,11 @@ double CpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
 }
 
-// Plays 10 s of the 720p episode with the engine paced to real time (one 1/60 s frame per 1/60 s
-// of wall time); state.range(0) = 1 draws it full screen through a MediaDisplay, 0 only decodes;
-// state.range(1) is the picture format (0 I420, 2 BGRA).
-void BM_Realtime720pHeadless(benchmark::State& state) {
-  std::string file = kp::bench::Make720p30();
+// Plays 10 s of the episode with the engine paced to real time (one 1/60 s frame per 1/60 s of
+// wall time); state.range(0) = 1 draws it full screen through a MediaDisplay, 0 only decodes;
+// state.range(1) is the picture format (0 I420, 2 BGRA); state.range(2) the size (720 or 1080).
+void BM_RealtimeHeadless(benchmark::State& state) {
+  std::string file = state.range(2) == 1080 ? kp::bench::Make1080p30() : kp::bench::Make720p30();
   bool isDrawn = state.range(0) == 1;
   for (auto _ : state) {
     kp::BootOptions options;
@@ -113,10 +115,12 @@ void BM_Realtime720pHeadless(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FirstFrameOverHttp)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Realtime720pHeadless)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 2})
-    ->Args({1, 2})
+BENCHMARK(BM_RealtimeHeadless)
+    ->Args({0, 0, 720})
+    ->Args({1, 0, 720})
+    ->Args({0, 2, 720})
+    ->Args({1, 2, 720})
+    ->Args({0, 0, 1080})
+    ->Args({1, 0, 1080})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -457,8 +457,11 @@ void ContentCatalog::Step() {
 }
 
 void RegisterCatalogOptions(OptionRegistry& r) {
-  r.Add({"--content", "URL",
-         "the content location (http://, https:// or file://; default: the packed demo content)", nullptr});
+  r.Add({"--content", "URL", "the content location (http://, https:// or file://; default: the packed demo content)",
+         [](std::string_view value, std::string& error) {
+           std::string location;
+           return NormalizeContentLocation(std::string(value), location, error);
+         }});
   r.Add({"--cache-dir", "DIR", "the downloaded-content cache (default $XDG_CACHE_HOME/kiteplay)", nullptr});
 }
 

@@ -16,11 +16,19 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // Mirrors every line into a file; false when it cannot be opened.
-  static bool OpenFile(const std::string& path);
+  // Mirrors every line into a file; false when it cannot be opened (error then says why). A line
+  // that cannot be written (a full disk) closes the file, is reported once on the log's other
+  // outputs, and leaves HasFileFailed() true.
+  static bool OpenFile(const std::string& path, std::string* error = nullptr);
   static void CloseFile();
+  static bool HasFileFailed();
   // Echo to stderr (on by default; tests switch it off).
   static void SetEcho(bool isEchoOn);
+
+  // The text with every byte that could act on a terminal or break the line (control characters,
+  // bytes that are not UTF-8) written as \xNN (\n, \r and \t as such); valid UTF-8 text stays as it
+  // is. The terminal and the file get every line this way; sinks get the text as logged.
+  static std::string Printable(std::string_view text);
 
   using Sink = std::function<void(LogLevel, std::string_view)>;
   static int AddSink(Sink sink);

@@ -12,6 +12,11 @@ Quat Quat::AxisAngle(Vec3 axis, float degrees) {
 }
 
 Quat Quat::Euler(Vec3 d) {
+  // A turn about z alone (every 2D rotation) needs one sine and cosine, not three of each.
+  if (d.x == 0 && d.y == 0) {
+    const float half = d.z * kDegToRad * 0.5f;
+    return {0, 0, std::sin(half), std::cos(half)};
+  }
   return AxisAngle({0, 1, 0}, d.y) * AxisAngle({1, 0, 0}, d.x) * AxisAngle({0, 0, 1}, d.z);
 }
 

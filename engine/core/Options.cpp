@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kp {
 
@@ -167,11 +168,29 @@ bool CheckNonNegativeNumber(std::string_view value, std::string& error) {
 bool CheckInteger(std::string_view value, std::string& error) {
   uint64_t number = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec == std::errc::result_out_of_range) {
+    error = "expected a whole number from 0 to 18446744073709551615, got '" + std::string(value) + "'";
+    return false;
+  }
   if (ec != std::errc() || end != value.data() + value.size()) {
     error = "not a whole number: '" + std::string(value) + "'";
     return false;
   }
   return true;
+}
+
+std::function<bool(std::string_view, std::string&)> CheckCountFrom(int least) {
+  return [least](std::string_view value, std::string& error) {
+    int64_t number = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < least ||
+        number > std::numeric_limits<int>::max()) {
+      error = "expected a whole number from " + std::to_string(least) + " to " +
+              std::to_string(std::numeric_limits<int>::max()) + ", got '" + std::string(value) + "'";
+      return false;
+    }
+    return true;
+  };
 }
 
 }  // namespace kp

@@ -77,6 +77,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, const OptionRegistr
 
 // Checks for common kinds of values, for OptionSpec::check.
 bool CheckNonNegativeNumber(std::string_view value, std::string& error);  // finite, >= 0
-bool CheckInteger(std::string_view value, std::string& error);
+bool CheckInteger(std::string_view value, std::string& error);            // 0 to 2^64 - 1
+// A whole number from `least` to 2^31 - 1 (what an int holds).
+std::function<bool(std::string_view, std::string&)> CheckCountFrom(int least);
 
 }  // namespace kp

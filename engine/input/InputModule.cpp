@@ -1,5 +1,9 @@
 #include "engine/input/InputModule.h"
 
+#include <limits>
+#include <string>
+
+
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
@@ -87,7 +91,7 @@ void RegisterInputOptions(OptionRegistry& r) {
   r.Add({"--monkey", "N",
          "play N random gestures (taps, drags, multi-finger touches, wheel turns, keys, pauses) seeded by "
          "--seed, then quit and log a summary; a quit the app asks for meanwhile starts it again",
-         CheckInteger});
+         CheckCountFrom(1)});
 }
 
 void InstallInput(ModuleContext& host) {
@@ -97,15 +101,16 @@ void InstallInput(ModuleContext& host) {
     InputScript script;
     std::string error;
     if (!InputScript::Load(scriptFile, script, error)) {
-      host.Fail(error);
+      host.Fail("--script: " + error);
     } else {
       module->PlayScript(std::move(script));
     }
   }
   if (o.Has("--monkey")) {
     int count = o.Number<int>("--monkey", 0);
-    if (count <= 0) {
-      host.Fail("--monkey needs a number of events above 0");
+    if (count <= 0) {  // the command line's check refuses these; options set in code may not
+      host.Fail("--monkey: expected a whole number from 1 to " + std::to_string(std::numeric_limits<int>::max()) +
+                ", got '" + o.Text("--monkey") + "'");
     } else {
       module->PlayMonkey(count, o.Number<uint64_t>("--seed", 1));
     }

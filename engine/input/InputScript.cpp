@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/StdCharConv.h"
 #include "engine/input/InputState.h"
 
@@ -16,6 +17,10 @@ bool ParseNumber(std::string_view text, double& out) {
   auto [p, ec] = FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
+
+// A word of the script in quotes, its control characters and stray bytes escaped: errors reach the
+// terminal.
+std::string Quoted(std::string_view word) { return "'" + Log::Printable(word) + "'"; }
 
 std::vector<std::string_view> Split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -41,7 +46,7 @@ constexpr CommandName kCommands[] = {
 
 // Reads the arguments of one command; returns an error text without the FILE:LINE prefix.
 std::string ParseArguments(std::string_view name, const std::vector<std::string_view>& words, ScriptCommand& c) {
-  auto q = [](std::string_view s) { return "'" + std::string(s) + "'"; };
+  const auto& q = Quoted;
   std::string cmd = q(name);
   size_t argc = words.size() - 2;
   auto extra = [&](size_t expected, std::string_view what) -> std::string {
@@ -115,8 +120,8 @@ bool InputScript::Parse(std::string_view text, std::string_view fileName, InputS
     }
     ScriptCommand c;
     c.line = lineNumber;
-    if (!ParseNumber(words[0], c.time)) return fail("expected a time in seconds, got '" + std::string(words[0]) + "'");
-    if (c.time < 0) return fail("time must not be negative, got '" + std::string(words[0]) + "'");
+    if (!ParseNumber(words[0], c.time)) return fail("expected a time in seconds, got " + Quoted(words[0]));
+    if (c.time < 0) return fail("time must not be negative, got " + Quoted(words[0]));
     if (!previousTime.empty() && c.time < previous)
       return fail("time " + std::string(words[0]) + " is earlier than the previous command's " +
                   std::string(previousTime));
@@ -125,8 +130,8 @@ bool InputScript::Parse(std::string_view text, std::string_view fileName, InputS
     for (const auto& k : kCommands)
       if (k.name == words[1]) found = &k;
     if (!found)
-      return fail("unknown command '" + std::string(words[1]) +
-                  "' (expected tap, press, move, release, click2, key, screenshot or quit)");
+      return fail("unknown command " + Quoted(words[1]) +
+                  " (expected tap, press, move, release, click2, key, screenshot or quit)");
     c.kind = found->kind;
     if (std::string what = ParseArguments(found->name, words, c); !what.empty()) return fail(what);
     previous = c.time;

@@ -39,6 +39,28 @@ PixelRect CoverOf(const DrawCommand& c) {
                std::max({c.tl.x, c.tr.x, c.bl.x, br.x}), std::max({c.tl.y, c.tr.y, c.bl.y, br.y}));
 }
 
+// The pixels a draw surely overwrites: an upright opaque picture drawn plainly by nearest pixel,
+// or an opaque fill, each writing every pixel whose centre lies inside it, worked out as the pixel
+// loops work it out (engine/render/SoftBlit.cpp, from the corners as SdlPainter::Draw reads them).
+PixelRect OverwrittenBy(const DrawCommand& c) {
+  const bool isPlain = c.color.r >= 1 && c.color.g >= 1 && c.color.b >= 1 && c.color.a >= 1;
+  const bool isOpaque = c.texture ? c.kind == DrawCommand::Quad && isPlain && c.texture->IsOpaque() &&
+                                        c.texture->GetImpl().pixels
+                                  : c.color.a >= 1;
+  const Vec2 u = c.tr - c.tl, v = c.bl - c.tl;
+  if (!isOpaque || std::fabs(u.y) >= 0.01f || std::fabs(v.x) >= 0.01f) return {};
+  const Vec2 br = c.tr + v;
+  const float minX = std::min({c.tl.x, c.tr.x, c.bl.x, br.x}), maxX = std::max({c.tl.x, c.tr.x, c.bl.x, br.x});
+  const float minY = std::min({c.tl.y, c.tr.y, c.bl.y, br.y}), maxY = std::max({c.tl.y, c.tr.y, c.bl.y, br.y});
+  if (!(maxX - minX >= 4 && maxY - minY >= 4) || !(std::fabs(minX) < 1e7f && std::fabs(maxX) < 1e7f) ||
+      !(std::fabs(minY) < 1e7f && std::fabs(maxY) < 1e7f))
+    return {};
+  // The pixel loops' own rule: centres from the left or top edge up to that edge plus the size.
+  auto edge = [](float e) { return static_cast<int>(std::ceil(e - 0.5f)); };
+  const float width = maxX - minX, height = maxY - minY;
+  return {edge(minX), edge(minY), edge(minX + width), edge(minY + height)};
+}
+
 // The clip rectangles of one list as it is walked, as the painter keeps them.
 struct ClipWalk {
   PixelRect screen;
@@ -140,6 +162,60 @@ bool FindDamage(const std::vector<DrawCommand>& before, const std::vector<DrawCo
     return false;
   }
   return true;
+}
+
+}  // namespace kp
+
+namespace kp {
+
+void FindCovers(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height,
+                std::vector<PixelRect>& covers, std::vector<uint8_t>& isStill, std::vector<PixelRect>& hidden) {
+  const PixelRect screen{0, 0, width, height};
+  covers.assign(after.size(), PixelRect{});
+  hidden.assign(after.size(), PixelRect{});
+  isStill.assign(after.size(), 0);
+  bool isSameShape = before.size() == after.size();
+  for (size_t i = 0; isSameShape && i < after.size(); ++i) isSameShape = before[i].kind == after[i].kind;
+  static thread_local std::vector<PixelRect> stack;
+  static thread_local std::vector<uint8_t> movedClips;  // per open clip: whether it moved
+  ClipWalk now(screen, stack);
+  movedClips.clear();
+  int openMoved = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    const DrawCommand& a = after[i];
+    const bool isSame = isSameShape && a == before[i];
+    switch (a.kind) {
+      case DrawCommand::Reset:
+        now.Reset();
+        movedClips.clear();
+        openMoved = 0;
+        break;
+      case DrawCommand::Clear:
+        covers[i] = screen;
+        isStill[i] = isSame;
+        break;
+      case DrawCommand::PushClip:
+        now.Push(a.source);
+        movedClips.push_back(!isSame);
+        openMoved += !isSame;
+        break;
+      case DrawCommand::PopClip:
+        now.Pop();
+        if (!movedClips.empty()) {
+          openMoved -= movedClips.back();
+          movedClips.pop_back();
+        }
+        break;
+      case DrawCommand::Quad:
+      case DrawCommand::SmoothQuad:
+        covers[i] = Intersect(CoverOf(a), Intersect(now.clip, screen));
+        if (covers[i].IsEmpty()) covers[i] = {};
+        isStill[i] = isSame && openMoved == 0;
+        if (now.stack.empty() && now.clip == screen) hidden[i] = Intersect(OverwrittenBy(a), screen);
+        if (hidden[i].IsEmpty()) hidden[i] = {};
+        break;
+    }
+  }
 }
 
 }  // namespace kp

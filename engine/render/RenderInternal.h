@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/BandWorkers.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
@@ -98,6 +99,55 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// The draws of a screen drawn in memory that have stood still for a while, kept as one picture,
+// so that redrawing a damaged part copies them instead of drawing them again (a full-screen sky
+// and hills under a few moving sprites). Engine/render/Backdrop.cpp.
+// Backdrop: which draws of the frame stand still, and the picture of those that were still when
+// it was made ("members": the clear and every draw the same for kStillFrames frames, each in a
+// clip the same too). A damaged part whose members all come before every other draw that can
+// touch it is the picture's pixels there, then the other draws: the same pixels as drawing all.
+//   Track(before, after, w, h)  each frame, before drawing: stillness, and whether the picture holds
+//   CountStill()     instead, for a frame whose list equals the last one
+//   WantsPicture()  the picture is not there, and the clear and some draw have stood still
+//   BeginPicture(w, h)  makes the still draws members; the picture to draw them into (null: none)
+//   SetReady()       the members are drawn into the picture
+//   Serves(r)        whether the picture can stand for the members in r
+//   CopyInto(target, r)  the picture's pixels in r onto the target
+//   IsMember(i)      command i is drawn in the picture
+//   LastOverwriting(r)  the last draw that overwrites every pixel of r, whatever lay there
+class Backdrop {
+ public:
+  static constexpr uint16_t kStillFrames = 30;
+
+  void Track(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width, int height);
+  // A frame whose list equals the last one: every draw has stood still one frame more.
+  void CountStill();
+  bool IsTracking(size_t commands) const { return stillFor.size() == commands && covers.size() == commands; }
+  bool IsReady() const { return isReady; }
+  bool WantsPicture() const;
+  SDL_Surface* BeginPicture(int width, int height, uint32_t format);
+  void SetReady() { isReady = true; }
+  void Drop() { isReady = false; }
+  bool Serves(PixelRect r) const;
+  void CopyInto(SDL_Surface* target, PixelRect r) const;
+  bool IsMember(size_t i) const { return isReady && isMember[i]; }
+  // The last draw that overwrites every pixel of r (kNoDraw: none), so drawing r may start there.
+  static constexpr size_t kNoDraw = ~size_t{0};
+  size_t LastOverwriting(PixelRect r) const;
+  const std::vector<uint8_t>& Members() const { return isMember; }
+
+ private:
+  std::vector<PixelRect> covers, hidden;
+  std::vector<uint8_t> isStill, isClear;
+  std::vector<uint16_t> stillFor;  // frames each command has stood still
+  std::vector<uint8_t> isMember;
+  SurfacePtr picture;
+  bool isReady = false;
+  bool hasStillClear = false, hasStillDraw = false;
+};
+
+class SdlPainter;
+
 struct CaptureRequest {
   std::string path;   // final file path
   SurfacePtr pixels;  // grabbed after drawing
@@ -141,6 +191,16 @@ class RenderDevice {
   void SetDrawsWholeFrames(bool isOn) { isDrawingWholeFrames = isOn; }
   // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts).
   long LastDrawnArea() const { return lastDrawnArea; }
+  // Of those, the pixels the last frame copied from the backdrop (the draws that stood still).
+  long LastCopiedArea() const { return lastCopiedArea; }
+  // Threads a screen in memory draws with, in bands of rows side by side (1: the main thread
+  // alone; 0, the default: one per core, at most kMaxDrawingThreads). Any count gives the same
+  // pixels; a frame with a draw that goes through SDL's own renderer draws on the main thread.
+  static constexpr int kMaxDrawingThreads = 8;
+  void SetDrawingThreads(int threads);
+  int DrawingThreads() const;
+  // Keep the draws that stood still as one picture to copy damaged parts from (on by default).
+  void SetKeepsStillDraws(bool isOn) { isKeepingStillDraws = isOn; }
   // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
   void MarkExposed() { isExposed = true; }
   void WriteCaptures();
@@ -184,6 +244,27 @@ class RenderDevice {
   std::vector<PixelRect> damage;  // this frame's, when drawn in memory
   std::vector<SDL_Rect> presentRects;
   std::vector<Rect> clipStack;
+  std::unique_ptr<BandWorkers> bandWorkers;  // made on the first frame drawn in bands
+  std::vector<std::vector<Rect>> bandClips;  // one clip stack per band
+  int drawingThreads = 0;
+  // The threads and the bands' clip stacks, made before any frame so that frames allocate nothing.
+  void PrepareBands();
+  // Draws the frame's list into r (the whole screen when isWholeScreen), in bands when it can.
+  void DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips);
+  // One part of it with one painter: from the backdrop where it serves, else every draw.
+  void DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter);
+  // The system renderer's texture holding the screen's picture, at the screen's size (made anew
+  // when the size changed); false when the renderer cannot draw into textures.
+  bool PreparePicture();
+  TexturePtr picture;
+  int pictureWidth = 0, pictureHeight = 0;
+  bool isPictureNew = false;
+  // Draws the still draws into the backdrop's picture.
+  void MakeBackdrop();
+  Backdrop backdrop;
+  bool isUsingBackdrop = false;
+  bool isKeepingStillDraws = true;
+  std::atomic<long> lastCopiedArea{0};
   int drawnWidth = 0, drawnHeight = 0;
   std::atomic<bool> isExposed{false};  // set from SDL's event watch
   bool isSkippingStill = false;

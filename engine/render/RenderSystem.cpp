@@ -2,6 +2,7 @@
 // (the user interface), then grab requested captures and present.
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -33,9 +34,16 @@ namespace {
 
 Uint8 To255(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+}  // namespace
+
 class SdlPainter : public Painter {
  public:
-  SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack) : device(d), renderer(d.GetRenderer()), clips(clipStack) {}
+  // isInBand: one of several bands drawn side by side, every draw through the own pixel loops
+  // (SDL's renderer is left alone: its clip is not set and nothing is flushed).
+  SdlPainter(RenderDevice& d, std::vector<Rect>& clipStack, bool isInBand = false)
+      : device(d), renderer(d.GetRenderer()), clips(clipStack), surface(d.Target()), isBand(isInBand) {}
+  // The own pixel loops draw into this picture of the screen's size instead of the screen.
+  void DrawInto(SDL_Surface* picture) { surface = picture; }
 
   int Width() const override { return device.Width(); }
   int Height() const override { return device.Height(); }
@@ -145,12 +153,23 @@ class SdlPainter : public Painter {
       return;
     }
     SDL_SetRenderDrawColor(renderer, To255(c.r), To255(c.g), To255(c.b), 255);
-    SDL_RenderClear(renderer);
+    if (isBaseWhole) {
+      SDL_RenderClear(renderer);
+      return;
+    }
+    // Only the part being redrawn: SDL's clear would ignore the clip.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer, nullptr);
   }
   void Reset() {
     clips.clear();
     clip = isBaseWhole ? Rect{0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())} : base;
     Apply();
+  }
+  // Runs SDL's queued draws, so that the pixels are all there before another painter draws.
+  void Finish() {
+    if (isSdlPending) SDL_RenderFlush(renderer);
+    isSdlPending = false;
   }
   // Draws from here on stay inside r (until SetBase again), as if the screen were that big.
   void SetBase(PixelRect r) {
@@ -176,7 +195,7 @@ class SdlPainter : public Painter {
   SoftTarget Target() {
     if (isSdlPending) SDL_RenderFlush(renderer);  // keep the order of draws
     isSdlPending = false;
-    SDL_Surface* screen = device.Target();
+    SDL_Surface* screen = surface;
     SoftTarget target{static_cast<uint32_t*>(screen->pixels), screen->pitch / 4, screen->w, screen->h};
     auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
     target.clipX0 = std::max(0, edge(clip.x));
@@ -186,6 +205,7 @@ class SdlPainter : public Painter {
     return target;
   }
   void Apply() {
+    if (isBand) return;
     if (clips.empty() && isBaseWhole) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return;
@@ -204,7 +224,30 @@ class SdlPainter : public Painter {
   Rect base;
   bool isBaseWhole = true;
   bool isSdlPending = false;
+  SDL_Surface* surface;
+  bool isBand = false;
 };
+
+namespace {
+
+// Whether every draw of the list goes through the own pixel loops (the same choice SdlPainter::Draw
+// makes), so that bands of the screen can be drawn side by side without SDL's renderer.
+bool IsDrawnInMemoryOnly(const std::vector<DrawCommand>& commands, const std::vector<uint8_t>* only = nullptr) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
+    if (only && !(*only)[i]) continue;
+    if (c.kind != DrawCommand::Quad && c.kind != DrawCommand::SmoothQuad) continue;
+    if (To255(c.color.a) == 0) continue;
+    const bool hasPixels = c.texture && c.texture->GetImpl().pixels;
+    Vec2 u = c.tr - c.tl, v = c.bl - c.tl;
+    const bool isAxisAligned = std::fabs(u.y) < 0.01f && std::fabs(v.x) < 0.01f;
+    if (isAxisAligned && (!c.texture || hasPixels)) continue;
+    const bool isSmooth = c.kind == DrawCommand::SmoothQuad && c.texture;
+    if (!isSmooth && hasPixels) continue;
+    return false;
+  }
+  return true;
+}
 
 // Takes down a frame's draws instead of drawing them, so that a frame drawing exactly what the
 // last one drew (same pictures at the same versions, places, colours and clips) can be skipped.
@@ -232,8 +275,17 @@ class RecordingPainter : public Painter {
   int width, height;
 };
 
-void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter) {
-  for (const DrawCommand& c : commands) {
+// Which draws a replay makes: all, only those a mask marks, or only the others (clips and resets
+// are always replayed, so that every draw keeps its clip).
+enum class Drawn { All, Marked, Unmarked };
+
+void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter, Drawn drawn = Drawn::All,
+            const std::vector<uint8_t>* mask = nullptr, size_t from = 0) {
+  for (size_t i = from; i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
+    if (drawn != Drawn::All && (c.kind == DrawCommand::Quad || c.kind == DrawCommand::SmoothQuad ||
+                                c.kind == DrawCommand::Clear) && ((*mask)[i] != 0) != (drawn == Drawn::Marked))
+      continue;
     switch (c.kind) {
       case DrawCommand::Quad: painter.DrawQuad(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
       case DrawCommand::SmoothQuad: painter.DrawQuadSmooth(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
@@ -303,17 +355,39 @@ void RenderDevice::DrawFrame() {
   bool isStill = !isWhole && damage.empty() && captures.empty() && !wasExposed;
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
-  if (!IsSoft() || isDrawingWholeFrames) isWhole = true;
-  SdlPainter sdl(*this, clipStack);
+  // The system's renderer keeps the picture in a texture of its own and redraws only the damage
+  // into it, when it can draw into textures; a lost or new picture is drawn whole.
+  const bool isKeptPicture = !IsSoft() && PreparePicture();
+  if (isDrawingWholeFrames || (!IsSoft() && !isKeptPicture) || (isKeptPicture && (wasExposed || isPictureNew)))
+    isWhole = true;
+  isPictureNew = false;
+  if (isKeptPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
+  // The draws that stood still are kept as one picture to copy from (not when drawing whole frames
+  // to check the drawing in parts against).
+  isUsingBackdrop = IsSoft() && !isDrawingWholeFrames && isKeepingStillDraws;
+  if (isUsingBackdrop && !isWhole && damage.empty() && backdrop.IsTracking(frame.size())) {
+    backdrop.CountStill();  // the same list as last frame: nothing to draw, only time passing
+    if (backdrop.WantsPicture()) MakeBackdrop();
+  } else if (isUsingBackdrop) {
+    backdrop.Track(hasDrawn ? drawnFrame : frame, frame, width, height);
+    if (!hasDrawn) backdrop.Drop();
+    if (backdrop.WantsPicture()) MakeBackdrop();
+  }
+  lastCopiedArea = 0;
+  const bool isBanded = IsSoft() && (isWhole || !damage.empty()) && DrawingThreads() > 1 && IsDrawnInMemoryOnly(frame);
   lastDrawnArea = isWhole ? static_cast<long>(width) * height : 0;
   if (isWhole) {
-    Replay(frame, sdl);
+    DrawRegion({0, 0, width, height}, true, isBanded, clipStack);
   } else {
     for (const PixelRect& r : damage) {
-      sdl.SetBase(r);
-      Replay(frame, sdl);
+      DrawRegion(r, false, isBanded, clipStack);
       lastDrawnArea += r.Area();
     }
+  }
+  if (isKeptPicture) {
+    SDL_SetRenderTarget(renderer.get(), nullptr);
+    SDL_RenderSetClipRect(renderer.get(), nullptr);
+    SDL_RenderCopy(renderer.get(), picture.get(), nullptr, nullptr);
   }
   frame.swap(drawnFrame);
   drawnWidth = width;
@@ -322,6 +396,93 @@ void RenderDevice::DrawFrame() {
   ++drawnFrames;
   if (!captures.empty()) GrabCaptures();
   Present(isWhole || wasExposed);
+}
+
+void RenderDevice::SetDrawingThreads(int threads) {
+  drawingThreads = std::clamp(threads, 0, kMaxDrawingThreads);
+  if (bandWorkers && bandWorkers->Count() < DrawingThreads()) bandWorkers.reset();
+  if (IsSoft()) PrepareBands();
+}
+
+void RenderDevice::PrepareBands() {
+  const int threads = DrawingThreads();
+  if (threads > 1 && !bandWorkers) bandWorkers = std::make_unique<BandWorkers>(threads);
+  if (bandClips.size() < static_cast<size_t>(2 * threads)) {
+    bandClips.resize(static_cast<size_t>(2 * threads));
+    for (std::vector<Rect>& clips : bandClips) clips.reserve(32);
+  }
+}
+
+int RenderDevice::DrawingThreads() const {
+  if (drawingThreads > 0) return drawingThreads;
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDrawingThreads);
+}
+
+bool RenderDevice::PreparePicture() {
+  if (!window || !SDL_RenderTargetSupported(renderer.get())) return false;
+  if (picture && pictureWidth == width && pictureHeight == height) return true;
+  picture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!picture) return false;
+  SDL_SetTextureBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+  pictureWidth = width;
+  pictureHeight = height;
+  isPictureNew = true;
+  return true;
+}
+
+void RenderDevice::MakeBackdrop() {
+  SDL_Surface* picture = backdrop.BeginPicture(width, height, target->format->format);
+  if (!picture || !IsDrawnInMemoryOnly(frame, &backdrop.Members())) return;
+  std::vector<Rect>& clips = bandClips.empty() ? clipStack : bandClips.front();
+  SdlPainter painter(*this, clips, true);
+  painter.DrawInto(picture);
+  Replay(frame, painter, Drawn::Marked, &backdrop.Members());
+  backdrop.SetReady();
+}
+
+void RenderDevice::DrawPart(PixelRect r, bool isWholeScreen, SdlPainter& painter) {
+  // What lies under a draw that overwrites all of r is not drawn (a video under its letterbox),
+  // unless that draw is kept in the backdrop itself (a sky): copying it is cheaper still.
+  const size_t from = isUsingBackdrop ? backdrop.LastOverwriting(r) : Backdrop::kNoDraw;
+  if (from != Backdrop::kNoDraw && !(backdrop.IsMember(from) && backdrop.Serves(r))) {
+    painter.SetBase(r);
+    painter.Reset();
+    Replay(frame, painter, Drawn::All, nullptr, from);
+    return;
+  }
+  if (isUsingBackdrop && backdrop.Serves(r)) {
+    backdrop.CopyInto(target.get(), r);
+    lastCopiedArea += r.Area();
+    painter.SetBase(r);
+    Replay(frame, painter, Drawn::Unmarked, &backdrop.Members());
+    return;
+  }
+  if (!isWholeScreen) painter.SetBase(r);
+  Replay(frame, painter);
+}
+
+void RenderDevice::DrawRegion(PixelRect r, bool isWholeScreen, bool isBanded, std::vector<Rect>& clips) {
+  // Bands of at least this many rows: thinner ones would spend more on walking the list than on
+  // drawing. Every pixel is drawn by the same draws in the same order whichever band it lies in,
+  // so the picture does not depend on the split.
+  // A small part is drawn on the main thread: waking the others would cost more than it saves.
+  constexpr int kBandRows = 48;
+  constexpr long kBandedArea = 256 * 256;
+  const int rows = r.y1 - r.y0;
+  int bands = isBanded && r.Area() >= kBandedArea ? std::min(2 * DrawingThreads(), rows / kBandRows) : 1;
+  if (bands > 1) PrepareBands();  // at once only if the count changed since the screen opened
+  if (bands > 1 && bandWorkers->Count() < 2) bands = 1;
+  if (bands <= 1) {
+    SdlPainter sdl(*this, clips);
+    DrawPart(r, isWholeScreen, sdl);
+    sdl.Finish();
+    return;
+  }
+  auto drawBand = [&](int i) {
+    SdlPainter band(*this, bandClips[static_cast<size_t>(i)], true);
+    DrawPart({r.x0, r.y0 + rows * i / bands, r.x1, r.y0 + rows * (i + 1) / bands}, false, band);
+  };
+  bandWorkers->Run(bands, drawBand);
 }
 
 void RenderDevice::Present(bool isWhole) {

@@ -110,6 +110,7 @@ bool RenderDevice::OpenMemoryScreen(int width, int height) {
   renderer = std::move(newRenderer);  // the old renderer goes before the picture it drew on
   target = std::move(newTarget);
   PrepareRenderer();
+  PrepareBands();
   return true;
 }
 
@@ -215,8 +216,11 @@ Color RenderDevice::ReadPixel(int x, int y) {
     SDL_memcpy(&value, p, 4);
     SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   } else {
+    // The kept picture holds the frame; what the window shows after presenting is undefined.
+    if (picture) SDL_SetRenderTarget(renderer.get(), picture.get());
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    if (picture) SDL_SetRenderTarget(renderer.get(), nullptr);
   }
   return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
 }
@@ -260,6 +264,13 @@ void Screen::RequestCapture(std::string path) {
 }
 
 uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }
+void Screen::SetDrawingThreads(int threads) {
+  if (RenderDevice::Current()) RenderDevice::Current()->SetDrawingThreads(threads);
+}
+void Screen::SetKeepsStillDraws(bool isOn) {
+  if (RenderDevice::Current()) RenderDevice::Current()->SetKeepsStillDraws(isOn);
+}
+long Screen::LastDrawnArea() { return RenderDevice::Current() ? RenderDevice::Current()->LastDrawnArea() : 0; }
 uint64_t Screen::StillFrames() { return RenderDevice::Current() ? RenderDevice::Current()->StillFrames() : 0; }
 
 Color Screen::ReadPixel(int x, int y) {

@@ -33,6 +33,15 @@ class Screen {
   // the headless screen draws them). 0 without a screen.
   static uint64_t DrawnFrames();
   static uint64_t StillFrames();
+  // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts; a
+  // window on the system's renderer redraws the whole screen). 0 without a screen.
+  static long LastDrawnArea();
+  // Threads a screen in memory draws with, in bands of rows side by side: 1 the main thread alone,
+  // 0 (the default) one per core, at most 8. The pixels are the same for any count.
+  static void SetDrawingThreads(int threads);
+  // A screen in memory keeps the draws that stood still as one picture and copies damaged parts
+  // from it (on by default; off to compare). The pixels are the same either way.
+  static void SetKeepsStillDraws(bool isOn);
 
   // Display sleep: kNeverSleep keeps the display on while the app runs, kSystemSetting gives the
   // choice back to the system. Ignored on the headless screen.

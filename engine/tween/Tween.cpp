@@ -64,7 +64,7 @@ Tween& Tween::SetDelay(float seconds) {
   TweenEngine* e = TweenEngine::Current();
   Hot* h = e ? e->FindTopLevel(*this) : nullptr;
   if (!h || (h->flags & kStarted)) return *this;
-  float delay = seconds > 0 ? seconds : 0;
+  const double delay = seconds > 0 ? seconds : 0;
   h->delayLeft = delay;
   e->pool->ColdAt(index).delay = delay;
   return *this;
@@ -93,8 +93,8 @@ Tween& Tween::SetUpdate(bool isUnscaled) {
 
 Tween& Tween::SetTarget(const void* key) {
   TweenEngine* e = TweenEngine::Current();
-  if (Hot* h = e ? e->Find(*this) : nullptr) {
-    if (h->target == key) return *this;
+  if (e && e->Find(*this)) {
+    if (e->pool->ColdAt(index).target == key) return *this;
     e->UnlinkTarget(index);
     e->LinkTarget(index, key);
   }
@@ -197,18 +197,18 @@ bool Tween::IsBackwards() const {
   return h && (h->flags & kBackwards);
 }
 
-float Tween::Elapsed() const {
+double Tween::Elapsed() const {
   TweenEngine* e = TweenEngine::Current();
   const Hot* h = e ? e->Peek(*this) : nullptr;
-  return h ? static_cast<float>(h->loop * static_cast<double>(h->duration) + h->position) : 0;
+  return h ? h->loop * h->duration + h->position : 0;
 }
 
-float Tween::Duration(bool includeLoops) const {
+double Tween::Duration(bool includeLoops) const {
   TweenEngine* e = TweenEngine::Current();
   const Hot* h = e ? e->Peek(*this) : nullptr;
   if (!h) return 0;
   if (!includeLoops) return h->duration;
-  return h->loops < 0 ? -1 : h->duration * static_cast<float>(h->loops);
+  return h->loops < 0 ? -1 : h->duration * h->loops;
 }
 
 int Tween::CompletedLoops() const {

@@ -80,8 +80,9 @@ class Tween {
   bool IsPlaying() const;
   bool IsComplete() const;
   bool IsBackwards() const;
-  float Elapsed() const;  // time into the run, loops included, delay excluded
-  float Duration(bool includeLoops = true) const;  // -1 for endless loops when includeLoops
+  // Times on a timeline are doubles, so a length read back places a step exactly at the end.
+  double Elapsed() const;  // time into the run, loops included, delay excluded
+  double Duration(bool includeLoops = true) const;  // -1 for endless loops when includeLoops
   int CompletedLoops() const;
 
   // For routines: `co_await tween.Wait();` ends when the tween completes or dies;
@@ -105,11 +106,11 @@ class Sequence : public Tween {
   Sequence() = default;
   Sequence& Append(Tween tween);
   Sequence& Join(Tween tween);
-  Sequence& Insert(float time, Tween tween);
-  Sequence& AppendInterval(float seconds);
-  Sequence& PrependInterval(float seconds);
+  Sequence& Insert(double time, Tween tween);
+  Sequence& AppendInterval(double seconds);
+  Sequence& PrependInterval(double seconds);
   Sequence& AppendCallback(TweenCallback callback);
-  Sequence& InsertCallback(float time, TweenCallback callback);
+  Sequence& InsertCallback(double time, TweenCallback callback);
 
  private:
   friend class TweenEngine;

@@ -87,10 +87,12 @@ uint32_t TweenEngine::Allocate(Kind kind, float duration) {
   h.flags = kAlive | kPlaying | kAutoKill | kInActive;
   h.skipFrame = isFrameOpen ? frame : kNone;
   Cold& c = pool->ColdAt(slot);
+  c.target = nullptr;  // a freed record was unlinked from its target already
   c.delay = 0;
   c.firstChild = c.lastChild = c.nextSibling = c.prevSibling = kNone;
   c.startTime = c.lastStart = c.timeline = 0;
   c.driveFrom = kNone;
+  c.aheadChild = kNone;
   c.lane = kNone;
   if (serialCount == kSerialLimit) RenumberSerials();
   c.serial = serialCount++;
@@ -109,6 +111,7 @@ const TweenEngine::Hot* TweenEngine::Peek(Tween t) const {
 TweenEngine::Hot* TweenEngine::Find(Tween t) {
   if (!Peek(t)) return nullptr;
   if (pool->HotAt(t.index).flags & kInLane) LeaveLane(t.index);
+  EndStretch(t.index);
   return &pool->HotAt(t.index);
 }
 
@@ -184,13 +187,54 @@ void TweenEngine::BeginFrame() {
 }
 
 // Running tweens sit in records scattered through the pool: the update starts loading them some
-// records ahead of the one it works on.
-void TweenEngine::LookAhead(size_t i, size_t count) const {
-  constexpr size_t kRecords = 24;
-  if (i + kRecords < count) {
-    const char* record = reinterpret_cast<const char*>(&pool->HotAt(SlotOf(active[i + kRecords])));
-    __builtin_prefetch(record, 1);
-    __builtin_prefetch(record + 64, 1);
+// records ahead of the one it works on. A sequence's steps hang off its record in turn, so they
+// are loaded in stages: its links once its record has come, then the step it drives first, then
+// the step beside that one (a shake's rotation, joined to its position).
+namespace {
+void Prefetch(const void* p, int lines) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i, 1);
+}
+}  // namespace
+
+[[gnu::always_inline]] inline void TweenEngine::LookAhead(size_t i, size_t count) const {
+  constexpr size_t kRecords = 24, kLinks = 12, kSteps = 6, kSecondSteps = 3;
+  if (i + kRecords < count) Prefetch(&pool->HotAt(SlotOf(active[i + kRecords])), 2);
+  if (i + kLinks < count) {
+    const uint32_t slot = SlotOf(active[i + kLinks]);
+    const Hot& h = pool->HotAt(slot);
+    if (h.kind == Kind::Sequence && (h.flags & kInStretch)) {
+      // A stretch names its moving steps in the record itself: load them at once.
+      const Stretch s = StretchOf(h);
+      for (uint32_t k = 0; k < s.count; ++k) {
+        Prefetch(&pool->HotAt(s.steps[k]), 2);
+        if (s.hasShake) Prefetch(&pool->ColdAt(s.steps[k]), 2);
+      }
+    } else if (h.kind == Kind::Sequence) {
+      Prefetch(&pool->ColdAt(slot), 1);
+    }
+  }
+  auto firstStep = [&](uint32_t slot) {
+    if (pool->HotAt(slot).kind != Kind::Sequence || (pool->HotAt(slot).flags & kInStretch)) return kNone;
+    const Cold& c = pool->ColdAt(slot);
+    return c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
+  };
+  if (i + kSteps < count) {
+    const uint32_t step = firstStep(SlotOf(active[i + kSteps]));
+    if (step != kNone) {
+      Prefetch(&pool->HotAt(step), 2);
+      Prefetch(&pool->ColdAt(step), 2);
+    }
+  }
+  if (i + kSecondSteps < count) {
+    const uint32_t slot = SlotOf(active[i + kSecondSteps]);
+    const uint32_t step = firstStep(slot);
+    if (step != kNone) {
+      const uint32_t next = pool->ColdAt(step).nextSibling;
+      if (next != kNone && next != pool->ColdAt(slot).aheadChild) {
+        Prefetch(&pool->HotAt(next), 2);
+        Prefetch(&pool->ColdAt(next), 2);
+      }
+    }
   }
 }
 
@@ -237,6 +281,14 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
         } else if (WriteAndSettle(slot, e)) {
           --kept;  // in a lane now; no user code ran since it was kept
         }
+        continue;
+      }
+    }
+    if (h.kind == Kind::Sequence) {
+      if ((flags & kInStretch) && StepStretch(slot, dt)) continue;
+      EndStretch(slot);
+      if (StepSequence(slot, dt)) {
+        BeginStretch(slot);
         continue;
       }
     }
@@ -371,7 +423,7 @@ int TweenEngine::KillAll(const void* target, bool complete) {
     // No callbacks run and the scope defers every free, so the target's list stays as it is.
     for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
       Hot& h = pool->HotAt(slot);
-      if (!(h.flags & kAlive) || (h.flags & kNested) || h.target != target) continue;
+      if (!(h.flags & kAlive) || (h.flags & kNested) || pool->ColdAt(slot).target != target) continue;
       KillSlot(slot);
       ++killed;
     }
@@ -382,7 +434,7 @@ int TweenEngine::KillAll(const void* target, bool complete) {
   Walk walk(*this);
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     const Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) walk.Add(slot);
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) walk.Add(slot);
   }
   walk.Visit([&](uint32_t slot) {
     CompleteSlot(slot);
@@ -408,7 +460,7 @@ int TweenEngine::PauseAll(const void* target) {
   int n = 0;
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) {
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) {
       if (h.flags & kInLane) LeaveLane(slot);
       h.flags &= static_cast<uint16_t>(~kPlaying);
       ++n;
@@ -421,7 +473,7 @@ int TweenEngine::PlayAll(const void* target) {
   int n = 0;
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target && !(h.flags & kComplete)) {
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target && !(h.flags & kComplete)) {
       h.flags |= kPlaying;
       ++n;
     }
@@ -432,7 +484,7 @@ int TweenEngine::PlayAll(const void* target) {
 bool TweenEngine::IsTweening(const void* target) const {
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     const Hot& h = pool->HotAt(slot);
-    if ((h.flags & kAlive) && !(h.flags & kNested) && h.target == target) return true;
+    if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) return true;
   }
   return false;
 }

@@ -238,6 +238,12 @@ class TweenEngine {
   bool Goto(uint32_t slot, int32_t loop, double position, bool isForward, bool isFiring, bool isForcedEnd = false);
   bool Render(uint32_t slot, int32_t loop, double position, bool isFiring);
   bool DriveChildren(uint32_t slot, double from, double to, bool isFiring);
+  static double TimelineAt(const Hot& h, int32_t loop, double position);
+  bool StepSequence(uint32_t slot, double dt);  // a sequence's short step; false: take Advance
+  bool StepChild(uint32_t child, double local);  // a step's short step; false: take GotoChild
+  void BeginStretch(uint32_t slot);  // after a sequence's short step: into a stretch when quiet
+  bool StepStretch(uint32_t slot, double dt);  // false, having changed nothing: the stretch is over
+  void EndStretch(uint32_t slot);  // back to the sequence's own steps, its timeline set
   bool GotoChild(uint32_t child, double local, bool isForward, bool isFiring);
   bool Startup(uint32_t slot);
   bool ApplyValue(uint32_t slot, int32_t loop, double position);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -36,13 +37,16 @@ enum Flag : uint16_t {
   kRewound = 1 << 9,      // reached its start going backwards
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
   kInLane = 1 << 11,      // its steady run goes on in the engine's lanes (see Lane)
+  kInStretch = 1 << 12,   // a sequence driven straight through a quiet stretch (see Stretch)
 };
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
 struct alignas(64) Hot {
   double position = 0;   // time into the current loop, 0..duration (double: 1/60 s steps add up exactly enough)
   double delayLeft = 0;
-  float duration = 0;    // one loop
+  // One loop. Every time on a timeline is a double (durations, start times, positions), so a
+  // sequence's length is exactly the latest end of its steps and its last step completes with it.
+  double duration = 0;
   float inverseDuration = 0;  // value tweens: 1 / duration (0 for a zero duration)
   int32_t loops = 1;     // -1: endless
   int32_t loop = 0;      // index of the current loop
@@ -58,7 +62,6 @@ struct alignas(64) Hot {
   // unit quaternion orthogonal to the start in their plane, so a frame costs one sine and cosine.
   // 0: value[4..7] is the end itself (nearly equal ends, incremental loops, not started).
   float slerpAngle = 0;
-  const void* target = nullptr;
   TweenAccessor setter;
   float value[8] = {};   // start value in [0..3], end value in [4..7]
 };
@@ -174,7 +177,7 @@ inline bool SetValue(Hot& h, float e) {
 // tween leaves the lane (on reaching a loop's end, losing its target, or any operation on it).
 struct Lane {
   double position = 0;
-  float duration = 0;
+  double duration = 0;
   float inverseDuration = 0;
   float from[4] = {};
   float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
@@ -197,6 +200,26 @@ inline bool IsSteady(const Hot& h) {
          !(h.kind == Kind::Quat && h.loopType == LoopType::Incremental);
 }
 
+// A top-level sequence in a quiet stretch of its timeline: until `until` only these steps move (none,
+// one, or two started together, such as a shake's position and rotation), each inside its first
+// loop, and nothing starts or ends, so the update writes their values straight from the
+// sequence's record. Kept in the value array, which a sequence does not use otherwise. While it
+// lasts, the sequence's timeline (Cold::timeline) is not written; leaving the stretch sets it.
+struct Stretch {
+  uint32_t steps[2] = {kNone, kNone};
+  uint16_t count = 0;
+  uint16_t hasShake = 0;  // a shake among them: its curve's figures are read from its cold half
+  double start = 0;  // the moving steps' start on the timeline
+  double until = 0;  // the stretch ends before this timeline time
+};
+static_assert(sizeof(Stretch) <= sizeof(Hot::value), "a stretch fits a sequence's value array");
+inline Stretch StretchOf(const Hot& h) {
+  Stretch s;
+  std::memcpy(&s, h.value, sizeof s);
+  return s;
+}
+inline void SetStretch(Hot& h, const Stretch& s) { std::memcpy(h.value, &s, sizeof s); }
+
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
 struct alignas(64) Cold {
@@ -208,16 +231,22 @@ struct alignas(64) Cold {
   // Sequence: the first child a forward drive must look at; those before it are complete and stay
   // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
   uint32_t driveFrom = kNone;
+  // Sequence: the child where the last forward drive stopped, not yet reached, and its start, so
+  // the next drive stops there without reading that child's record. kNone: none known.
+  uint32_t aheadChild = kNone;
+  double aheadStart = 0;
   // Shakes
   uint32_t seed = 0;
-  Vec3 strength;
   float randomness = 0;
   int32_t swings = 2;
   bool isFadeOut = true;
+  Vec3 strength;
   ShakeSegment shakeSegment;
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
-  float delay = 0;           // as set, applied again by Restart
-  // Records sharing a target, linked from the engine's target index.
+  double delay = 0;          // as set, applied again by Restart
+  // Records sharing a target, linked from the engine's target index (the by-target walks read
+  // only these and the flags).
+  const void* target = nullptr;
   uint32_t nextByTarget = kNone, prevByTarget = kNone;
   uint32_t lane = kNone;  // its lane while kInLane
   uint64_t serial = 0;    // start order: the engine's count of tweens made before it
@@ -226,6 +255,11 @@ struct alignas(64) Cold {
   TweenCallback onStepComplete;
   TweenCallback onRewind;
 };
+
+// Where a nested tween ends on its sequence's timeline, all loops included. The sequence's length
+// is the largest of these, computed by this one expression, so the timeline at its end has reached
+// (not just come within rounding of) its last step's end.
+inline double EndOnTimeline(const Hot& h, const Cold& c) { return c.startTime + h.duration * h.loops; }
 
 enum CallbackSlot { kOnComplete, kOnStepComplete, kOnRewind };
 

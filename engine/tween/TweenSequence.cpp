@@ -44,6 +44,7 @@ void TweenEngine::Place(uint32_t sequence, uint32_t child, double startTime) {
   if (c.loops < 0) c.loops = 1;  // an endless step would never let its sequence end
   cc.startTime = startTime;
   sc.driveFrom = kNone;
+  sc.aheadChild = kNone;
   // Keep children sorted by start time, later arrivals after earlier ones at the same time.
   uint32_t after = sc.lastChild;
   while (after != kNone && pool->ColdAt(after).startTime > startTime) after = pool->ColdAt(after).prevSibling;
@@ -53,8 +54,8 @@ void TweenEngine::Place(uint32_t sequence, uint32_t child, double startTime) {
   else sc.lastChild = child;
   if (after != kNone) pool->ColdAt(after).nextSibling = child;
   else sc.firstChild = child;
-  double end = startTime + static_cast<double>(c.duration) * c.loops;
-  if (end > s.duration) s.duration = static_cast<float>(end);
+  const double end = EndOnTimeline(c, cc);
+  if (end > s.duration) s.duration = end;
 }
 
 Sequence& Sequence::Append(Tween tween) {
@@ -76,7 +77,7 @@ Sequence& Sequence::Join(Tween tween) {
   return *this;
 }
 
-Sequence& Sequence::Insert(float time, Tween tween) {
+Sequence& Sequence::Insert(double time, Tween tween) {
   TweenEngine* e = TweenEngine::Current();
   if (!e || !e->FindTopLevel(*this) || !e->Find(tween) || !e->CanPlace(index, tween.Index())) return *this;
   double start = (time > 0 ? time : 0) + e->pool->ColdAt(tween.Index()).delay;
@@ -85,7 +86,7 @@ Sequence& Sequence::Insert(float time, Tween tween) {
   return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendInterval(double seconds) {
   TweenEngine* e = TweenEngine::Current();
   Hot* h = e ? e->FindTopLevel(*this) : nullptr;
   if (!h || seconds <= 0 || (h->flags & kStarted)) return *this;
@@ -93,7 +94,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::PrependInterval(float seconds) {
+Sequence& Sequence::PrependInterval(double seconds) {
   TweenEngine* e = TweenEngine::Current();
   Hot* h = e ? e->FindTopLevel(*this) : nullptr;
   if (!h || seconds <= 0 || (h->flags & kStarted)) return *this;
@@ -111,7 +112,7 @@ Sequence& Sequence::AppendCallback(TweenCallback callback) {
   return InsertCallback(h->duration, std::move(callback));
 }
 
-Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
+Sequence& Sequence::InsertCallback(double time, TweenCallback callback) {
   TweenEngine* e = TweenEngine::Current();
   if (!e || !e->FindTopLevel(*this)) return *this;
   if (e->pool->HotAt(index).flags & kStarted) {

@@ -61,6 +61,17 @@ Vec3 SwingPoint(uint32_t seed, Vec3 strength, float randomness, int swings, bool
   return SwingDirection(seed, strength, randomness, j).Scaled(strength) * (side * amplitude);
 }
 
+// The swing's curve between two turning points, 0.5 - 0.5 cos(pi f) for f in [0, 1): written as
+// 0.5 + 0.5 sin(pi (f - 0.5)), whose odd series to the 11th power is exact to float precision on
+// that half turn, at a fraction of a library cosine's cost.
+float SwingCurve(float f) {
+  const float y = 3.14159265f * (f - 0.5f);
+  const float y2 = y * y;
+  const float sine =
+      y * (1.0f + y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800))))));
+  return 0.5f + 0.5f * sine;
+}
+
 }  // namespace
 
 Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t) {
@@ -68,7 +79,7 @@ Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, boo
   float x = t * static_cast<float>(swings);
   int k = static_cast<int>(x);
   float f = x - static_cast<float>(k);
-  float s = 0.5f - 0.5f * std::cos(f * 3.14159265f);
+  float s = SwingCurve(f);
   return Lerp(SwingPoint(seed, strength, randomness, swings, isFadeOut, k),
               SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1), s);
 }
@@ -79,7 +90,7 @@ Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, boo
   float x = t * static_cast<float>(swings);
   int k = static_cast<int>(x);
   float f = x - static_cast<float>(k);
-  float s = 0.5f - 0.5f * std::cos(f * 3.14159265f);
+  float s = SwingCurve(f);
   if (k != cache.index) {
     cache.from = k == cache.index + 1 && cache.index >= 0 ? cache.to
                                                           : SwingPoint(seed, strength, randomness, swings, isFadeOut, k);

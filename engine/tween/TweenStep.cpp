@@ -1,5 +1,7 @@
 // Moving tweens along their runs: loops, callbacks, values, and sequence timelines.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/tween/EaseMath.h"
 #include "engine/tween/TweenEngine.h"
@@ -11,6 +13,9 @@ namespace kp {
 using namespace tween_detail;
 
 namespace {
+// A child's local time at or past its end (GotoChild clamps it to the end of its last loop).
+constexpr double kAtEnd = std::numeric_limits<double>::infinity();
+
 bool IsAtEnd(const Hot& h, int32_t loop, double position) {
   if (h.duration <= 0) return true;
   return h.loops >= 0 && loop >= h.loops - 1 && position >= h.duration;
@@ -169,10 +174,7 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
     case Kind::Empty:
       return true;
     case Kind::Sequence: {
-      double t = position;
-      if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
-      if (h.duration > 0 && h.ease != Ease::Unset && h.ease != Ease::Linear)
-        t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
+      const double t = TimelineAt(h, loop, position);
       Cold& c = pool->ColdAt(slot);
       double from = c.timeline;
       c.timeline = t;
@@ -188,6 +190,117 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
   return true;
 }
 
+// The time on a sequence's timeline at a position of one of its loops (yoyo loops run it back,
+// the sequence's ease bends it).
+double TweenEngine::TimelineAt(const Hot& h, int32_t loop, double position) {
+  double t = position;
+  if (h.loopType == LoopType::Yoyo && (loop & 1)) t = h.duration - t;
+  // The ends stay exact (a curve's float may come a rounding short of 1 at the end).
+  if (t > 0 && t < h.duration && h.ease != Ease::Unset && h.ease != Ease::Linear)
+    t = h.duration * static_cast<double>(ease_math::Evaluate(h.ease, static_cast<float>(t / h.duration)));
+  return t;
+}
+
+// A top-level sequence in its steady run (started, forwards, past its delay, staying inside its
+// loop, its timeline moving forwards): what Advance would do, without its loop and end handling.
+// False, having changed nothing, when the step needs the general path.
+bool TweenEngine::StepSequence(uint32_t slot, double dt) {
+  Hot& h = pool->HotAt(slot);
+  constexpr uint16_t kChecked = kStarted | kBackwards | kComplete;
+  const double position = h.position + dt;
+  if ((h.flags & kChecked) != kStarted || h.delayLeft > 0 || !(position < h.duration)) return false;
+  const double t = TimelineAt(h, h.loop, position);
+  Cold& c = pool->ColdAt(slot);
+  if (t < c.timeline) return false;
+  h.position = position;
+  h.flags &= static_cast<uint16_t>(~kRewound);
+  const double from = c.timeline;
+  c.timeline = t;
+  DriveChildren(slot, from, t, true);
+  return true;
+}
+
+// A sequence that just took its short step goes into a stretch when, from its timeline's time on,
+// only one or two steps started together move (inside their first loops), until the next step's
+// start, a moving step's first loop end or the sequence's loop end, whichever comes first.
+void TweenEngine::BeginStretch(uint32_t slot) {
+  Hot& h = pool->HotAt(slot);
+  if (h.parent != kNone || (h.ease != Ease::Unset && h.ease != Ease::Linear) ||
+      (h.loopType == LoopType::Yoyo && (h.loop & 1)) || (h.flags & (kAlive | kPlaying)) != (kAlive | kPlaying))
+    return;
+  const Cold& c = pool->ColdAt(slot);
+  const double t = c.timeline;
+  Stretch s;
+  s.until = h.duration;
+  uint32_t step = c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
+  for (; step != kNone; step = pool->ColdAt(step).nextSibling) {
+    const Cold& sc = pool->ColdAt(step);
+    if (t < sc.startTime) {
+      s.until = std::min(s.until, sc.startTime);
+      break;
+    }
+    const Hot& sh = pool->HotAt(step);
+    if (sh.flags & kComplete) continue;  // going forwards, a finished step stays finished
+    constexpr uint16_t kChecked = kStarted | kTargetGone | kBackwards;
+    if (s.count == 2 || sh.kind == Kind::Sequence || sh.kind == Kind::Empty || (sh.flags & kChecked) != kStarted ||
+        sh.loop != 0 || (s.count == 1 && sc.startTime != s.start))
+      return;
+    s.start = sc.startTime;
+    s.steps[s.count++] = step;
+    if (sh.kind > Kind::Quat) s.hasShake = 1;
+    s.until = std::min(s.until, sc.startTime + static_cast<double>(sh.duration));
+  }
+  if (!(t < s.until)) return;
+  SetStretch(h, s);
+  h.flags |= kInStretch;
+}
+
+bool TweenEngine::StepStretch(uint32_t slot, double dt) {
+  Hot& h = pool->HotAt(slot);
+  const Stretch s = StretchOf(h);
+  const double position = h.position + dt;  // the timeline's time too: linear, forwards
+  if (h.delayLeft > 0 || !(position < s.until)) return false;
+  const double local = position - s.start;
+  for (uint32_t k = 0; k < s.count; ++k)
+    if (!(local < static_cast<double>(pool->HotAt(s.steps[k]).duration))) return false;  // rounding at the end
+  h.position = position;
+  const uint32_t generation = h.generation;
+  bool isTargetGone = false;
+  for (uint32_t k = 0; k < s.count; ++k) {
+    Hot& step = pool->HotAt(s.steps[k]);
+    if (!(local > step.position)) continue;  // not moving (a paused clock)
+    step.position = local;
+    const bool isAlive = step.kind <= Kind::Quat ? ApplyValue(s.steps[k], 0, local) : ApplyShake(s.steps[k], local);
+    if (h.generation != generation || !(h.flags & kAlive)) return true;  // a setter ended the sequence
+    if (!isAlive) step.flags |= kTargetGone, isTargetGone = true;
+  }
+  if (isTargetGone) EndStretch(slot);
+  return true;
+}
+
+void TweenEngine::EndStretch(uint32_t slot) {
+  Hot& h = pool->HotAt(slot);
+  if (!(h.flags & kInStretch)) return;
+  h.flags &= static_cast<uint16_t>(~kInStretch);
+  pool->ColdAt(slot).timeline = TimelineAt(h, h.loop, h.position);
+}
+
+// A started value or shake step moving forwards inside its first loop, nowhere near an end: only
+// its value is written (Goto's loop, end and callback handling has nothing to do). False, having
+// changed nothing, when the step needs GotoChild.
+bool TweenEngine::StepChild(uint32_t child, double local) {
+  Hot& h = pool->HotAt(child);
+  constexpr uint16_t kChecked = kStarted | kTargetGone | kBackwards;
+  if (h.kind == Kind::Sequence || h.kind == Kind::Empty || (h.flags & kChecked) != kStarted || h.loop != 0 ||
+      !(local < h.duration) || !(local > h.position))
+    return false;
+  h.position = local;
+  h.flags &= static_cast<uint16_t>(~kRewound);
+  const bool isAlive = h.kind <= Kind::Quat ? ApplyValue(child, 0, local) : ApplyShake(child, local);
+  if (!isAlive) h.flags |= kTargetGone;  // the target is gone: a nested step stops writing
+  return true;
+}
+
 bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFiring) {
   const uint32_t generation = pool->HotAt(slot).generation;
   auto alive = [&] { return pool->HotAt(slot).generation == generation; };
@@ -198,14 +311,19 @@ bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFi
     bool isPrefixDone = true;
     uint32_t c = seq.driveFrom == kNone ? seq.firstChild : seq.driveFrom == kPastLast ? kNone : seq.driveFrom;
     for (; c != kNone; c = pool->ColdAt(c).nextSibling) {
+      if (c == seq.aheadChild && to < seq.aheadStart) break;
       const Cold& cc = pool->ColdAt(c);
-      if (to < cc.startTime) break;  // sorted by start: the rest lie ahead
+      if (to < cc.startTime) {  // sorted by start: the rest lie ahead
+        seq.aheadChild = c;
+        seq.aheadStart = cc.startTime;
+        break;
+      }
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kComplete)) {
-        double full = static_cast<double>(ch.duration) * ch.loops;
-        double local = to - cc.startTime;
-        if (local > full) local = full;
-        if (!GotoChild(c, local, true, isFiring) || !alive()) return false;
+        // Past its end by the same expression that set the sequence's length: complete, even where
+        // the subtraction would land a rounding short of the end.
+        const double local = to >= EndOnTimeline(ch, cc) ? kAtEnd : to - cc.startTime;
+        if (!StepChild(c, local) && (!GotoChild(c, local, true, isFiring) || !alive())) return false;
       }
       if (isPrefixDone) {
         isPrefixDone = (ch.flags & kComplete) && backwardDrives == drivesAtStart;
@@ -219,10 +337,8 @@ bool TweenEngine::DriveChildren(uint32_t slot, double from, double to, bool isFi
       const Cold& cc = pool->ColdAt(c);
       Hot& ch = pool->HotAt(c);
       if (!(ch.flags & kStarted) || (ch.flags & kRewound)) continue;
-      double full = static_cast<double>(ch.duration) * ch.loops;
-      double local = to - cc.startTime;
+      double local = to >= EndOnTimeline(ch, cc) ? kAtEnd : to - cc.startTime;
       if (local < 0) local = 0;
-      if (local > full) local = full;
       if (!GotoChild(c, local, false, isFiring) || !alive()) return false;
     }
   }
@@ -236,6 +352,9 @@ bool TweenEngine::GotoChild(uint32_t child, double local, bool isForward, bool i
   double position = 0;
   if (h.duration <= 0) {
     loop = isForward ? h.loops - 1 : 0;
+  } else if (local >= h.duration * h.loops) {
+    loop = h.loops - 1;
+    position = h.duration;
   } else {
     double whole = std::floor(local / h.duration);
     loop = static_cast<int32_t>(whole);
@@ -329,6 +448,7 @@ bool TweenEngine::ApplyShake(uint32_t slot, double position) {
 }
 
 void TweenEngine::CompleteSlot(uint32_t slot) {
+  EndStretch(slot);
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive) || h.parent != kNone) return;
   CallScope scope(*this);
@@ -345,6 +465,7 @@ void TweenEngine::CompleteSlot(uint32_t slot) {
 }
 
 void TweenEngine::RestartSlot(uint32_t slot) {
+  EndStretch(slot);
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive) || h.parent != kNone) return;
   CallScope scope(*this);

@@ -41,9 +41,8 @@ void TweenEngine::GrowTargetIndex() {
 }
 
 void TweenEngine::LinkTarget(uint32_t slot, const void* target) {
-  Hot& h = pool->HotAt(slot);
   Cold& c = pool->ColdAt(slot);
-  h.target = target;
+  c.target = target;
   c.nextByTarget = c.prevByTarget = kNone;
   if (!target) return;
   if ((targetCount + 1) * 2 > targetIndex.size()) GrowTargetIndex();
@@ -63,11 +62,10 @@ void TweenEngine::LinkTarget(uint32_t slot, const void* target) {
 }
 
 void TweenEngine::UnlinkTarget(uint32_t slot) {
-  Hot& h = pool->HotAt(slot);
-  const void* target = h.target;
-  h.target = nullptr;
-  if (!target || targetIndex.empty()) return;
   Cold& c = pool->ColdAt(slot);
+  const void* target = c.target;
+  c.target = nullptr;
+  if (!target || targetIndex.empty()) return;
   const uint32_t next = c.nextByTarget, prev = c.prevByTarget;
   c.nextByTarget = c.prevByTarget = kNone;
   if (prev != kNone) {

@@ -188,5 +188,31 @@ TEST_F(SequencerTest, ASceneFileDescribesTheSteps) {
   EXPECT_TRUE(h.Find("Box")->IsActiveSelf());
 }
 
+
+// Two Move steps whose summed length a float does not hold (all but 0.6 + 0.5): the second step's
+// onComplete came with the sequence's end only when it did.
+TEST_F(SequencerTest, TheLastOfTwoMovesCompletesWhateverTheirLengths) {
+  const std::pair<float, float> lengths[] = {{0.6f, 0.4f}, {0.9f, 0.4f}, {1.4f, 0.4f}, {0.25f, 0.1f}, {0.6f, 0.5f}};
+  for (auto [first, second] : lengths) {
+    SCOPED_TRACE(std::to_string(first) + " + " + std::to_string(second));
+    events.clear();
+    times.clear();
+    Sequencer* s = MakeSequencer();
+    SceneObject* badge = h.Create("Badge");
+    AddStep(*s, &badge->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, first, 0)
+        .targetValue = {1, 0, 0};
+    AddStep(*s, &badge->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, second, 0)
+        .targetValue = {1, 1, 0};
+    Journal(*s, {"first", "second"});
+    h.Step();
+    Start(*s);
+    h.StepSeconds(first + second + 0.5);
+    ASSERT_EQ(events, (std::vector<std::string>{"first:Complete", "second:Complete"}));
+    EXPECT_NEAR(times[1], first + second, 1.5 * kFrame);
+    EXPECT_EQ(badge->GetTransform().Position(), (Vec3{1, 1, 0}));
+    EXPECT_FALSE(s->currentSequence.IsActive()) << "killed once complete";
+  }
+}
+
 }  // namespace
 }  // namespace kp::test

@@ -44,42 +44,73 @@ TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
   }
 }
 
+// Every flag's refusals: a missing value for each flag that takes one (from the declarations, so
+// a new flag is covered), and each value check's refusals.
 TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
   TempDir dir;
   struct Case {
     std::string arguments;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"--bogus", "unknown flag '--bogus'"},
-      {"--seconds", "--seconds: needs a value"},
       {"--seconds -1", "--seconds: expected a finite number of 0 or more, got '-1'"},
       {"--seconds nan", "--seconds: expected a finite number"},
       {"--seconds inf", "--seconds: expected a finite number"},
       {"--seconds 1e999", "--seconds: expected a finite number"},
+      {"--seconds ''", "--seconds: expected a finite number"},
       {"--seed ten", "--seed: not a whole number"},
+      {"--seed -1", "--seed: not a whole number: '-1'"},
+      {"--seed 18446744073709551616", "--seed: expected a whole number from 0 to 18446744073709551615"},
       {"--size 8193x100", "--size: expected WxH with each side from 1 to 8192 pixels, got '8193x100'"},
       {"--size 65536x65536", "--size: expected WxH"},
       {"--size 0x100", "--size: expected WxH"},
       {"--size 100", "--size: expected WxH"},
       {"--window-drawing fast", "--window-drawing: expected auto, system or memory, got 'fast'"},
+      {"--monkey 0", "--monkey: expected a whole number from 1 to 2147483647, got '0'"},
+      {"--monkey -3", "--monkey: expected a whole number from 1 to 2147483647, got '-3'"},
+      {"--monkey 2147483648", "--monkey: expected a whole number from 1 to 2147483647, got '2147483648'"},
+      {"--monkey 1e3", "--monkey: expected a whole number"},
+      {"--content ftp://x", "--content: content location 'ftp://x': only http://, https:// and file://"},
+      {"--content file://rel", "--content: content location 'file://rel': a file:// location needs an absolute path"},
+      {"--content http://", "--content: content location 'http://': has no host name"},
+      {"--content ''", "--content: the content location is empty"},
+      {"--content 'http://a b'", "contains a space or control character"},
+      {"--content 'http://host/?q'", "a base URL cannot have a query or fragment"},
+      {"\"--bo$(printf '\\033')gus\"", "unknown flag '--bo\\x1bgus'"},  // the terminal sees the escape, not the byte
   };
+  OptionRegistry flags;
+  RegisterBootOptions(flags);
+  app::RegisterAppOptions(flags);
+  for (const OptionSpec& declaration : flags.All())
+    if (!declaration.valueName.empty())
+      cases.push_back({declaration.flag, declaration.flag + ": needs "});  // a value, or at least one
   for (const Case& c : cases) {
-    RunResult run = RunKiteplay(dir, "--headless " + c.arguments);
+    RunResult run = RunKiteplay(dir, "--headless --seconds 2 " + c.arguments);  // a value let through ends too
     EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find("usage: kiteplay"), std::string::npos) << c.arguments;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << c.arguments;
   }
   RunResult largest = RunKiteplay(dir, "--headless --size 8192x8192 --help");
   EXPECT_EQ(largest.exitCode, 0) << largest.output;
 }
 
-TEST(CommandLineTest, StartScenesAndScriptsThatCannotBeUsedFailTheRun) {
+// Files and folders a flag names that cannot be used, and a first scene that does not load: each is
+// reported naming the flag or file, and the run exits with 1 (after its error, never with 0).
+TEST(CommandLineTest, FilesThatCannotBeUsedAndFirstScenesThatDoNotLoadFailTheRun) {
   TempDir dir;
   dir.Write("broken.json", R"({"name": "Broken", "objects": [)");
   dir.Write("unknown.json", R"({"name": "Unknown", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
   dir.Write("long.txt", "0.1 tap 1 " + std::string(5000, '1') + "\n");
+  dir.Write("raw.txt", "0.1 tap \x1b[31mred\x07 2\n");
   dir.Write("ok.json", R"({"name": "Fine", "objects": [{"name": "A"}]})");
+  dir.Write("empty/readme.txt", "no build list here\n");
+  dir.Write("gone/build.json", R"({"scenes": [{"name": "Gone", "path": "scenes/Gone.json"}]})");
+  dir.Write("invalid/build.json", R"({"scenes": ["scenes/Bad.json"]})");
+  dir.Write("invalid/scenes/Bad.json", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  dir.Write("none/build.json", R"({"scenes": []})");
+  const std::string ok = "--scene " + dir.File("ok.json") + " ";
   struct Case {
     std::string arguments;
     std::string message;
@@ -88,17 +119,31 @@ TEST(CommandLineTest, StartScenesAndScriptsThatCannotBeUsedFailTheRun) {
       {"--scene " + dir.File("missing.json"), "--scene: "},
       {"--scene " + dir.File("broken.json"), "--scene: "},
       {"--scene " + dir.File("unknown.json"), "NoSuchType"},
-      {"--scene " + dir.File("ok.json") + " --script /dev/zero", "/dev/zero: the input script is larger than 4 MiB"},
-      {"--scene " + dir.File("ok.json") + " --script " + dir.File("long.txt"), "long.txt:1: line is longer than"},
+      {ok + "--script /dev/zero", "--script: /dev/zero: the input script is larger than 4 MiB"},
+      {ok + "--script " + dir.File("long.txt"), "long.txt:1: line is longer than"},
+      {ok + "--script " + dir.File("missing.txt"), "--script: " + dir.File("missing.txt") + ": cannot read"},
+      {ok + "--script " + dir.File("raw.txt"), "raw.txt:1: 'tap': X is not a number: '\\x1b[31mred\\x07'"},
+      {ok + "--log " + dir.File("no/such/folder/run.log"), "--log: cannot open the log file '"},
+      {ok + "--log /dev/full", "--log: cannot write the log file '/dev/full' (No space left on device)"},
+      {ok + "--stats " + dir.File("no/such/folder/stats.txt"), "--stats: cannot write '"},
+      {"--assets " + dir.File("empty"), "--assets: '" + dir.File("empty") + "' holds no build.json"},
+      {"--assets " + dir.File("gone"), "Scene not loaded: " + dir.File("gone") + "/scenes/Gone.json: cannot be opened"},
+      {"--assets " + dir.File("invalid"), "unknown component type 'Nope'"},
+      {"--assets " + dir.File("none"), "Scene build index 0 is not in the build list (0 scenes)"},
   };
   for (const Case& c : cases) {
     RunResult run = RunKiteplay(dir, "--headless --seconds 1 " + c.arguments);
     EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(run.output.find_first_of("\x1b\x07"), std::string::npos) << c.arguments << ": raw bytes reached the terminal";
   }
-  RunResult fine = RunKiteplay(dir, "--headless --seconds 0.1 --scene " + dir.File("ok.json"));
+  RunResult fine = RunKiteplay(dir, "--headless --seconds 0.1 " + ok + "--log " + dir.File("run.log"));
   EXPECT_EQ(fine.exitCode, 0) << fine.output;
   EXPECT_NE(fine.output.find("Loaded scene \"Fine\""), std::string::npos) << fine.output;
+  std::ifstream log(dir.File("run.log"));
+  std::stringstream logText;
+  logText << log.rdbuf();
+  EXPECT_NE(logText.str().find("info Loaded scene \"Fine\"\n"), std::string::npos) << logText.str();
 }
 
 TEST(AssetsFolderTest, AnyAssetsFolderFindsTheGeneratedDemoMedia) {

@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
 #include "tests/audio/AudioTestUtil.h"
+#include "tests/harness/TempDir.h"
 
 namespace kp::test {
 namespace {
@@ -139,6 +140,16 @@ TEST_F(SoundManagerTest, SoundLengthIsSamplesPerChannelOverFrequency) {
     auto sound = AudioClip::FromSamples(samples.data(), c.frames, c.channels, c.rate, error);
     ASSERT_TRUE(sound) << error;
     EXPECT_FLOAT_EQ(manager->getSoundLength(sound.get()), c.expected) << c.channels << " channels";
+  }
+  // Decoded files too: a stereo WAV is as long as its mono twin, not half as long.
+  TempDir temp;
+  for (int channels : {1, 2}) {
+    const std::string file = temp.File(std::to_string(channels) + ".wav");
+    WriteWav(file, 44100, channels, 88200, std::vector<int16_t>(static_cast<size_t>(channels), 1000));
+    std::string error;
+    auto sound = AudioClip::Load(file, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_FLOAT_EQ(manager->getSoundLength(sound.get()), 2.0f) << channels << " channels from a file";
   }
   EXPECT_EQ(manager->getSoundLength(nullptr), 0.0f);
   EXPECT_TRUE(h.Log().Contains("SoundManager on 'Sounds': getSoundLength was given no clip"));

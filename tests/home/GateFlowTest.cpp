@@ -228,7 +228,9 @@ TEST_F(GateFlowTest, TheDueReviewWaitsForTheIdleHomeThenAsksThroughTheGate) {
   EXPECT_FALSE(gate->IsShown()) << "never over an episode";
   EXPECT_FALSE(AppPrefs::IsReviewPopupShown());
 
-  Tap("Canvas/VideoPlayer/CloseButton");
+  Tap("Canvas/VideoPlayer/TapArea");  // a tap on the picture shows the controls with the close key
+  h.StepSeconds(0.25);
+  Tap("Canvas/VideoPlayer/Controls/CloseButton");
   ASSERT_TRUE(StepUntil(h, [&] { return player->alpha <= 0; }));
   h.StepSeconds(1.5);
   EXPECT_FALSE(gate->IsShown()) << "the home screen must stay idle a moment first";

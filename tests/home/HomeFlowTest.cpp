@@ -1,12 +1,14 @@
 // The shipped scene files end to end on the demo content: the launch, the home scene, a tap on the
-// first available card, every available episode played to its end one after the other, and the
-// player closed after the last one.
+// first available card, every available episode played to its end one after the other through the
+// end card, and the player closed from the end card after the last one.
 #include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "app/AppTypes.h"
+#include "app/home/AppPrefs.h"
 #include "app/home/ContentPrefs.h"
+#include "app/home/EpisodeEndCard.h"
 #include "app/home/HomeScreen.h"
 #include "app/home/LevelButton.h"
 #include "app/home/LevelsListAdapter.h"
@@ -21,6 +23,7 @@
 #include "engine/render/Screen.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
@@ -57,20 +60,57 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
       << testing::PrintToString(h.Log().Texts());
   EXPECT_EQ(started, 1);
 
-  ASSERT_TRUE(StepUntil(h, [&] { return ended >= 1; }, 60000)) << "the first episode plays to its end";
-  EXPECT_EQ(started, 2) << "the next one starts at once";
-  EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), 1);
+  // Each end shows the end card with the next episode's preview; the first one plays the next
+  // episode by itself after its countdown, the others on a tap on the card.
+  auto* endCard = h.Find("Canvas/VideoPlayer/EndCard")->GetComponent<app::EpisodeEndCard>();
+  auto* cardGroup = h.Find("Canvas/VideoPlayer/EndCard")->GetComponent<UIGroup>();
+  auto* nextPreview = h.Find("Canvas/VideoPlayer/EndCard/Next/Card")->GetComponent<Image>();
+  ASSERT_TRUE(endCard && cardGroup && nextPreview);
+  for (int episode = 0; episode + 1 < english->videosCount; ++episode) {
+    SCOPED_TRACE("episode index " + std::to_string(episode));
+    ASSERT_TRUE(StepUntil(h, [&] { return ended == episode + 1; }, 60000)) << "the episode plays to its end";
+    EXPECT_EQ(started, episode + 1) << "nothing starts before the card is left";
+    h.StepSeconds(0.3);
+    EXPECT_TRUE(endCard->IsShown());
+    EXPECT_TRUE(endCard->HasNext());
+    EXPECT_FLOAT_EQ(cardGroup->alpha, 1);
+    EXPECT_TRUE(h.Find("Canvas/VideoPlayer/EndCard/Next")->IsActiveSelf());
+    EXPECT_FALSE(h.Find("Canvas/VideoPlayer/EndCard/Last")->IsActiveSelf());
+    EXPECT_EQ(nextPreview->GetSprite(), english->previewImageList[static_cast<size_t>(episode + 1)].Get());
+    if (episode == 0) {
+      h.StepSeconds(4.0);
+      EXPECT_EQ(started, 1) << "the countdown takes 5 s";
+      EXPECT_GT(endCard->Progress(), 0.8f);
+      ASSERT_TRUE(StepUntil(h, [&] { return started == 2; }, 120)) << "the next episode plays after 5 s";
+    } else {
+      Tap(*nextPreview->GetObject().GetComponent<RectTransform>());
+      EXPECT_EQ(started, episode + 2) << "a tap on the card plays it at once";
+    }
+    EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), episode + 1);
+    EXPECT_FALSE(endCard->IsShown());
+    EXPECT_FLOAT_EQ(cardGroup->alpha, 0);
+  }
 
-  ASSERT_TRUE(StepUntil(h, [&] { return closed == 1; }, 200000)) << testing::PrintToString(h.Log().Texts());
-  EXPECT_EQ(started, english->videosCount) << "every available episode played";
-  EXPECT_EQ(ended, english->videosCount);
-  EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), english->videosCount - 1);
+  // After the last available episode the card offers only again and home, and waits for them.
+  ASSERT_TRUE(StepUntil(h, [&] { return ended == english->videosCount; }, 60000));
+  h.StepSeconds(6.0);
+  EXPECT_EQ(started, english->videosCount) << "every available episode played, and no more";
+  EXPECT_EQ(closed, 0) << "the card waits for a tap";
+  EXPECT_TRUE(endCard->IsShown());
+  EXPECT_FALSE(endCard->HasNext());
+  EXPECT_FALSE(h.Find("Canvas/VideoPlayer/EndCard/Next")->IsActiveSelf());
+  EXPECT_TRUE(h.Find("Canvas/VideoPlayer/EndCard/Last")->IsActiveSelf());
+  EXPECT_EQ(app::AppPrefs::GetWatchedVideos(), 3) << "counted up to the review, which stops the count";
   auto* gate = h.Find("Canvas/ParentalGate")->GetComponent<app::ParentalGateScreen>();
   EXPECT_FALSE(gate->IsShown()) << "the review that the third episode made due is not asked over an episode";
   EXPECT_FALSE(h.Log().ContainsPrefix("No any In-App review errors"));
+  Tap(*h.Find("Canvas/VideoPlayer/EndCard/Home")->GetComponent<RectTransform>());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), english->videosCount - 1);
   h.StepSeconds(0.6);
   EXPECT_FLOAT_EQ(screen->alpha, 0);
   EXPECT_FALSE(screen->isBlockingInput);
+  EXPECT_FALSE(cardGroup->isBlockingInput);
   h.StepSeconds(2.1);
   EXPECT_TRUE(gate->IsShown()) << "once the home screen is idle the review asks a grown-up through the gate";
   for (const auto& line : h.Log().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;

@@ -187,7 +187,7 @@ TEST(InputScriptRun, MalformedScriptKeepsTheAppFromStarting) {
   TempDir dir;
   Harness h(WithScript(dir, "0 tap 1 2\n1 tap one 2\n"));
   EXPECT_FALSE(h.Host().IsReady());
-  EXPECT_TRUE(h.Log().Contains(dir.File("in.txt") + ":2: 'tap': X is not a number: 'one'"));
+  EXPECT_TRUE(h.Log().Contains("--script: " + dir.File("in.txt") + ":2: 'tap': X is not a number: 'one'"));
   EXPECT_EQ(h.Host().RunApp(), 1);
 }
 
@@ -196,7 +196,7 @@ TEST(InputScriptRun, UnreadableScriptKeepsTheAppFromStarting) {
   o.flags.Set("--script", "/nonexistent/in.txt");
   Harness h(o);
   EXPECT_FALSE(h.Host().IsReady());
-  EXPECT_TRUE(h.Log().Contains("/nonexistent/in.txt: cannot read the input script"));
+  EXPECT_TRUE(h.Log().Contains("--script: /nonexistent/in.txt: cannot read the input script"));
 }
 
 }  // namespace

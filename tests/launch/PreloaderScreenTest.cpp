@@ -53,11 +53,22 @@ INSTANTIATE_TEST_SUITE_P(Orders, PreloaderReady,
                                            ReadyCase{"LogoAloneNeverReady", "LL", {0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ready with nothing wired: no log line, no error, no scene change; the screen is ready all the same
+// (a listener added later hears the next completion).
 TEST_F(PreloaderScreenTest, ReadyWithoutListenersIsQuiet) {
   PreloaderScreen* screen = NewScreen("Preloader");
+  h.Step();  // started (without a content manager here, which it reports)
+  h.Log().Clear();
   screen->OnLogoPlayingFinished();
   screen->OnBundlesUpdated();
+  h.Step(2);
   EXPECT_TRUE(screen->logoPlayed && screen->bundlesUpdated);
+  EXPECT_TRUE(h.Log().Lines().empty()) << ::testing::PrintToString(h.Log().Texts());
+  EXPECT_FALSE(h.GetEngine().Scenes().HasPendingLoad());
+  int ready = 0;
+  screen->onReadyToLoadNextScene.AddListener([&ready] { ++ready; });
+  screen->OnBundlesUpdated();
+  EXPECT_EQ(ready, 1);
 }
 
 TEST_F(PreloaderScreenTest, OnlyTheFirstScreenOfTheRunRaisesAppLaunched) {

@@ -109,8 +109,10 @@ TEST(DamageTest, FindsWhatChangedBetweenTwoDrawLists) {
   }
 }
 
-// Frames with every kind of change, drawn where they changed, then drawn whole again: the two
-// pictures are the same to the last bit, and the first redrew only part of the screen.
+// Frames with every kind of change, drawn where they changed in bands on four threads (copying
+// the still sprite and the clear from the backdrop where it serves), then drawn whole on one with
+// every draw: the two pictures are the same to the last bit, and the first redrew only part of
+// the screen.
 TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   Harness h;
   auto* camera = h.Add<Camera>("Main Camera");
@@ -129,6 +131,11 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
   turner->sprite = white.get();
   turner->sortingOrder = 2;
   turner->GetTransform().SetPosition({-3, 1, 0});
+  // Still, above the mover's path: where they meet the backdrop (which holds it) cannot serve.
+  auto* over = h.Add<SpriteRenderer>("Over");
+  over->sprite = halves.get();
+  over->sortingOrder = 5;
+  over->GetTransform().SetPosition({-3, 0, 0});
   auto* screen = h.Add<SpriteRenderer>("Video");
   screen->sprite = video.get();
   screen->GetTransform().SetPosition({3, -2, 0});
@@ -143,8 +150,10 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
     p.PopClip();
   });
   RenderDevice& device = *RenderDevice::Current();
+  device.SetDrawingThreads(4);
   h.Step(2);
-  long partialFrames = 0;
+  ASSERT_TRUE(IsSameDrawnWhole()) << "the first frame, drawn whole";
+  long partialFrames = 0, backdropFrames = 0;
   std::vector<uint8_t> rgba(32 * 32 * 4, 255);
   for (frameNumber = 0; frameNumber < 120; ++frameNumber) {
     float t = static_cast<float>(frameNumber);
@@ -159,10 +168,42 @@ TEST(DamageTest, DrawingOnlyTheDamageGivesTheSamePictureAsDrawingItAll) {
     if (frameNumber == 61) still->SetEnabled(true);
     h.Step();
     if (device.LastDrawnArea() < static_cast<long>(device.Width()) * device.Height()) ++partialFrames;
+    if (device.LastCopiedArea() > 0) ++backdropFrames;
     ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frameNumber;
   }
   EXPECT_GT(partialFrames, 100);
+  EXPECT_GT(backdropFrames, 40) << "parts copied from the draws that stood still";
   RemoveRenderPass(pass);
+}
+
+// An opaque picture across the screen (a video between letterbox bars) drawn over a changing
+// background in bands on four threads: the bands it covers skip what lies under it, the bands at
+// its edges (which fall at fractions of a pixel, moving) draw it all, and every frame matches the
+// frame drawn whole on one thread.
+TEST(DamageTest, APartUnderAnOpaquePictureSkipsWhatLiesBelowItAndMatchesTheWholeFrame) {
+  Harness h;
+  auto* camera = h.Add<Camera>("Main Camera");
+  Color left = kRed;
+  std::unique_ptr<Texture> video = SolidTexture(64, 36, {0, 0.5f, 1, 1}, &left);
+  std::unique_ptr<Texture> white = SolidTexture(32, 32, kWhite);
+  auto* under = h.Add<SpriteRenderer>("Under");
+  under->sprite = white.get();
+  under->GetTransform().SetLocalScale({30, 30, 1});
+  auto* screen = h.Add<SpriteRenderer>("Video");
+  screen->sprite = video.get();
+  screen->sortingOrder = 1;
+  RenderDevice& device = *RenderDevice::Current();
+  device.SetDrawingThreads(4);
+  for (int frame = 0; frame < 90; ++frame) {
+    const float t = static_cast<float>(frame);
+    camera->backgroundColor = {0.1f + 0.008f * t, 0.2f, 0.3f, 1};  // a new clear: drawn whole, in bands
+    under->color = {1, 1, 1, 0.3f + 0.005f * t};
+    // Wider than the screen, about half its height, its edges moving by fractions of a pixel.
+    screen->GetTransform().SetPosition({0.013f * t, -1.3f + 0.0137f * t, 0});
+    screen->GetTransform().SetLocalScale({40, 6.3f + 0.011f * t, 1});
+    h.Step();
+    ASSERT_TRUE(IsSameDrawnWhole()) << "frame " << frame;
+  }
 }
 
 }  // namespace

@@ -17,9 +17,13 @@ bool IsSameDrawnWhole() {
   const SDL_Surface* picture = device.Target();
   std::vector<uint8_t> drawn(static_cast<size_t>(picture->pitch) * picture->h);
   std::memcpy(drawn.data(), picture->pixels, drawn.size());
+  // Whole, on the main thread alone: the frame drawn in parts, in bands side by side, matches it.
+  const int threads = device.DrawingThreads();
+  device.SetDrawingThreads(1);
   device.SetDrawsWholeFrames(true);
   device.DrawFrame();
   device.SetDrawsWholeFrames(false);
+  device.SetDrawingThreads(threads);
   return std::memcmp(drawn.data(), device.Target()->pixels, drawn.size()) == 0;
 }
 

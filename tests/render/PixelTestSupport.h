@@ -55,8 +55,9 @@ bool ReadPicture(const std::string& path, int& width, int& height, int x, int y,
 
 inline Color Pixel(int x, int y) { return Screen::ReadPixel(x, y); }
 
-// Draws the frame on the screen in memory again, every pixel of it: true when that gives the very
-// picture the frame's own drawing (of its damage only) left there.
+// Draws the frame on the screen in memory again, every pixel of it, on the main thread alone: true
+// when that gives the very picture the frame's own drawing (of its damage only, in bands on several
+// threads) left there.
 bool IsSameDrawnWhole();
 
 }  // namespace kp::test

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/tween/TweenTestSupport.h"
@@ -201,6 +205,83 @@ TEST_F(SequenceTest, KillingTheSequenceFromANestedCallback) {
   RunUntil(2);
   EXPECT_EQ(Names(), std::vector<std::string>{"first"});
   EXPECT_EQ(c, 0);
+}
+
+
+// Step lengths whose sums a float does not hold: 0.6f + 0.4f is 1.00000003 as a double but 1.0 as
+// a float, so a length kept as a float ended the timeline just short of the last step's end.
+struct LengthCase {
+  const char* name;
+  std::vector<float> times;
+  bool isJoinedLast = false;  // the last step joins the one before (ending after it), with a delay of delayLast
+  float delayLast = 0;
+  Ease ease = Ease::Unset;    // the sequence's own curve
+  friend void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SequenceLengthTest : public SequenceTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(SequenceLengthTest, EveryStepCompletesAndRewindsWithItsSequence) {
+  const LengthCase& c = GetParam();
+  Sequence s = engine.NewSequence();
+  s.SetAutoKill(false);
+  if (c.ease != Ease::Unset) s.SetEase(c.ease);
+  std::vector<float> values(c.times.size());
+  std::vector<std::string> names, rewinds;
+  double end = 0;
+  for (size_t i = 0; i < c.times.size(); ++i) {
+    names.push_back("step" + std::to_string(i));
+    rewinds.push_back(names.back() + "-rewind");
+  }
+  for (size_t i = 0; i < c.times.size(); ++i) {
+    Tween t = FloatTween(values[i], 1, c.times[i]).OnComplete(Record(names[i].c_str()));
+    t.OnRewind(Record(rewinds[i].c_str()));
+    const bool isLast = i + 1 == c.times.size();
+    if (isLast && c.delayLast > 0) t.SetDelay(c.delayLast);
+    if (isLast && c.isJoinedLast) {
+      s.Join(t);
+    } else {
+      s.Append(t);
+      end += c.times[i];
+    }
+  }
+  if (c.isJoinedLast) end = std::max(end, end - c.times[c.times.size() - 2] + c.delayLast + c.times.back());
+  else end += c.delayLast;
+  s.OnComplete(Record("sequence")).OnRewind(Record("sequence-rewind"));
+  RunUntil(end + 0.5);
+  std::vector<std::string> expected = names;
+  expected.push_back("sequence");
+  ASSERT_EQ(Names(), expected) << c.name;
+  for (float v : values) EXPECT_EQ(v, 1) << c.name;
+  events.clear();
+  s.PlayBackwards();
+  RunUntil(2 * end + 1);
+  EXPECT_EQ(events.size(), c.times.size() + 1) << c.name;
+  EXPECT_NE(Find("step0-rewind"), nullptr) << c.name;
+  EXPECT_NE(Find("sequence-rewind"), nullptr) << c.name;
+  for (float v : values) EXPECT_EQ(v, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, SequenceLengthTest,
+    ::testing::Values(LengthCase{"0.6+0.4", {0.6f, 0.4f}}, LengthCase{"0.9+0.4", {0.9f, 0.4f}},
+                      LengthCase{"1.4+0.4", {1.4f, 0.4f}}, LengthCase{"0.25+0.1", {0.25f, 0.1f}},
+                      LengthCase{"0.6+0.5 (a float holds it)", {0.6f, 0.5f}},
+                      LengthCase{"0.2+0.2+0.2+0.4", {0.2f, 0.2f, 0.2f, 0.4f}},
+                      LengthCase{"0.6, then 0.4 after 0.3 of delay", {0.6f, 0.4f}, false, 0.3f},
+                      LengthCase{"0.6, 0.4 joined after 0.6", {0.6f, 0.4f}, true, 0.6f},
+                      LengthCase{"0.6+0.4 on an eased sequence", {0.6f, 0.4f}, false, 0, Ease::InOutSine}),
+    [](const ::testing::TestParamInfo<LengthCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(SequenceTest, ACallbackAtTheSequencesLengthRunsAtItsEnd) {
+  Sequence s = engine.NewSequence();
+  s.Append(FloatTween(a, 1, 0.6f)).Append(FloatTween(b, 1, 0.4f));
+  s.AppendCallback(Record("appended"));
+  s.InsertCallback(s.Duration(), Record("inserted"));
+  s.OnComplete(Record("sequence"));
+  EXPECT_DOUBLE_EQ(s.Duration(), static_cast<double>(0.6f) + static_cast<double>(0.4f));
+  RunUntil(1.5);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"appended", "inserted", "sequence"}));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The streaming video controller on a real MediaPlayer playing generated files.
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "app/video/VideoPlayerController.h"
@@ -230,6 +233,73 @@ TEST_F(VideoPlayerControllerTest, DraggingTheProgressBarSeeksOnceOnReleaseAndEnd
   EXPECT_EQ(completed, 0) << "a user's seek is not the end of the episode";
   h.StepSeconds(2.0);
   EXPECT_EQ(completed, 1) << "the real end still is";
+}
+
+// Only an episode that played to its end counts as watched: not one a seek jumped over, not one
+// that broke, not a file too short to be an episode. The end of playback is reported either way.
+TEST_F(VideoPlayerControllerTest, OnlyAnEpisodePlayedToItsEndIsWatched) {
+  const std::string threeSeconds = MakeVideo("red-3s.mp4", {96, 64, 30, 3, true, "red", ""});
+  int watched = 0;
+  controller->onEpisodeWatched.AddListener([&watched] { ++watched; });
+  enum class Action { None, PauseAWhile, SeekToTheEnd, SeekBackAndForth, ErrorOnTheWay };
+  struct Case {
+    const char* name;
+    std::string file;
+    Action action;
+    int ends, watches;
+  };
+  const Case cases[] = {
+      {"played to its end", threeSeconds, Action::None, 1, 1},
+      {"paused on the way", threeSeconds, Action::PauseAWhile, 1, 1},
+      {"a seek to the end", threeSeconds, Action::SeekToTheEnd, 1, 0},
+      {"a seek back, then to the end", threeSeconds, Action::SeekBackAndForth, 1, 0},
+      {"an error on the way", threeSeconds, Action::ErrorOnTheWay, 1, 0},
+      {"a file too short to be an episode", video, Action::None, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    completed = watched = 0;
+    controller->Play(c.file);
+    ASSERT_TRUE(h.StepUntil([&] { return player->IsPlaying(); }, 200));
+    h.StepSeconds(0.6);
+    switch (c.action) {
+      case Action::None: break;
+      case Action::PauseAWhile:
+        player->Control().Pause();
+        h.StepSeconds(1.0);
+        player->Control().Play();
+        break;
+      case Action::SeekToTheEnd: player->Control().Seek(2.9); break;
+      case Action::SeekBackAndForth:
+        player->Control().Seek(0.1);
+        h.StepSeconds(0.2);
+        player->Control().Seek(2.9);
+        break;
+      case Action::ErrorOnTheWay: player->onMediaEvent.Invoke(player, E::Error, MediaErrorCode::DecodeFailed); break;
+    }
+    ASSERT_TRUE(h.StepUntil([&] { return completed > 0; }, 600));
+    h.Step();
+    EXPECT_EQ(completed, c.ends);
+    EXPECT_EQ(watched, c.watches) << "played " << controller->PlayedSeconds() << " s";
+  }
+}
+
+// A file broken half way reports an error and no end: nothing is watched, and nothing ends.
+TEST_F(VideoPlayerControllerTest, ABrokenFileIsNeitherEndedNorWatched) {
+  VideoShape shape;
+  shape.seconds = 4;
+  std::ifstream in(MakeVideo("red-4s.mp4", shape), std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(body.size(), 1000u);
+  h.Temp().Write("half.mp4", body.substr(0, body.size() / 2));
+  int watched = 0;
+  controller->onEpisodeWatched.AddListener([&watched] { ++watched; });
+  controller->Play(h.Temp().File("half.mp4"));
+  ASSERT_TRUE(h.StepUntil([&] { return Count(E::Error) > 0; }, 600));
+  h.StepSeconds(1.0);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(watched, 0);
+  EXPECT_TRUE(controller->HasPlaybackError());
 }
 
 TEST_F(VideoPlayerControllerTest, CloseWithoutADisplayStillClosesAndReports) {

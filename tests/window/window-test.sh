@@ -3,18 +3,28 @@
 # content, shows and hides the F3 statistics panel with real key presses, clicks with real pointer
 # events (xdotool) on a card's neighbours, the language button,
 # the gate's digits and the grown-ups panel behind it, and compares the screenshots the app takes of its own
-# frames with the expected ones in tests/window/expected (PSNR of at least KP_WINDOW_PSNR dB,
-# default 30, below the drifting clouds). Each step waits for its condition (a log line, a matching picture), never for a time.
+# frames with the expected ones in tests/window/expected: the screen below the drifting clouds to
+# at least KP_WINDOW_PSNR dB (default 30), and each region that matters on that screen (the top
+# bar's buttons, the card row, the open panel with its title and buttons) to at least
+# KP_WINDOW_REGION_PSNR dB (default 40), so that a changed title or an extra button is seen.
+# Each step waits for its condition (a log line, a matching picture), never for a time.
 #   tests/window/window-test.sh BUILD_DIR            compare
 #   tests/window/window-test.sh BUILD_DIR --record   write the expected pictures anew (look at them!)
-# KP_WINDOW_ARGS adds flags to the app's (e.g. "--window-drawing system").
+# KP_WINDOW_ARGS adds flags to the app's (e.g. "--window-drawing system", which compares with
+# tests/window/expected-system).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="$(cd "${1:?usage: window-test.sh BUILD_DIR [--record]}" && pwd)"
 record="${2:-}"
 app="$build/app/kiteplay"
-expected="$PWD/tests/window/expected"
+# The system's renderer scales and filters pictures a little differently from the engine's own
+# drawing, so its runs compare with pictures of their own.
+case " ${KP_WINDOW_ARGS:-} " in
+  *" --window-drawing system "*) expected="$PWD/tests/window/expected-system" ;;
+  *) expected="$PWD/tests/window/expected" ;;
+esac
 psnr_min="${KP_WINDOW_PSNR:-30}"
+region_min="${KP_WINDOW_REGION_PSNR:-40}"
 for tool in Xvfb xdotool ffmpeg; do
   command -v "$tool" >/dev/null || { echo "window-test: $tool is not installed (scripts/setup installs it)" >&2; exit 1; }
 done
@@ -91,11 +101,55 @@ psnr() {
     -lavfi "[0:v]crop=iw:ih-290:0:290[a];[1:v]crop=iw:ih-290:0:290[b];[a][b]psnr" -f null - 2>&1 |
     sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
-matches() {  # matches SHOT EXPECTED
-  local p
-  p="$(psnr "$1" "$2")"
-  [[ "$p" == inf ]] && return 0
-  [[ -n "$p" ]] && awk -v p="$p" -v m="$psnr_min" 'BEGIN { exit !(p >= m) }'
+# The regions that matter on each expected screen, as ffmpeg crops W:H:X:Y in window pixels
+# (1366x1024): every screen has the top bar's three round buttons (inside their circles, which a
+# cloud may pass behind), the strip above the clouds through the tops of the bar's buttons (a
+# button added to the bar shows there) and the card row; a panel adds its window (title, buttons,
+# keys).
+top_bar="56:56:64:95 56:56:187:95 56:56:1244:95 1366:24:0:76"
+regions() {  # regions NAME
+  case "$1" in
+    home) echo "$top_bar 1280:330:84:370" ;;
+    language) echo "$top_bar 780:480:293:272" ;;
+    parents) echo "$top_bar 780:600:293:212" ;;
+    gate | gate-19) echo "$top_bar 680:840:343:92" ;;
+    *) fail "no regions for $1" ;;
+  esac
+}
+# psnrs A B CROP...: the average PSNR of each crop W:H:X:Y of the two pictures, one a line, in one
+# ffmpeg run (each comparison's filter is numbered in order).
+psnrs() {
+  local a="$1" b="$2" graph n=0 crop maps=() ins="" outs=""
+  shift 2
+  for crop in "$@"; do
+    ins+="[s$n]" outs+="[t$n]"
+    graph+=";[s$n]crop=$crop[a$n];[t$n]crop=$crop[b$n];[a$n][b$n]psnr[o$n]"
+    maps+=(-map "[o$n]" -f null -)
+    n=$((n + 1))
+  done
+  graph="[0:v]split=$n$ins;[1:v]split=$n$outs$graph"
+  ffmpeg -hide_banner -nostats -nostdin -i "$a" -i "$b" -filter_complex "$graph" "${maps[@]}" 2>&1 |
+    sed -n 's/.*Parsed_psnr_\([0-9]*\) .*average:\([0-9.inf]*\).*/\1 \2/p' | sort -n | cut -d' ' -f2
+}
+at_least() {  # at_least PSNR MIN
+  [[ "$1" == inf ]] && return 0
+  [[ -n "$1" ]] && awk -v p="$1" -v m="$2" 'BEGIN { exit !(p >= m) }'
+}
+# The figures of the last comparison, for the failure message.
+compared=""
+matches() {  # matches SHOT NAME
+  local p region ok=0 figures
+  p="$(psnr "$1" "$expected/$2.png")"
+  compared="screen $p dB"
+  at_least "$p" "$psnr_min" || ok=1
+  read -r -a crops <<<"$(regions "$2")"
+  mapfile -t figures < <(psnrs "$1" "$expected/$2.png" "${crops[@]}")
+  for i in "${!crops[@]}"; do
+    p="${figures[$i]:-}"
+    compared+=", ${crops[$i]} ${p:-?} dB"
+    at_least "$p" "$region_min" || ok=1
+  done
+  return "$ok"
 }
 # expect NAME: until the newest picture matches expected/NAME.png (recording: the picture taken
 # once the app has drawn a second more after the step).
@@ -113,17 +167,19 @@ expect() {
     echo "window-test: recorded $name.png"
     return 0
   fi
-  for _ in $(seq 600); do
+  local deadline=$((SECONDS + 60))  # in seconds, not tries: each comparison takes a while
+  while ((SECONDS < deadline)); do
     shot="$(newest)"
     if [[ -n "$shot" && "$shot" != "$last" ]]; then
       last="$shot"
-      matches "$work/shots/$shot" "$expected/$name.png" && { echo "window-test: $name matches ($shot)"; return 0; }
+      matches "$work/shots/$shot" "$name" && { echo "window-test: $name matches ($shot: $compared)"; return 0; }
     fi
     [[ -d "/proc/$app_pid" ]] || fail "the app ended while waiting for $name"
     sleep 0.1
   done
   cp "$work/shots/$last" "$build/window-test-$name.png" 2>/dev/null || true
-  fail "the screen never matched $name.png (last picture kept as $build/window-test-$name.png, PSNR $(psnr "$work/shots/$last" "$expected/$name.png"))"
+  matches "$work/shots/$last" "$name" || true
+  fail "the screen never matched $name.png (last picture kept as $build/window-test-$name.png; $compared; at least $psnr_min dB for the screen and $region_min dB for each region)"
 }
 # panel on|off: until the newest picture shows the F3 statistics panel at the top left (a dark
 # pixel where the sky is light), or shows the sky there again.

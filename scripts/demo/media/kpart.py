@@ -439,6 +439,38 @@ def glyph_play(ctx, cx, cy, s, colour):
     ctx.stroke()
 
 
+
+def glyph_pause(ctx, cx, cy, s, colour):
+    """Two rounded upright bars."""
+    w, h = s * 0.17, s * 0.58
+    for dx in (-0.16, 0.16):
+        rounded_rect(ctx, cx + s * dx - w / 2, cy - h / 2, w, h, w * 0.35)
+        fill(ctx, colour)
+
+
+def glyph_again(ctx, cx, cy, s, colour):
+    """A round arrow going clockwise from the top, its head at the end: play it again."""
+    r = s * 0.29
+    start, end = -math.pi * 0.22, math.pi * 1.42
+    ctx.set_line_width(s * 0.12)
+    ctx.set_line_cap(1)
+    ctx.arc(cx, cy, r, start, end)
+    ctx.set_source_rgba(*colour)
+    ctx.stroke()
+    # The head sits on the arc's end and points along it (clockwise in screen coordinates).
+    ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
+    tx, ty = -math.sin(end), math.cos(end)  # direction of travel
+    nx, ny = math.cos(end), math.sin(end)   # outwards
+    head, half = s * 0.17, s * 0.16
+    ctx.move_to(ex + tx * head, ey + ty * head)
+    ctx.line_to(ex + nx * half, ey + ny * half)
+    ctx.line_to(ex - nx * half, ey - ny * half)
+    ctx.close_path()
+    ctx.set_line_join(1)
+    ctx.set_line_width(s * 0.05)
+    ctx.fill_preserve()
+    ctx.stroke()
+
 def pointing_hand(ctx, x, y, s):
     """A cartoon hand whose index finger points up, its fingertip at (x, y); about 0.85 s wide, 1.2 s high."""
     skin = rgb("#FFD9B8")

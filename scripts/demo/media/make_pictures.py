@@ -197,6 +197,57 @@ def lock_badge(size):
     return s
 
 
+def ring_pieces(inner_w, inner_h, inner_radius, width, band):
+    """The sun ring around an inner_w x inner_h card cut in four pieces that a countdown fills in turn,
+    clockwise from the top left: the top band (with both top corners), the right edge, the bottom band
+    (with both bottom corners) and the left edge; each band is `band` deep."""
+    ring = ring_picture(inner_w, inner_h, inner_radius, width, SUN)
+    w, h = inner_w + 2 * width, inner_h + 2 * width
+    boxes = {"top": (0, 0, w, band), "right": (w - band, band, band, h - 2 * band),
+             "bottom": (0, h - band, w, band), "left": (0, band, band, h - 2 * band)}
+    pieces = {}
+    for name, (x, y, bw, bh) in boxes.items():
+        piece = surface(bw, bh)
+        ctx = context(piece)
+        ctx.set_source_surface(ring, -x, -y)
+        ctx.paint()
+        pieces[name] = piece
+    return pieces
+
+
+def seek_thumb(size):
+    """The seek bar's round thumb: white with a sun rim, over a soft shadow so it reads on any picture."""
+    pad = SHADOW_PAD // 2
+    total = size + 2 * pad
+    s = shadow_surface(total, total, lambda ctx: circle(ctx, total / 2, total / 2 + 6, size / 2), 8, 0.35)
+    ctx = context(s)
+    circle(ctx, total / 2, total / 2, size / 2)
+    fill(ctx, rgb(SUN))
+    circle(ctx, total / 2, total / 2, size / 2 - 14)
+    fill(ctx, rgb(WHITE))
+    return s
+
+
+def player_pictures(out):
+    """The episode player's controls and end card."""
+    # Over the picture the keys wear a white rim, so they read on any frame of any episode.
+    write(out, "buttons/player-key.png", disc(220, LEAF, rim=WHITE, rim_width=10)[0])
+    rimmed_close, ctx = disc(160, CORAL, rim=WHITE, rim_width=8)
+    kpart.glyph_close(ctx, 80, 80, 160 * 0.62, rgb(INK))
+    write(out, "buttons/player-close.png", rimmed_close)
+    write(out, "icons/pause.png", icon(kpart.glyph_pause))
+    # The centre key's glyphs, drawn at the size it shows them.
+    write(out, "icons/pause-150.png", icon(kpart.glyph_pause, size=150))
+    write(out, "icons/play-150.png", icon(kpart.glyph_play, size=150))
+    write(out, "icons/again.png", icon(kpart.glyph_again))
+    write(out, "ui/pill-40.png", shape_picture(80, 40, 20))
+    write(out, "ui/seek-thumb.png", seek_thumb(120))
+    # The next episode's card is 660 x 495 (a preview at three quarters), its corners 36.
+    for name, piece in ring_pieces(660, 495, 36, 16, 64).items():
+        write(out, f"ui/ring-next-{name}.png", piece)
+    write(out, "ui/ring-next-track.png", ring_picture(660, 495, 36, 16, WHITE))
+
+
 def main(out):
     write(out, "ui/sky.png", vertical_gradient(1366, 1024, rgb(SKY_TOP), rgb(SKY_BOTTOM)))
     # Nine-slice sources (borders in the docs): white, tinted by the scene where another colour is wanted.
@@ -256,6 +307,8 @@ def main(out):
     write(out, "icons/globe.png", icon(kpart.glyph_globe))
     write(out, "icons/check.png", icon(kpart.glyph_check))
     write(out, "icons/play.png", icon(kpart.glyph_play))
+
+    player_pictures(out)
 
 
 if __name__ == "__main__":
