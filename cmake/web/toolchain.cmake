@@ -22,6 +22,10 @@ set(ENV{EM_CONFIG} "${kp_em_config}")
 set(ENV{EM_CACHE} "${kp_em_cache}")
 set(ENV{NODE_PATH} "${kp_node_path}")
 
+# Configure checks that run a program (emscripten's CheckTypeSize) run it under node; node's own
+# fetch would make emscripten's loader fail (exit 7, read as every type's size).
+set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/node;--no-experimental-fetch" CACHE STRING "runs the built programs")
+
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 if(NOT KP_WEB_PREFIX)
