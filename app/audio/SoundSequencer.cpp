@@ -1,8 +1,7 @@
 #include "app/audio/SoundSequencer.h"
 
-#include <bit>
-
 #include "engine/core/Engine.h"
+#include "engine/core/StdBitCast.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
@@ -13,8 +12,8 @@ constexpr const char* kPlayRoutine = "PlayRoutine";
 
 // Game time reaches `due` (a millionth of a second early counts: frame times are sums of steps).
 RoutineWaitAwaiter WaitForGameTime(double due) {
-  return WaitUntil([](const void*, uint64_t data) { return Engine::Current().gameTime + 1e-6 >= std::bit_cast<double>(data); },
-                   nullptr, std::bit_cast<uint64_t>(due));
+  return WaitUntil([](const void*, uint64_t data) { return Engine::Current().gameTime + 1e-6 >= BitCast<double>(data); },
+                   nullptr, BitCast<uint64_t>(due));
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StdCharConv.h"
 
 namespace kp::app {
 
@@ -20,7 +21,7 @@ namespace {
 // Shortest decimal text that reads back as the same float, without an exponent.
 std::string Decimal(float value) {
   char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  auto [end, ec] = ToCharsFixed(text, text + sizeof text, value);
   return ec == std::errc() ? std::string(text, end) : std::to_string(value);
 }
 

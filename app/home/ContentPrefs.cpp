@@ -1,5 +1,7 @@
 #include "app/home/ContentPrefs.h"
 
+#include "engine/catalog/ContentCatalog.h"
+#include "engine/catalog/ContentLocation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
@@ -28,7 +30,10 @@ const LocalizedContentData* ContentPrefs::FindLanguage(std::string_view language
 }
 
 std::string ContentPrefs::EpisodeUrl(const LocalizedContentData& record, int index) const {
-  return app::EpisodeUrl(record.videoURL, index, videoExtension);
+  // A relative base is below the content location, so content and episodes move together.
+  const ContentCatalog* catalog = ContentCatalog::Current();
+  std::string base = catalog ? ResolveUrl(catalog->Location(), record.videoURL) : record.videoURL;
+  return app::EpisodeUrl(base, index, videoExtension);
 }
 
 void ContentPrefs::Register(Registry& r) {

@@ -42,7 +42,8 @@ class ContentPrefs : public DataAsset {
 
   // The first record whose name equals language exactly, or null.
   const LocalizedContentData* FindLanguage(std::string_view language) const;
-  // The URL of the episode at 0-based position index of record: videoURL, index + 1, videoExtension.
+  // The URL of the episode at 0-based position index of record: videoURL, index + 1, videoExtension;
+  // a relative videoURL is taken from the content catalogue's location (ResolveUrl).
   std::string EpisodeUrl(const LocalizedContentData& record, int index) const;
 
   static void Register(Registry& r);

@@ -13,6 +13,7 @@
 #include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioInternal.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
@@ -91,10 +92,13 @@ void AudioMixer::Impl::MixLocked(float* out, size_t frames, int64_t mixedAtNs) {
 
 void AudioMixer::Impl::FrameUpkeep() {
   if (!engine) return;
-  if (device == 0) {
+  // A device that does not play yet (AudioOutput.h) counts as silent meanwhile.
+  const bool isSilentNow = device == 0 || !IsAudioOutputRunning();
+  const double elapsed = std::max(0.0, engine->unscaledTime - lastUnscaledTime);
+  lastUnscaledTime = engine->unscaledTime;
+  if (isSilentNow) {
     // The silent device plays exactly as much as the engine's unscaled clock has moved.
-    silentSeconds += std::max(0.0, engine->unscaledTime - lastUnscaledTime);
-    lastUnscaledTime = engine->unscaledTime;
+    silentSeconds += elapsed;
     auto target = static_cast<uint64_t>(std::llround(silentSeconds * kRate));
     constexpr size_t kBlock = 1024;
     if (scratch.size() < kBlock * kChannels) scratch.resize(kBlock * kChannels);
@@ -200,8 +204,8 @@ class QuietAlsa {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   static void Drop(const char*, int, const char*, int, const char*, ...) {}
-  void* library = nullptr;
-  SetHandler setHandler = nullptr;
+  [[maybe_unused]] void* library = nullptr;  // both unused where there is no ALSA
+  [[maybe_unused]] SetHandler setHandler = nullptr;
 };
 }  // namespace
 

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Location.h"
 
@@ -53,6 +56,49 @@ bool NormalizeContentLocation(const std::string& location, std::string& out, std
 }
 
 std::string JoinUrl(const std::string& base, const std::string& relative) { return base + "/" + Encode(relative); }
+
+std::string ResolveUrl(const std::string& base, const std::string& reference) {
+  size_t colon = reference.find(':');
+  if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(reference[0])) &&
+      reference.find_first_of("/?#") > colon) {
+    bool isScheme = true;
+    for (size_t i = 0; i < colon; ++i) {
+      unsigned char c = static_cast<unsigned char>(reference[i]);
+      isScheme = isScheme && (std::isalnum(c) || c == '+' || c == '-' || c == '.');
+    }
+    if (isScheme) return reference;
+  }
+  // base = origin + path; file:// has an empty host, so its path starts right after the scheme.
+  size_t hostStart = base.find("://");
+  hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
+  size_t pathStart = std::min(base.find('/', hostStart), base.size());
+  std::string origin = base.substr(0, pathStart);
+  size_t tailStart = reference.find_first_of("?#");
+  std::string tail = tailStart == std::string::npos ? "" : reference.substr(tailStart);
+  std::string path = reference.substr(0, tailStart);
+  if (path.empty() || path.front() != '/') path = base.substr(pathStart) + "/" + path;
+  std::vector<std::string> segments;
+  bool isDirectory = path.back() == '/';
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = std::min(path.find('/', at), path.size());
+    std::string segment = path.substr(at, end - at);
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+      isDirectory = true;
+    } else if (segment == ".") {
+      isDirectory = true;
+    } else if (!segment.empty()) {
+      segments.push_back(segment);
+      isDirectory = false;
+    }
+    at = end + 1;
+  }
+  if (path.back() == '/') isDirectory = true;
+  std::string out = origin;
+  for (const std::string& segment : segments) out += "/" + segment;
+  if (segments.empty() || isDirectory) out += "/";
+  return out + tail;
+}
 
 std::string FileUrlForPath(const std::string& absolutePath) { return "file://" + Encode(absolutePath); }
 

@@ -11,6 +11,10 @@ namespace kp {
 bool NormalizeContentLocation(const std::string& location, std::string& out, std::string& error);
 // base + "/" + relative, with the relative path percent-encoded where URLs need it.
 std::string JoinUrl(const std::string& base, const std::string& relative);
+// reference as it is when it is absolute (has a scheme: "https:", "file:"); otherwise resolved against
+// base (a content location, NormalizeContentLocation's form) as a URL path: "/x" from base's root,
+// anything else below base, with "." and ".." segments applied (never above the root).
+std::string ResolveUrl(const std::string& base, const std::string& reference);
 // "file://" + the percent-encoded absolute path.
 std::string FileUrlForPath(const std::string& absolutePath);
 // The packed demo content of this build, as a file:// URL.

@@ -16,6 +16,7 @@
 
 #include "engine/catalog/ChunkWriter.h"
 #include "engine/catalog/ContentLocation.h"
+#include "engine/catalog/HttpReason.h"
 #include "engine/catalog/Sha256.h"
 
 namespace kp {
@@ -54,26 +55,6 @@ class Fd {
 
 constexpr size_t kReadChunk = 1 << 20;
 std::atomic<int> uniqueCounter{0};
-
-const char* ReasonPhrase(long code) {
-  switch (code) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 410: return "Gone";
-    case 416: return "Range Not Satisfiable";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return code >= 500 ? "Server Error" : "Client Error";
-  }
-}
 
 // The request's error text: fixed words for the failures that callers tell apart.
 std::string ErrorText(CURLcode code, long http) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/StdJThread.h"
 
 namespace kp {
 
@@ -63,7 +64,7 @@ void ReadAll(std::vector<Job>& jobs) {
   };
   unsigned threadCount = std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
                                              static_cast<unsigned>(jobs.size())});
-  std::vector<std::jthread> workers;
+  std::vector<JoiningThread> workers;
   try {
     for (unsigned t = 1; t < threadCount; ++t) workers.emplace_back(work);
   } catch (const std::system_error&) {
@@ -107,7 +108,7 @@ struct AssetStore::BackgroundReadAhead::Work {
   std::unordered_set<std::string> known;
   std::vector<Job> jobs;
   std::atomic<bool> isReady{false};
-  std::jthread worker;
+  JoiningThread worker;
 
   void Run(const std::string& path) {
     std::string fullPath = ResolveIn(root, fallbacks, mounts, path);
@@ -145,7 +146,7 @@ AssetStore::BackgroundReadAhead::BackgroundReadAhead(AssetStore& s, const std::s
     return;
   }
   try {
-    work->worker = std::jthread([w = work.get(), p] { w->Run(p); });
+    work->worker = JoiningThread([w = work.get(), p] { w->Run(p); });
   } catch (const std::system_error&) {
     work->isReady = true;  // no thread to be had: the loads read their files where they ask for them
   }

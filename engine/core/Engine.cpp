@@ -6,6 +6,7 @@
 
 #include "engine/core/AssetStore.h"
 #include "engine/core/CoreTypes.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RoutineScheduler.h"
@@ -96,18 +97,13 @@ void Engine::Step() {
   EndOfFrame();
   double spent = SteadySeconds() - frameStart;
   lastFrameSeconds = std::max(0.0, spent - lockstepWaitSeconds);
-  if (!options.isSimulatedClock && targetFrameRate > 0) {
+  if (!options.isSimulatedClock && targetFrameRate > 0 && !IsFrameLoopPacedByDisplay()) {
     double budget = 1.0 / targetFrameRate;
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
   }
 }
 
-void Engine::Run(double maxRealSeconds) {
-  while (!isQuitRequested) {
-    if (maxRealSeconds >= 0 && realTime >= maxRealSeconds) break;
-    Step();
-  }
-}
+void Engine::Run(double maxRealSeconds) { RunFrameLoop(*this, maxRealSeconds); }
 
 void Engine::RunStarts() {
   // Components that go live during a start are started in the same pass.

@@ -49,7 +49,8 @@ class Engine {
   void Shutdown();
   // Runs one frame in the documented order.
   void Step();
-  // Runs frames until Quit() (or, when maxRealSeconds >= 0, until that much real time passed).
+  // Runs frames until Quit() (or, when maxRealSeconds >= 0, until that much real time passed). In a
+  // browser it returns at once and the page's animation frames run them (engine/core/FrameLoop.h).
   void Run(double maxRealSeconds = -1);
   void Quit() { isQuitRequested = true; }
   bool IsQuitRequested() const { return isQuitRequested; }

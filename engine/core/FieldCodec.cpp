@@ -9,6 +9,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StdCharConv.h"
 
 namespace kp {
 
@@ -211,9 +212,9 @@ nlohmann::json& AppendJsonItem(nlohmann::json& list) {
 
 void WriteFloat(float f, nlohmann::json& out) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  auto [end, ec] = ToCharsShortest(text, text + sizeof text, f);
   double shortest = f;
-  if (ec == std::errc()) std::from_chars(text, end, shortest);
+  if (ec == std::errc()) FromChars(text, end, shortest);
   if (std::isfinite(shortest) && shortest == std::floor(shortest) && std::abs(shortest) < 1e15)
     out = static_cast<long long>(shortest);  // 1, not 1.0
   else

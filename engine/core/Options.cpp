@@ -157,7 +157,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, const OptionRegistr
 
 bool CheckNonNegativeNumber(std::string_view value, std::string& error) {
   double number = 0;
-  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  auto [end, ec] = FromChars(value.data(), value.data() + value.size(), number);
   if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || number < 0) {
     error = "expected a finite number of 0 or more, got '" + std::string(value) + "'";
     return false;

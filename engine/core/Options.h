@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/StdCharConv.h"
+
 namespace kp {
 
 // One flag. `flag` is the name on the command line ("--size"); `valueName` names its value in the
@@ -58,7 +60,7 @@ class Options {
     const std::string* text = Find(flag);
     if (!text) return fallback;
     T value{};
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    auto [end, ec] = FromChars(text->data(), text->data() + text->size(), value);
     return ec == std::errc() && end == text->data() + text->size() ? value : fallback;
   }
 

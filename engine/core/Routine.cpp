@@ -69,22 +69,34 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+RoutineTransfer TransferTo(RoutineRunner* runner, std::coroutine_handle<> next) noexcept {
+  if (!next) return;
+  if (runner) runner->isTransferPending = true;
+  else next.resume();
+}
+#else
+RoutineTransfer TransferTo(RoutineRunner*, std::coroutine_handle<> next) noexcept {
+  return next ? next : std::noop_coroutine();
+}
+#endif
+
+RoutineTransfer Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     if (p.runner) p.runner->leaf = p.continuation;
-    return p.continuation;
+    return TransferTo(p.runner, p.continuation);
   }
   if (p.runner) p.runner->isFinished = true;
-  return std::noop_coroutine();
+  return TransferTo(p.runner, {});
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+RoutineTransfer Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
   auto& child = handle.promise();
   child.runner = parent.promise().runner;
   child.continuation = parent;
   if (child.runner) child.runner->leaf = handle;
-  return handle;
+  return TransferTo(child.runner, handle);
 }
 
 void RoutineWaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
@@ -144,7 +156,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, std::string
     // Its root is already empty; the name keeps its buffer.
     runner->leaf = {};
     runner->wait = {};
-    runner->isRunning = runner->isStopRequested = runner->isFinished = false;
+    runner->isRunning = runner->isStopRequested = runner->isFinished = runner->isTransferPending = false;
   } else {
     runner = std::make_unique<RoutineRunner>();
   }
@@ -168,7 +180,10 @@ void RoutineScheduler::RunStep(RoutineRunner& runner) {
   runner.isRunning = true;
   runner.wait = {};
   ++resumeDepth;
-  runner.leaf.resume();
+  do {
+    runner.isTransferPending = false;
+    runner.leaf.resume();
+  } while (kRoutineResumeLoop && runner.isTransferPending);
   --resumeDepth;
   runner.isRunning = false;
   runningRunner = previous;

@@ -7,10 +7,12 @@
 // NextFrame, WaitUntil (a poll function, used for tweens and asynchronous operations) and another
 // Routine (nested: it runs inside the same runner and stops with it).
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/RoutineTransfer.h"
+#include "engine/core/StdCoroutine.h"
 
 namespace kp {
 
@@ -39,7 +41,7 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      RoutineTransfer await_suspend(std::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -64,7 +66,7 @@ class Routine {
 
   // Awaiting a routine runs it as a nested routine of the awaiting one.
   bool await_ready() const noexcept { return !handle || handle.done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+  RoutineTransfer await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
   void await_resume() const noexcept {}
 
  private:

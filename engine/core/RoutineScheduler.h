@@ -21,6 +21,7 @@ struct RoutineRunner {
   bool isRunning = false;
   bool isStopRequested = false;
   bool isFinished = false;
+  bool isTransferPending = false;  // the resume loop goes on with leaf (RoutineTransfer.h)
 };
 
 class RoutineScheduler {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/StdCharConv.h"
 #include "engine/input/InputState.h"
 
 namespace kp {
@@ -13,7 +14,7 @@ namespace {
 
 bool ParseNumber(std::string_view text, double& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [p, ec] = FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 

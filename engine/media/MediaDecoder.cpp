@@ -1,7 +1,5 @@
 #include "engine/media/MediaDecoder.h"
 
-#include <malloc.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -9,6 +7,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
+#include "engine/media/AllocatorTrim.h"
 #include "engine/media/DecoderShared.h"
 
 namespace kp {
@@ -33,7 +32,7 @@ class WorkerReaper {
     if (!ReapDone()) return;
     // The decoder's threads freed their pictures and packets into allocator arenas of their own,
     // which keep the pages (tens of MB at 1080p) unless asked to give them back.
-    if (isMemoryTrimmed) malloc_trim(0);
+    if (isMemoryTrimmed) TrimAllocator();
   }
   // True when a worker was joined (and everything it shared is freed).
   bool ReapDone() {
@@ -88,19 +87,11 @@ std::chrono::steady_clock::duration Seconds(double s) {
 
 namespace {
 
-// Decoder threads free their pictures and packets into allocator arenas of their own, which keep
-// the pages after the player closes (46 MB at 1080p): glibc raises its trim threshold to twice the
-// largest block it unmapped, so arena tops of a few MB stay, and malloc_trim never shrinks the
-// top of a thread's arena. So: two arenas at most (decoding allocates little per picture; its
-// buffers come from pools), pictures above 1 MB mapped and unmapped on their own, and tops above
-// 1 MB trimmed; ReapMediaWorkers then trims what is left in the bins.
+// Allocator settings for decoder threads (AllocatorTrimDesktop.cpp says why).
 void FixAllocatorThresholds() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!isMemoryTrimmed) return;
-    mallopt(M_ARENA_MAX, 2);
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    if (isMemoryTrimmed) LimitAllocatorArenas();
   });
 }
 

@@ -1,19 +1,13 @@
 #include "engine/platform/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <cctype>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace kp {
 namespace {
@@ -31,20 +25,6 @@ Record& State() {
 
 // A window can only exist once the app has started SDL's video subsystem; headless runs never do.
 bool HasDesktop() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-
-// The desktop's opener, started directly (no shell reads the address) and reaped by a waiting thread.
-bool SpawnOpener(const std::string& url, std::string& error) {
-  std::string program = "xdg-open";
-  std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    error = std::string("cannot start xdg-open: ") + std::strerror(rc);
-    return false;
-  }
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
-}
 
 }  // namespace
 
@@ -95,7 +75,7 @@ void Application::OpenUrl(std::string_view url) {
     return;
   }
   std::string error;
-  if (!SpawnOpener(r.lastUrl, error)) Log::Error("Cannot open URL '" + r.lastUrl + "': " + error);
+  if (!OpenUrlWithSystem(r.lastUrl, error)) Log::Error("Cannot open URL '" + r.lastUrl + "': " + error);
 }
 
 const std::string& Application::LastOpenedUrl() { return State().lastUrl; }

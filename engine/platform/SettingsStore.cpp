@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StorageSync.h"
 
 namespace kp {
 namespace {
@@ -327,7 +328,10 @@ struct SettingsStore::Impl {
     }
     int code = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (code == SQLITE_DONE) return true;
+    if (code == SQLITE_DONE) {
+      FlushPersistentStorage();
+      return true;
+    }
     std::string reason = ErrorText(db.get(), code);
     // A statement outside a transaction rolls itself back; make sure nothing is left open regardless.
     if (!sqlite3_get_autocommit(db.get())) Run(db.get(), "ROLLBACK");

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <vector>
 
-// The row loops are built twice (AVX2 and plain) and picked at load time. ThreadSanitizer builds
-// leave that out: the picking runs before the sanitizer has started and crashes every program.
-#ifdef KP_NO_TARGET_CLONES
-#define KP_ROW_CLONES
-#else
+// The row loops are built twice on x86-64 (AVX2 and plain) and picked at load time; elsewhere
+// (WebAssembly, whose SIMD the compiler uses directly) once. ThreadSanitizer builds leave the picking
+// out: it runs before the sanitizer has started and crashes every program.
+#if defined(__x86_64__) && !defined(KP_NO_TARGET_CLONES)
 #define KP_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KP_ROW_CLONES
 #endif
 
 namespace kp {

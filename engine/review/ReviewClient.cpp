@@ -1,6 +1,8 @@
 #include "engine/review/ReviewClient.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/review/RatingDialogPolicy.h"
 #include "engine/review/ReviewDialog.h"
 
 namespace kp {
@@ -24,8 +26,8 @@ std::shared_ptr<ReviewOperation<T>> EndLater(ReviewErrorCode code) {
   return op;
 }
 
-// The desktop's stand-in for a store: every request succeeds; the launch shows the own rating
-// dialog where there is a window, and ends when it is closed.
+// The stand-in for a store: every request succeeds; the launch shows the own rating dialog where
+// there is a window (on the desktop), and ends when it is closed; in a browser it is only logged.
 class DesktopReviewClient : public ReviewClient {
  public:
   std::shared_ptr<ReviewOperation<ReviewInfo>> RequestReviewFlow() override {
@@ -33,6 +35,10 @@ class DesktopReviewClient : public ReviewClient {
     return op;
   }
   std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(const ReviewInfo&) override {
+    if (!IsRatingDialogShown()) {
+      Log::Info("Review flow: no store to rate in here; nothing is shown");
+      return EndLater<ReviewLaunched>(ReviewErrorCode::NoError);
+    }
     if (!ReviewDialog::CanShow()) return EndLater<ReviewLaunched>(ReviewErrorCode::NoError);
     auto op = std::make_shared<ReviewOperation<ReviewLaunched>>();
     ReviewDialog::Show([op] { op->Complete(ReviewErrorCode::NoError); });

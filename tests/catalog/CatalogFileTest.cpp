@@ -155,5 +155,30 @@ TEST(ContentLocation, HostsInTheInvalidDomainAreKnownWithoutALookup) {
   }
 }
 
+TEST(ContentLocation, RelativeReferencesResolveBelowTheLocation) {
+  struct Case {
+    const char* base;
+    const char* reference;
+    const char* resolved;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://h:8000/content", "https://cdn.example/en/", "https://cdn.example/en/"},
+           {"http://h/content", "file:///srv/v/", "file:///srv/v/"},
+           {"http://h:8000/content", "../videos/English/", "http://h:8000/videos/English/"},
+           {"http://h/a/content", "videos/1.mp4", "http://h/a/content/videos/1.mp4"},
+           {"http://h/a/content", "./v/../w/", "http://h/a/content/w/"},
+           {"http://h/content", "../../../x/", "http://h/x/"},
+           {"http://h/content", "/root/v/", "http://h/root/v/"},
+           {"http://h", "v/", "http://h/v/"},
+           {"file:///home/u/demo/content", "../videos/Russian/", "file:///home/u/demo/videos/Russian/"},
+           {"http://h/content", "../v/?t=1", "http://h/v/?t=1"},
+           {"http://h/content", "", "http://h/content/"},
+           {"http://h/content", "..", "http://h/"},
+           {"http://h/content", "a:b/c", "a:b/c"},
+           {"http://h/content", "a/b:c", "http://h/content/a/b:c"}}) {
+    EXPECT_EQ(ResolveUrl(c.base, c.reference), c.resolved) << c.base << " + " << c.reference;
+  }
+}
+
 }  // namespace
 }  // namespace kp::test

@@ -5,6 +5,7 @@
 #include "app/home/ContentPrefs.h"
 #include "app/home/HomeTypes.h"
 #include "app/home/LevelsPrefs.h"
+#include "engine/catalog/ContentCatalog.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Registry.h"
 #include "tests/harness/Harness.h"
@@ -83,7 +84,9 @@ TEST_F(CatalogueTest, PreviewPicturesAreLoadedWithTheRecord) {
   ASSERT_TRUE(record.previewImageList[0]);
   EXPECT_EQ(record.previewImageList[0]->Width(), 4);
   EXPECT_EQ(record.selectionButtonSprites.size(), 1u);
-  EXPECT_EQ(prefs->EpisodeUrl(record, 0), "v/1.webm");
+  // A relative base is below the content location (where the episodes travel with the content).
+  ASSERT_TRUE(ContentCatalog::Current());
+  EXPECT_EQ(prefs->EpisodeUrl(record, 0), ContentCatalog::Current()->Location() + "/v/1.webm");
 
   std::string error;
   EXPECT_FALSE(LoadText<ContentPrefs>("broken.json", R"({"type": "ContentPrefs", "fields": {

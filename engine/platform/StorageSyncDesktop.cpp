@@ -1,0 +1,7 @@
+#include "engine/platform/StorageSync.h"
+
+namespace kp {
+
+void FlushPersistentStorage() {}
+
+}  // namespace kp

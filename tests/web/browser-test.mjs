@@ -1,0 +1,189 @@
+// The web build in Debian's chromium (headless, software GL), driven through playwright-core against
+// two loopback servers it starts itself: the page's and the content's (another origin, as a CDN
+// would be). Steps: launch (the logo plays before any touch, silent) -> Home with its previews
+// (compared with the native app's picture) -> the first touch starts the sound ->
+// the language popup -> Russian -> reload with the content server stopped -> Russian and the
+// downloaded content still there -> Balloons -> a balloon popped; then a host that sends no isolation
+// headers (the service worker adds them) -> Home -> the host stopped -> Home again, offline.
+// Prints "N passed, N failed".
+//   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const site = resolve(process.argv[2] || join(root, "build/web/site"));
+const expected = resolve(process.argv[3] || join(root, "tests/window/expected"));
+const work = mkdtempSync(join(tmpdir(), "kiteplay-browser-"));
+const results = [];
+const servers = [];
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = createServer().listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+    probe.on("error", fail);
+  });
+}
+
+async function serve(dir, extra = []) {
+  const port = await freePort();
+  const child = spawn(join(root, "scripts/web/serve"), [dir, String(port), ...extra], { stdio: ["ignore", "pipe", "inherit"] });
+  servers.push(child);
+  await new Promise((done, fail) => {
+    const timer = setTimeout(() => fail(new Error("the server on port " + port + " did not start")), 10000);
+    child.stdout.on("data", (data) => { if (String(data).includes("serving")) { clearTimeout(timer); done(); } });
+    child.on("exit", (code) => fail(new Error("the server exited with " + code)));
+  });
+  return { port, child };
+}
+
+function stop(server) {
+  return new Promise((done) => {
+    if (server.child.exitCode !== null) return done();
+    server.child.on("exit", done);
+    server.child.kill("SIGTERM");
+  });
+}
+
+function check(name, ok, detail = "") {
+  results.push(ok);
+  console.log(`${ok ? "ok" : "FAILED"}: ${name}${detail ? " (" + detail + ")" : ""}`);
+}
+
+// PSNR in dB of two pictures below the top 290 rows (the clouds drift), as the window test measures.
+function psnr(a, b) {
+  const run = spawnSync("ffmpeg", ["-hide_banner", "-nostdin", "-i", a, "-i", b, "-lavfi",
+    "[0:v]crop=iw:ih-290:0:290[x];[1:v]crop=iw:ih-290:0:290[y];[x][y]psnr", "-f", "null", "-"], { encoding: "utf8" });
+  const match = /average:([0-9.inf]+)/.exec(run.stderr || "");
+  return match ? (match[1] === "inf" ? Infinity : Number(match[1])) : 0;
+}
+
+const log = [];
+async function until(page, pattern, seconds, from = 0) {
+  for (let waited = 0; waited < seconds * 1000; waited += 100) {
+    if (log.slice(from).some((line) => pattern.test(line))) return true;
+    await page.waitForTimeout(100);
+  }
+  return false;
+}
+
+// The colour at a point of a screenshot (ffmpeg crops one pixel and prints it raw).
+function pixel(png, x, y) {
+  const run = spawnSync("ffmpeg", ["-hide_banner", "-nostdin", "-loglevel", "error", "-i", png, "-vf",
+    `crop=1:1:${x}:${y}`, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"]);
+  return [...run.stdout];
+}
+
+let browser;
+try {
+  const app = await serve(site);
+  const content = await serve(site, ["--cors"]);
+  const url = `http://127.0.0.1:${app.port}/?content=http://127.0.0.1:${content.port}/content`;
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    // The browser's own autoplay rule: no sound before the first touch, as on a phone.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+  });
+  const context = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  page.on("console", (message) => log.push(message.text()));
+  page.on("pageerror", (error) => log.push("page error: " + error.message));
+
+  const started = Date.now();
+  await page.goto(url);
+  const isHome = await until(page, /Loaded scene "Home"/, 30);
+  check("launch reaches Home", isHome, `${((Date.now() - started) / 1000).toFixed(2)} s`);
+  check("the content came through fetch", log.some((l) => /DOWNLOAD COMPLETED/.test(l)));
+  await page.waitForTimeout(1500);  // the cards fade in
+  const home = join(work, "home.png");
+  await page.screenshot({ path: home });
+  const homeDb = psnr(home, join(expected, "home.png"));
+  check("Home looks as the native app's", homeDb >= 24, `${homeDb.toFixed(1)} dB`);
+
+  const audioState = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext || {}).state);
+  check("no sound before the first touch", (await audioState()) !== "running", String(await audioState()));
+  await page.touchscreen.tap(93, 108);  // the language button
+  await page.waitForTimeout(800);
+  check("the first touch starts the sound", (await audioState()) === "running", String(await audioState()));
+  const language = join(work, "language.png");
+  await page.screenshot({ path: language });
+  const languageDb = psnr(language, join(expected, "language.png"));
+  check("the language popup looks as the native app's", languageDb >= 24, `${languageDb.toFixed(1)} dB`);
+  await page.touchscreen.tap(873, 512);  // Russian
+  await page.waitForTimeout(800);
+  await page.touchscreen.tap(1023, 322);  // close
+  await page.waitForTimeout(800);
+  const russian = join(work, "russian.png");
+  await page.screenshot({ path: russian });
+  // The language button shows the Russian flag: white, blue and red down its middle (the British
+  // one is red there, its upright cross).
+  const isRussianFlag = (png) => {
+    const [white, blue, red] = [pixel(png, 93, 100), pixel(png, 93, 120), pixel(png, 93, 150)];
+    return white.every((c) => c > 200) && blue[2] > 120 && blue[0] < 80 && red[0] > 160 && red[2] < 90;
+  };
+  check("Russian is chosen", isRussianFlag(russian));
+  await page.waitForTimeout(2500);  // the page's copy to IndexedDB
+
+  await stop(content);
+  const before = log.length;
+  await page.reload();
+  const isHomeAgain = await until(page, /Loaded scene "Home"/, 30, before);
+  check("a reload with the content server stopped reaches Home", isHomeAgain);
+  await page.waitForTimeout(1500);
+  const again = join(work, "again.png");
+  await page.screenshot({ path: again });
+  check("the language survived the reload", isRussianFlag(again));
+  const againDb = psnr(again, russian);
+  check("the downloaded previews survived the reload", againDb >= 24, `${againDb.toFixed(1)} dB`);
+
+  const beforeGame = log.length;
+  await page.touchscreen.tap(215, 122);  // the balloons button
+  check("Balloons opens", await until(page, /Loaded scene "Balloons"/, 20, beforeGame));
+  await page.waitForTimeout(2500);
+  const game = join(work, "balloons.png");
+  await page.screenshot({ path: game });
+  // The red balloon bobs at the left; tap it and see it go (where it was, sky or hills are left).
+  const isRed = (png) => { const [r, g, b] = pixel(png, 234, 565); return r > 200 && r - g > 80 && r - b > 80; };
+  check("the red balloon is there", isRed(game));
+  await page.touchscreen.tap(234, 575);
+  await page.waitForTimeout(1500);
+  const popped = join(work, "popped.png");
+  await page.screenshot({ path: popped });
+  check("a tapped balloon pops", !isRed(popped));
+  check("no page errors", !log.some((l) => /page error/.test(l)), log.filter((l) => /page error/.test(l)).join("; "));
+  await context.close();
+
+  // A static host that sends no isolation headers: the service worker makes the page isolated, and
+  // keeps the app shell, so that with the host gone the app starts again, offline.
+  const plain = await serve(site, ["--plain"]);
+  const fresh = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true });
+  const offline = await fresh.newPage();
+  const fromPlain = log.length;
+  offline.on("console", (message) => log.push(message.text()));
+  await offline.goto(`http://127.0.0.1:${plain.port}/`);
+  check("on a plain static host the page reaches Home", await until(offline, /Loaded scene "Home"/, 40, fromPlain));
+  check("the service worker made the page cross-origin isolated", await offline.evaluate(() => window.crossOriginIsolated));
+  await offline.waitForTimeout(2500);  // the page's copy to IndexedDB
+  await stop(plain);
+  const fromOffline = log.length;
+  await offline.reload();
+  check("with the host gone the app starts offline and reaches Home", await until(offline, /Loaded scene "Home"/, 40, fromOffline));
+  await fresh.close();
+} catch (error) {
+  check("the run", false, error.message);
+} finally {
+  if (browser) await browser.close();
+  for (const child of servers) if (child.exitCode === null) child.kill("SIGTERM");
+  if (!process.env.KP_KEEP) rmSync(work, { recursive: true, force: true });
+  else console.log("pictures in " + work);
+}
+const passed = results.filter(Boolean).length;
+console.log(`${passed} passed, ${results.length - passed} failed`);
+process.exit(results.every(Boolean) ? 0 : 1);
