@@ -26,9 +26,4 @@ void RegisterAppTypes(Registry& registry) {
   RegisterVideoTypes(registry);
 }
 
-void RegisterAppOptions(OptionRegistry& registry) {
-  // One line per app folder that reads flags, e.g. RegisterHomeOptions(registry);
-  (void)registry;
-}
-
 }  // namespace kp::app

@@ -11,7 +11,6 @@
 int main(int argc, char** argv) {
   kp::OptionRegistry& flags = kp::OptionRegistry::Get();
   kp::RegisterBootOptions(flags);
-  kp::app::RegisterAppOptions(flags);
   kp::BootOptions options;
   std::string error;
   switch (kp::ParseBootArgs(argc, argv, options, error)) {

@@ -56,7 +56,7 @@ ParseOutcome ParseBootArgs(int argc, const char* const* argv, BootOptions& o, st
   o.seconds = f.Number("--seconds", o.seconds);
   o.dataDir = f.Text("--data-dir", o.dataDir);
   o.logFile = f.Text("--log", o.logFile);
-  if (f.Has("--seed")) o.hasSeed = true, o.seed = f.Number<uint64_t>("--seed", 0);
+  if (f.Has("--seed")) o.seed = f.Number<uint64_t>("--seed", 0);
   o.assetsRoot = f.Text("--assets", o.assetsRoot);
   o.startScene = f.Text("--scene", o.startScene);
   return ParseOutcome::Ok;
@@ -68,7 +68,7 @@ EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
     Log::Error("--log: cannot open the log file '" + options.logFile + "' (" + reason + ")");
     isReady = false;
   }
-  if (options.hasSeed) Random::Seed(options.seed);
+  if (options.seed) Random::Seed(*options.seed);
   if (options.assetsRoot.empty()) options.assetsRoot = DefaultAssetsRoot();
   settings = SettingsStore::Open(options.dataDir.empty() ? SettingsStore::DefaultDataDir() : options.dataDir);
   SettingsStore::SetCurrent(settings.get());

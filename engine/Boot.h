@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,7 @@ struct BootOptions {
   double seconds = -1;            // quit after this much real (or simulated) time; < 0 runs until quit
   std::string dataDir;            // settings store folder; empty: the user's data folder
   std::string logFile;
-  bool hasSeed = false;
-  uint64_t seed = 0;
+  std::optional<uint64_t> seed;  // the random generator's seed; none: its own
   std::string assetsRoot;         // empty: the built-in assets folder
   std::string startScene;         // a scene file to start from instead of build index 0
   Options flags;                  // the modules' flags, e.g. flags.Set("--size", "320x200")

@@ -12,6 +12,7 @@
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/media/MediaModule.h"
 #include "engine/media/MediaTypes.h"
+#include "engine/mediaui/MediaUiTypes.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
@@ -34,6 +35,7 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterScrollTypes(registry);
   RegisterL10nTypes(registry);
   RegisterMediaTypes(registry);
+  RegisterMediaUiTypes(registry);
   RegisterCatalogTypes(registry);
 }
 

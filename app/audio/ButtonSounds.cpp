@@ -1,6 +1,6 @@
 #include "app/audio/ButtonSounds.h"
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"

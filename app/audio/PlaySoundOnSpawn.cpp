@@ -1,6 +1,6 @@
 #include "app/audio/PlaySoundOnSpawn.h"
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"

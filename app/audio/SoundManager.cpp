@@ -1,7 +1,7 @@
 #include "app/audio/SoundManager.h"
 
 #include "app/audio/SoundSequencer.h"
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"

@@ -45,8 +45,8 @@ void BaseGameController::InitTargetObjects() {
     if (InteractableObject* t = target.Get()) t->Init();
 }
 
-void BaseGameController::SetInputEnabled(bool isEnabled) {
-  if (Physics2DRaycaster* r = raycaster.Get()) r->SetEnabled(isEnabled);
+void BaseGameController::SetInputEnabled(bool isInputEnabled) {
+  if (Physics2DRaycaster* r = raycaster.Get()) r->SetEnabled(isInputEnabled);
 }
 
 void BaseGameController::Register(Registry& r) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "app/ui/InAppReviewController.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Engine.h"

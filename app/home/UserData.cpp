@@ -1,6 +1,6 @@
 #include "app/home/UserData.h"
 
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 

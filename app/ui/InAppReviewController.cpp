@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
-#include "engine/platform/ReviewClient.h"
+#include "engine/review/ReviewClient.h"
 
 namespace kp::app {
 

@@ -54,7 +54,7 @@ std::string MakeSyncClip() {
 // When the device file reached each size, sampled every millisecond on its own thread.
 class FileWatch {
  public:
-  explicit FileWatch(std::string path) : path(std::move(path)), thread([this] { Run(); }) {}
+  explicit FileWatch(std::string file) : path(std::move(file)), thread([this] { Run(); }) {}
   ~FileWatch() {
     isDone = true;
     thread.join();

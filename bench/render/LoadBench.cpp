@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/support/BenchHost.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"

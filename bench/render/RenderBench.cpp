@@ -18,6 +18,8 @@
 #include <sstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"

@@ -83,7 +83,7 @@ struct ListScene {
     preview = PreviewPicture();
     card = std::make_unique<Prefab>();
     card->path = "bench/Card.prefab.json";
-    card->root = nlohmann::json::parse(R"({"name": "Card",
+    card->Root() = nlohmann::json::parse(R"({"name": "Card",
       "transform": {"type": "RectTransform", "sizeDelta": [880, 660]},
       "components": [{"type": "Image"}, {"type": "Button"}],
       "children": [

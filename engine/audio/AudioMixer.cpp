@@ -272,11 +272,6 @@ void AudioMixer::SetMasterVolume(float volume) {
   impl->masterVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-float AudioMixer::MasterVolume() const {
-  std::lock_guard lock(impl->mutex);
-  return impl->masterVolume;
-}
-
 size_t AudioMixer::ActiveVoiceCount() const {
   std::lock_guard lock(impl->mutex);
   size_t live = 0;

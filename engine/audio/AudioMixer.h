@@ -57,7 +57,6 @@ class AudioMixer : public EngineModule {
   uint64_t PlayedFrames() const;
   // Master volume (0..1) applied after mixing, before clamping to -1..1.
   void SetMasterVolume(float volume);
-  float MasterVolume() const;
   // Sources and streams currently in the mix.
   size_t ActiveVoiceCount() const;
 

@@ -144,7 +144,6 @@ void AudioStream::Clear() {
   state->isStarved = false;
 }
 
-int AudioStream::SampleRate() const { return state->rate; }
 int AudioStream::Channels() const { return state->channels; }
 
 }  // namespace kp

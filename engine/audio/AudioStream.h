@@ -46,7 +46,6 @@ class AudioStream {
   // Drops queued audio and restarts the clock at 0 (seek, stop).
   void Clear();
 
-  int SampleRate() const;
   int Channels() const;
 
   struct State;  // shared with the mixer; defined in the .cpp

@@ -17,7 +17,7 @@ class FrameResampler {
   // With keepsMono a mono source comes out as one channel (the caller copies it to both sides at its
   // own level, where the converter would lower it by 3 dB) until a frame of more channels arrives;
   // the output so far is then widened to stereo and stays so. Without it the output is stereo.
-  explicit FrameResampler(bool keepsMono) : outChannels(keepsMono ? 1 : 2), keepsMono(keepsMono) {}
+  explicit FrameResampler(bool isMonoKept) : outChannels(isMonoKept ? 1 : 2), keepsMono(isMonoKept) {}
   ~FrameResampler();
   FrameResampler(const FrameResampler&) = delete;
   FrameResampler& operator=(const FrameResampler&) = delete;

@@ -22,7 +22,7 @@ struct AssetReference {
   // Copies take the key only: a load belongs to the reference that made it.
   AssetReference(const AssetReference& other) : key(other.key) {}
   AssetReference& operator=(const AssetReference& other) {
-    key = other.key;
+    if (this != &other) key = other.key;
     return *this;
   }
 

@@ -3,7 +3,7 @@
 namespace kp {
 
 OperationException::OperationException(std::string text, std::vector<Ptr> innerExceptions)
-    : message(std::move(text)), inner(std::move(innerExceptions)) {}
+    : message(std::move(text)), inner(std::move(innerExceptions)) {}  // NOLINT(bugprone-throw-keyword-missing): kept, not thrown
 
 OperationException::~OperationException() = default;
 
@@ -14,8 +14,8 @@ std::string OperationException::Describe() const {
   return out;
 }
 
-RemoteProviderException::RemoteProviderException(std::string message, std::optional<WebRequestResult> r,
-                                                 std::vector<Ptr> innerExceptions)
-    : OperationException(std::move(message), std::move(innerExceptions)), result(std::move(r)) {}
+RemoteProviderException::RemoteProviderException(std::string text, std::optional<WebRequestResult> r,
+                                                 std::vector<Ptr> causes)
+    : OperationException(std::move(text), std::move(causes)), result(std::move(r)) {}
 
 }  // namespace kp

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/catalog/ContentPath.h"
+#include "engine/core/JsonText.h"
 
 namespace kp {
 
@@ -57,59 +58,11 @@ std::string Short(std::string text) {
 std::string Quote(const std::string& s) { return "\"" + Short(s) + "\""; }
 std::string Dump(const json& v) { return Short(v.dump()); }
 
-// Line and column of byte offset at in text.
-std::string Position(const std::string& text, size_t at) {
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < text.size() && i < at; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
-
-// The offset of the first bracket nested deeper than limit, or npos. Run before parsing, because
-// the JSON library builds, copies and prints values recursively.
-size_t FindTooDeep(const std::string& text, int limit) {
-  int depth = 0;
-  bool isInString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (isInString) {
-      if (c == '\\') ++i;
-      else if (c == '"') isInString = false;
-    } else if (c == '"') {
-      isInString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
 }  // namespace
 
 bool ParseCatalog(const std::string& text, const std::string& source, CatalogData& out, std::string& error) {
   json doc;
-  if (size_t deep = FindTooDeep(text, kMaxCatalogDepth); deep != std::string::npos) {
-    error = source + ":" + Position(text, deep) + ": nested more than " + std::to_string(kMaxCatalogDepth) + " levels deep";
-    return false;
-  }
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = source + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
-    return false;
-  } catch (const json::exception& e) {
-    // The text is JSON but holds what cannot be read (a number beyond a double's range, 1e999).
-    error = source + ": not valid JSON: " + Short(e.what());
-    return false;
-  }
+  if (!ParseJson(text, source, doc, error, kMaxCatalogDepth)) return false;
   Problems p;
   CatalogData catalog;
   if (!doc.is_object()) {

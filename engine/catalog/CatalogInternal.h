@@ -42,41 +42,60 @@ struct CatalogOperationAccess {
 
 enum class Readiness { Pending, Ready, Failed };
 
+// Where a job stands: Running until it ends, once, as Ok, Damaged (the file it read failed its hash
+// and is gone, so one repair is worth trying) or Failed. A background job's other fields are written
+// before Finish and read after IsDone (release and acquire).
+enum class JobState : uint8_t { Running, Ok, Damaged, Failed };
+
+class JobStatus {
+ public:
+  JobState State() const { return state.load(std::memory_order_acquire); }
+  bool IsDone() const { return State() != JobState::Running; }
+  bool IsOk() const { return State() == JobState::Ok; }
+  bool IsDamaged() const { return State() == JobState::Damaged; }
+  // The one transition: Running to an outcome. A second Finish is ignored.
+  void Finish(JobState outcome) {
+    JobState running = JobState::Running;
+    if (outcome != JobState::Running) state.compare_exchange_strong(running, outcome, std::memory_order_acq_rel);
+  }
+  void Finish(BundleCache::UnpackResult result) {
+    Finish(result == BundleCache::UnpackResult::Ok        ? JobState::Ok
+           : result == BundleCache::UnpackResult::Damaged ? JobState::Damaged
+                                                          : JobState::Failed);
+  }
+
+ private:
+  std::atomic<JobState> state{JobState::Running};
+};
+
 // A bundle being fetched into the cache, shared by every operation that needs it.
-struct BundleJob {
+struct BundleJob : JobStatus {
   CatalogBundle bundle;
   std::string url;
   std::shared_ptr<Transfer> transfer;
   std::shared_ptr<AsyncOperation> operation;  // the bundle's own operation, for the global hook
-  bool isDone = false;
-  bool isOk = false;
   OperationException::Ptr error;
   int64_t finalReceived = 0;
   int64_t Received() const {
-    return isDone || !transfer ? finalReceived : transfer->receivedBytes.load(std::memory_order_relaxed);
+    return IsDone() || !transfer ? finalReceived : transfer->receivedBytes.load(std::memory_order_relaxed);
   }
 };
 
-struct UnpackJob {
-  std::atomic<bool> isDone{false};
-  bool isOk = false;       // written before isDone
-  bool isDamaged = false;  // the cached file failed its hash and was removed
+// An unpacking of a cached bundle, on the background thread (Damaged: the cached file failed its
+// hash and was removed).
+struct UnpackJob : JobStatus {
   std::string error;
 };
 
-// A check of an unpacked bundle against the hashes recorded at unpacking, on the background thread.
-struct CheckJob {
-  std::atomic<bool> isDone{false};
-  bool isOk = false;       // written before isDone
-  bool isDamaged = false;  // a file changed since it was unpacked; the copy was removed
+// A check of an unpacked bundle against the hashes recorded at unpacking, on the background thread
+// (Damaged: a file changed since it was unpacked; the copy was removed).
+struct CheckJob : JobStatus {
   std::vector<std::string> files;
   std::string error;
 };
 
 // A save of the catalogue's offline copy, on the background thread.
-struct CopyWrite {
-  std::atomic<bool> isDone{false};
-  bool isOk = false;  // written before isDone
+struct CopyWrite : JobStatus {
   std::string error;
 };
 
@@ -103,13 +122,15 @@ struct Task {
 struct BundlePreparation {
   std::vector<std::shared_ptr<BundleJob>> jobs;
   std::vector<std::pair<CatalogBundle, std::shared_ptr<UnpackJob>>> unpacks;
-  bool isFetchStarted = false;
-  bool isUnpackStarted = false;
-  bool isRefetched = false;  // damaged cached files were downloaded again (once)
   std::vector<std::pair<CatalogBundle, std::shared_ptr<CheckJob>>> checks;
-  bool isCheckStarted = false;
-  bool isUnpackedAgain = false;  // damaged unpacked copies were unpacked again (once)
-  bool isFetchFailed = false;    // the failure was a download's (logged when it failed)
+  // Fetch, unpack and check, each started and then waited for; a damaged cached file sends the
+  // preparation back to fetching, a damaged unpacked copy back to unpacking, each repair once.
+  // FetchFailed: the failure was a download's (logged when it failed).
+  enum class Step : uint8_t { Fetch, Fetching, Unpack, Unpacking, Check, Checking, Ready, Failed, FetchFailed };
+  Step step = Step::Fetch;
+  bool isRefetched = false;      // the one repair by download is spent
+  bool isUnpackedAgain = false;  // the one repair by unpacking is spent
+  bool IsFetchFailed() const { return step == Step::FetchFailed; }
   Readiness Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error);
 };
 
@@ -174,7 +195,7 @@ struct ContentCatalog::Impl {
   void Unhold(const std::string& path);
   void Succeed(AsyncOperation& op);
   // Completes op as failed and calls the global hook; logs the error when shouldLog.
-  void Fail(AsyncOperation& op, OperationException::Ptr error, bool shouldLog);
+  void Fail(AsyncOperation& op, const OperationException::Ptr& error, bool shouldLog);
   void CallHook(const AsyncOperation& op, const OperationException& error);
   void AddTask(std::unique_ptr<Task> task);
   void PruneInstances();

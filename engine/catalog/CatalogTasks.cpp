@@ -112,13 +112,13 @@ class DownloadTask : public Task {
     bool isAllDone = true;
     for (const Part& p : parts) {
       downloaded += std::max<int64_t>(0, p.job->Received() - p.baseline);
-      isAllDone = isAllDone && p.job->isDone;
+      isAllDone = isAllDone && p.job->IsDone();
     }
     CatalogOperationAccess::SetProgress(*op, std::min(downloaded, total), total);
     if (!isAllDone) return false;
     std::vector<OperationException::Ptr> errors;
     for (const Part& p : parts)
-      if (!p.job->isOk) errors.push_back(p.job->error);
+      if (!p.job->IsOk()) errors.push_back(p.job->error);
     if (errors.empty()) {
       impl.Succeed(*op);
     } else {
@@ -173,7 +173,7 @@ class AssetTask : public Task {
       case Readiness::Failed: {
         // A bundle that failed to download was logged as it failed; one that cannot be unpacked
         // or is refused is logged here, with the reason.
-        impl.Fail(op, Wrap(What(), error), !preparation.isFetchFailed);
+        impl.Fail(op, Wrap(What(), error), !preparation.IsFetchFailed());
         return true;
       }
       case Readiness::Ready: break;
@@ -285,79 +285,87 @@ class InstantiateTask : public AssetTask {
 }  // namespace
 
 Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error) {
-  if (!isFetchStarted) {
-    for (const CatalogBundle& b : address.bundles)
-      if (!impl.cache.HasBundle(b.sha256, b.size)) jobs.push_back(impl.FetchBundle(b));
-    isFetchStarted = true;
+  auto fail = [&](Step final, OperationException::Ptr why) {
+    step = final;
+    error = std::move(why);
+    return Readiness::Failed;
+  };
+  switch (step) {
+    case Step::Fetch:
+      for (const CatalogBundle& b : address.bundles)
+        if (!impl.cache.HasBundle(b.sha256, b.size)) jobs.push_back(impl.FetchBundle(b));
+      step = Step::Fetching;
+      [[fallthrough]];
+    case Step::Fetching:
+      for (const auto& job : jobs)
+        if (!job->IsDone()) return Readiness::Pending;
+      for (const auto& job : jobs)
+        if (!job->IsOk()) return fail(Step::FetchFailed, job->error);
+      step = Step::Unpack;
+      [[fallthrough]];
+    case Step::Unpack:
+      for (const CatalogBundle& b : address.bundles)
+        if (!impl.cache.IsUnpacked(b.sha256)) unpacks.emplace_back(b, impl.UnpackBundle(b));
+      step = Step::Unpacking;
+      [[fallthrough]];
+    case Step::Unpacking:
+      for (const auto& [bundle, unpack] : unpacks)
+        if (!unpack->IsDone()) return Readiness::Pending;
+      // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
+      if (!isRefetched && std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->IsDamaged(); })) {
+        isRefetched = true;
+        jobs.clear();
+        for (const auto& [bundle, unpack] : unpacks) {
+          if (!unpack->IsDamaged()) continue;
+          Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
+          impl.cache.Forget(bundle.sha256);
+          jobs.push_back(impl.FetchBundle(bundle));
+        }
+        unpacks.clear();
+        step = Step::Fetching;
+        return Readiness::Pending;
+      }
+      for (const auto& [bundle, unpack] : unpacks)
+        if (!unpack->IsOk())
+          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error));
+      step = Step::Check;
+      [[fallthrough]];
+    case Step::Check:
+      // Once per run, each unpacked bundle is checked against the hashes recorded when it was
+      // unpacked, and against the app's own files, which content may never replace.
+      for (const CatalogBundle& b : address.bundles)
+        if (!impl.checked.count(b.sha256)) checks.emplace_back(b, impl.CheckBundle(b));
+      step = Step::Checking;
+      [[fallthrough]];
+    case Step::Checking:
+      for (const auto& [bundle, check] : checks)
+        if (!check->IsDone()) return Readiness::Pending;
+      // A copy damaged since it was unpacked is gone now: unpack it again from the cached bundle, once.
+      if (!isUnpackedAgain && std::any_of(checks.begin(), checks.end(), [](const auto& c) { return c.second->IsDamaged(); })) {
+        isUnpackedAgain = true;
+        for (const auto& [bundle, check] : checks)
+          if (check->IsDamaged()) Log::Error("Content catalogue: bundle '" + bundle.name + "': " + check->error + "; unpacking it again");
+        checks.clear();
+        unpacks.clear();
+        step = Step::Unpack;
+        return Readiness::Pending;
+      }
+      for (const auto& [bundle, check] : checks) {
+        if (!check->IsOk())
+          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be used: " + check->error));
+        impl.checked[bundle.sha256] = impl.VetBundle(bundle, check->files);
+      }
+      checks.clear();
+      for (const CatalogBundle& b : address.bundles)
+        if (auto it = impl.checked.find(b.sha256); it != impl.checked.end() && !it->second.empty())
+          return fail(Step::Failed, std::make_shared<OperationException>(it->second));
+      step = Step::Ready;
+      [[fallthrough]];
+    case Step::Ready: return Readiness::Ready;
+    case Step::Failed:
+    case Step::FetchFailed: return Readiness::Failed;
   }
-  for (const auto& job : jobs)
-    if (!job->isDone) return Readiness::Pending;
-  for (const auto& job : jobs)
-    if (!job->isOk) {
-      error = job->error;
-      isFetchFailed = true;
-      return Readiness::Failed;
-    }
-  if (!isUnpackStarted) {
-    for (const CatalogBundle& b : address.bundles)
-      if (!impl.cache.IsUnpacked(b.sha256)) unpacks.emplace_back(b, impl.UnpackBundle(b));
-    isUnpackStarted = true;
-  }
-  for (const auto& [bundle, unpack] : unpacks)
-    if (!unpack->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
-  // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
-  if (!isRefetched && std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->isDamaged; })) {
-    isRefetched = true;
-    jobs.clear();
-    for (const auto& [bundle, unpack] : unpacks) {
-      if (!unpack->isDamaged) continue;
-      Log::Error("Content catalogue: bundle '" + bundle.name + "': " + unpack->error + "; downloading it again");
-      impl.cache.Forget(bundle.sha256);
-      jobs.push_back(impl.FetchBundle(bundle));
-    }
-    unpacks.clear();
-    isUnpackStarted = false;
-    return Readiness::Pending;
-  }
-  for (const auto& [bundle, unpack] : unpacks)
-    if (!unpack->isOk) {
-      error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error);
-      return Readiness::Failed;
-    }
-  // Once per run, each unpacked bundle is checked against the hashes recorded when it was
-  // unpacked, and against the app's own files, which content may never replace.
-  if (!isCheckStarted) {
-    for (const CatalogBundle& b : address.bundles)
-      if (!impl.checked.count(b.sha256)) checks.emplace_back(b, impl.CheckBundle(b));
-    isCheckStarted = true;
-  }
-  for (const auto& [bundle, check] : checks)
-    if (!check->isDone.load(std::memory_order_acquire)) return Readiness::Pending;
-  // A copy damaged since it was unpacked is gone now: unpack it again from the cached bundle, once.
-  if (!isUnpackedAgain && std::any_of(checks.begin(), checks.end(), [](const auto& c) { return c.second->isDamaged; })) {
-    isUnpackedAgain = true;
-    for (const auto& [bundle, check] : checks)
-      if (check->isDamaged) Log::Error("Content catalogue: bundle '" + bundle.name + "': " + check->error + "; unpacking it again");
-    checks.clear();
-    unpacks.clear();
-    isUnpackStarted = false;
-    isCheckStarted = false;
-    return Readiness::Pending;
-  }
-  for (const auto& [bundle, check] : checks) {
-    if (!check->isOk) {
-      error = std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be used: " + check->error);
-      return Readiness::Failed;
-    }
-    impl.checked[bundle.sha256] = impl.VetBundle(bundle, check->files);
-  }
-  checks.clear();
-  for (const CatalogBundle& b : address.bundles)
-    if (auto it = impl.checked.find(b.sha256); it != impl.checked.end() && !it->second.empty()) {
-      error = std::make_shared<OperationException>(it->second);
-      return Readiness::Failed;
-    }
-  return Readiness::Ready;
+  return Readiness::Failed;
 }
 
 std::unique_ptr<Task> MakeSizeTask(std::shared_ptr<DownloadSizeOperation> op, std::vector<std::string> keys) {

@@ -107,8 +107,7 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
       auto write = std::make_shared<CopyWrite>();
       copyWrites.push_back(write);
       background->Post([write, root = cache.Root(), location = options.location, text = r.body] {
-        write->isOk = BundleCache(root).WriteCatalogCopy(location, text, write->error);
-        write->isDone.store(true, std::memory_order_release);
+        write->Finish(BundleCache(root).WriteCatalogCopy(location, text, write->error) ? JobState::Ok : JobState::Failed);
       });
     }
     Succeed(*op);
@@ -176,8 +175,8 @@ std::shared_ptr<BundleJob> ContentCatalog::Impl::FetchBundle(const CatalogBundle
   request.expectedSha256 = bundle.sha256;
   request.limits = limits;
   if (!isCacheReady) {
-    job->isDone = true;
     job->error = std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
+    job->Finish(JobState::Failed);
     Fail(*job->operation, job->error, false);
     return job;
   }
@@ -200,10 +199,9 @@ void ContentCatalog::Impl::FinishJobs() {
   for (auto& job : finished) {
     const TransferResult& r = job->transfer->Result();
     job->finalReceived = job->transfer->receivedBytes.load(std::memory_order_relaxed);
-    job->isDone = true;
     const CatalogBundle& b = job->bundle;
     if (r.kind == TransferResult::Kind::Ok) {
-      job->isOk = true;
+      job->Finish(JobState::Ok);
       cache.MarkCached(b.sha256);
       Succeed(*job->operation);
       continue;
@@ -227,6 +225,7 @@ void ContentCatalog::Impl::FinishJobs() {
         job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' could not be cached: " + what);
         break;
     }
+    job->Finish(JobState::Failed);
     Fail(*job->operation, job->error, true);
   }
 }
@@ -236,10 +235,7 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
   auto job = std::make_shared<UnpackJob>();
   unpacks[bundle.sha256] = job;
   background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    BundleCache::UnpackResult result = BundleCache(root).Unpack(hash, job->error);
-    job->isOk = result == BundleCache::UnpackResult::Ok;
-    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
-    job->isDone.store(true, std::memory_order_release);
+    job->Finish(BundleCache(root).Unpack(hash, job->error));
   });
   return job;
 }
@@ -247,10 +243,7 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
 std::shared_ptr<CheckJob> ContentCatalog::Impl::CheckBundle(const CatalogBundle& bundle) {
   auto job = std::make_shared<CheckJob>();
   background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    BundleCache::UnpackResult result = BundleCache(root).CheckUnpacked(hash, job->files, job->error);
-    job->isOk = result == BundleCache::UnpackResult::Ok;
-    job->isDamaged = result == BundleCache::UnpackResult::Damaged;
-    job->isDone.store(true, std::memory_order_release);
+    job->Finish(BundleCache(root).CheckUnpacked(hash, job->files, job->error));
   });
   return job;
 }
@@ -310,7 +303,7 @@ void ContentCatalog::Impl::Succeed(AsyncOperation& op) {
   CatalogOperationAccess::Complete(op, AsyncOperationStatus::Succeeded, nullptr);
 }
 
-void ContentCatalog::Impl::Fail(AsyncOperation& op, OperationException::Ptr error, bool shouldLog) {
+void ContentCatalog::Impl::Fail(AsyncOperation& op, const OperationException::Ptr& error, bool shouldLog) {
   CatalogOperationAccess::Complete(op, AsyncOperationStatus::Failed, error);
   if (shouldLog) Log::Error("Content catalogue: " + error->Message());
   CallHook(op, *error);
@@ -365,7 +358,6 @@ ContentCatalog::~ContentCatalog() {
 
 ContentCatalog* ContentCatalog::Current() { return current; }
 const std::string& ContentCatalog::Location() const { return impl->options.location; }
-const std::string& ContentCatalog::CacheDir() const { return impl->options.cacheDir; }
 const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*impl->catalog : nullptr; }
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
 void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }
@@ -442,12 +434,12 @@ void ContentCatalog::Step() {
   if (s.catalogTransfer && s.catalogTransfer->IsFinished()) s.FinishCatalogLoad();
   s.FinishJobs();
   std::erase_if(s.copyWrites, [](const std::shared_ptr<CopyWrite>& w) {
-    if (!w->isDone.load(std::memory_order_acquire)) return false;
-    if (!w->isOk) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
+    if (!w->IsDone()) return false;
+    if (!w->IsOk()) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
     return true;
   });
   for (auto it = s.unpacks.begin(); it != s.unpacks.end();)
-    it = it->second->isDone.load(std::memory_order_acquire) ? s.unpacks.erase(it) : std::next(it);
+    it = it->second->IsDone() ? s.unpacks.erase(it) : std::next(it);
   for (size_t i = 0; i < s.tasks.size();) {
     if (s.tasks[i]->Advance(s)) s.tasks.erase(s.tasks.begin() + static_cast<long>(i));
     else ++i;

@@ -35,7 +35,6 @@ class ContentCatalog : public EngineModule {
   // The installed catalogue, or null.
   static ContentCatalog* Current();
   const std::string& Location() const;
-  const std::string& CacheDir() const;
 
   // Bytes of the keys' bundles (their dependencies) that are not yet in the cache. A failed query
   // reports 0. Keys may also be asset addresses (see LoadAssetAsync).

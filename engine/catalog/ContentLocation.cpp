@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Location.h"
+
 #ifndef KP_DEMO_CONTENT_DIR
 #define KP_DEMO_CONTENT_DIR "demo/content"
 #endif
@@ -31,41 +33,20 @@ std::string Encode(const std::string& path) {
   return out;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 bool NormalizeContentLocation(const std::string& location, std::string& out, std::string& error) {
-  std::string url = location;
-  if (url.empty()) {
-    error = "the content location is empty";
+  Location where;
+  if (!ParseLocation(location, "content location", where, error)) return false;
+  // A plain path may hold any character (it is encoded here); a URL must be encoded already.
+  std::string url = where.url.empty() ? FileUrlForPath(where.path) : where.url;
+  auto refuse = [&](const std::string& why) {
+    error = "content location '" + location + "': " + why;
     return false;
-  }
-  if (url.front() == '/') url = FileUrlForPath(url);
+  };
   for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
-      error = "content location '" + location + "': contains a space or control character (percent-encode it)";
-      return false;
-    }
-  if (StartsWith(url, "http://") || StartsWith(url, "https://")) {
-    size_t hostStart = url.find("://") + 3;
-    if (hostStart >= url.size() || url[hostStart] == '/') {
-      error = "content location '" + location + "': has no host name";
-      return false;
-    }
-  } else if (StartsWith(url, "file://")) {
-    if (url.size() < 8 || url[7] != '/') {
-      error = "content location '" + location + "': a file:// location needs an absolute path (file:///...)";
-      return false;
-    }
-  } else {
-    error = "content location '" + location + "': only http://, https:// and file:// locations are supported";
-    return false;
-  }
-  if (url.find_first_of("?#") != std::string::npos) {
-    error = "content location '" + location + "': a base URL cannot have a query or fragment";
-    return false;
-  }
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("contains a space or control character (percent-encode it)");
+  if (url.find_first_of("?#") != std::string::npos) return refuse("a base URL cannot have a query or fragment");
   while (url.size() > 8 && url.back() == '/') url.pop_back();
   out = url;
   return true;

@@ -5,8 +5,9 @@
 
 namespace kp {
 
-// Accepts "http://...", "https://...", "file:///absolute/path" and a plain absolute path (made a
-// file:// URL). out has no trailing slash. False with an error naming the location otherwise.
+// Accepts what ParseLocation does (engine/core/Location.h) but for a query or fragment, or an
+// unencoded space or control character in a URL; a plain absolute path is made a file:// URL. out
+// has no trailing slash. False with an error naming the location otherwise.
 bool NormalizeContentLocation(const std::string& location, std::string& out, std::string& error);
 // base + "/" + relative, with the relative path percent-encoded where URLs need it.
 std::string JoinUrl(const std::string& base, const std::string& relative);

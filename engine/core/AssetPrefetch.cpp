@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetStore.h"
 
 namespace kp {

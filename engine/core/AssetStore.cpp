@@ -6,24 +6,29 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/JsonPosition.h"
 
 namespace kp {
 
+Prefab::Prefab() : root(std::make_unique<nlohmann::json>()) {}
+Prefab::~Prefab() = default;
+
 AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
   RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
     std::string text;
     auto prefab = std::make_unique<Prefab>();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, prefab->root, error)) return nullptr;
-    if (prefab->root.is_object() && prefab->root.contains("objects") && prefab->root["objects"].is_array() &&
-        prefab->root["objects"].size() == 1) {
-      nlohmann::json only = std::move(prefab->root["objects"][0]);
-      prefab->root = std::move(only);
+    nlohmann::json& root = prefab->Root();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, root, error)) return nullptr;
+    if (root.is_object() && root.contains("objects") && root["objects"].is_array() && root["objects"].size() == 1) {
+      nlohmann::json only = std::move(root["objects"][0]);
+      root = std::move(only);
       prefab->sourcePrefix = {"objects", "0"};
     }
     prefab->sourceText = std::move(text);
-    if (!prefab->root.is_object()) {
+    if (!root.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
     }
@@ -267,53 +272,6 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
   s << in.rdbuf();
   out = s.str();
   return true;
-}
-
-namespace {
-// Where the text first nests lists and objects deeper than limit, or npos. Strings are skipped, so
-// brackets inside them do not count.
-size_t FindTooDeep(const std::string& text, int limit) {
-  int depth = 0;
-  bool isInString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (isInString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') isInString = false;
-    } else if (ch == '"') {
-      isInString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > limit) return i;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
-std::string Position(const std::string& text, size_t offset) { return PositionOfOffset(text, offset).ToString(); }
-}  // namespace
-
-bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
-  if (size_t deep = FindTooDeep(text, kMaxJsonDepth); deep != std::string::npos) {
-    error = file + ":" + Position(text, deep) + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(text);
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's reason without its own position prefix: "syntax error while parsing ...".
-    std::string reason = e.what();
-    size_t column = reason.find(", column ");
-    size_t colon = column == std::string::npos ? std::string::npos : reason.find(": ", column);
-    reason = colon == std::string::npos ? std::string() : ": " + reason.substr(colon + 2);
-    error = file + ":" + Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON" + reason;
-  } catch (const nlohmann::json::exception& e) {
-    // A number beyond a double's range and the like: the text is JSON, but not one we can hold.
-    error = file + ": not valid JSON: " + e.what();
-  }
-  return false;
 }
 
 }  // namespace kp

@@ -9,9 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -20,10 +21,18 @@ namespace kp {
 // A reusable tree of objects in the scene-file format.
 class Prefab : public Asset {
  public:
-  nlohmann::json root;  // one object entry
+  Prefab();
+  ~Prefab() override;
+  // One object entry. (Held by pointer: the many files that include this header then need only
+  // the JSON library's forward declarations.)
+  nlohmann::json& Root() { return *root; }
+  const nlohmann::json& Root() const { return *root; }
   // The file's text, and where root sits in it, for the line and column of build errors.
   std::string sourceText;
   std::vector<std::string> sourcePrefix;
+
+ private:
+  std::unique_ptr<nlohmann::json> root;
 };
 
 class AssetStore {
@@ -142,10 +151,5 @@ class AssetStore {
 
 // Reads a whole file; false with a message naming the file when it cannot.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
-// Lists and objects nested deeper than this are refused before parsing (building and messages walk
-// values recursively).
-inline constexpr int kMaxJsonDepth = 256;
-// Parses JSON text; the message names the file, line and column.
-bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 
 }  // namespace kp

@@ -14,7 +14,7 @@ Transform& Component::GetTransform() const { return owner->GetTransform(); }
 void Component::SetEnabled(bool enabled) {
   if (isEnabled == enabled) return;
   isEnabled = enabled;
-  if (!isCreated || owner->isBuilding) return;
+  if (!IsCreated() || owner->isBuilding) return;
   auto& engine = Engine::Current();
   if (enabled && owner->IsActiveInHierarchy() && !isDestroyQueued) engine.ComponentBecameLive(this);
   else if (!enabled && isLive) engine.ComponentLeftLive(this);

@@ -1,6 +1,7 @@
 // Base of every behaviour attached to a scene object: enabled flag, lifecycle calls, routines,
 // and component lookups.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +54,20 @@ class Component : public Object {
   friend class Engine;
   friend class RoutineScheduler;
   friend struct SceneBuildAccess;
+  // A component's life, each step once and only forward: Building (its fields being read), Created
+  // (OnCreate called), Started (OnStart called), Destroyed (OnDestroy called, from Created or Started).
+  enum class Stage : uint8_t { Building, Created, Started, Destroyed };
+  bool IsCreated() const { return stage == Stage::Created || stage == Stage::Started; }
+  void Advance(Stage next) {
+    if (next > stage) stage = next;
+  }
+
   SceneObject* owner = nullptr;
+  Stage stage = Stage::Building;
   bool isEnabled = true;
-  bool isCreated = false;
-  bool isLive = false;  // OnEnable called, OnDisable not yet
-  bool isStarted = false;
-  bool isStartQueued = false;
-  bool isDestroyQueued = false;
+  bool isLive = false;           // OnEnable called, OnDisable not yet (while created: it comes and goes)
+  bool isStartQueued = false;    // in the engine's start queue
+  bool isDestroyQueued = false;  // in the engine's destroy queue
   int frameIndex = -1;  // slot in the engine's frame list
   int routineCount = 0;
 };

@@ -119,8 +119,8 @@ void Engine::RunStarts() {
       continue;
     }
     c->isStartQueued = false;
-    if (c->isStarted) continue;
-    c->isStarted = true;
+    if (c->stage == Component::Stage::Started) continue;
+    c->Advance(Component::Stage::Started);
     c->OnStart();
     if (c->isLive && c->frameIndex < 0) {
       c->frameIndex = static_cast<int>(frameList.size());
@@ -154,7 +154,7 @@ void Engine::ComponentBecameLive(Component* c) {
   c->isLive = true;
   c->OnEnable();
   if (!c->isLive) return;  // disabled itself
-  if (!c->isStarted) {
+  if (c->stage != Component::Stage::Started) {
     if (!c->isStartQueued) {
       c->isStartQueued = true;
       startQueue.emplace_back(c);
@@ -214,8 +214,8 @@ void Engine::DestroyObjectNow(SceneObject* object) {
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
     for (auto& c : (*it)->components)
-      if (c->isCreated) {
-        c->isCreated = false;
+      if (c->IsCreated()) {
+        c->Advance(Component::Stage::Destroyed);
         c->OnDestroy();
       }
   // Detach the top from its parent or scene, then free every object of the subtree.
@@ -247,8 +247,8 @@ void Engine::FlushDestroys() {
       if (!c) continue;
       if (c->isLive) ComponentLeftLive(c);
       c->StopAllRoutines();
-      if (c->isCreated) {
-        c->isCreated = false;
+      if (c->IsCreated()) {
+        c->Advance(Component::Stage::Destroyed);
         c->OnDestroy();
       }
       auto& list = c->owner->components;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -95,6 +98,24 @@ bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, Load
   return c.Fail("unknown " + info->name + " value " + given + " (one of: " + names + ")");
 }
 
+bool IsJsonNull(const nlohmann::json& v) { return v.is_null(); }
+
+bool JsonListLength(const nlohmann::json& v, LoadContext& c, size_t& length) {
+  if (!v.is_array()) return c.Fail("expected list, got " + JsonKind(v));
+  length = v.size();
+  return true;
+}
+
+bool ReadJsonItems(const nlohmann::json& v, LoadContext& c, void* items,
+                   bool (*readItem)(const nlohmann::json& item, void* items, size_t index, LoadContext& c)) {
+  bool isOk = true;
+  for (size_t i = 0; i < v.size(); ++i) {
+    LoadContext::FieldScope scope(c, "[" + std::to_string(i) + "]", &v[i]);
+    if (!readItem(v[i], items, i, c)) isOk = false;
+  }
+  return isOk;
+}
+
 bool ReadField(const FieldInfo& field, void* instance, const nlohmann::json& v, LoadContext& c) {
   if (JsonDeeperThan(v, kMaxFieldDepth))
     return c.Fail("value nested more than " + std::to_string(kMaxFieldDepth) + " levels deep");
@@ -165,7 +186,7 @@ bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeK
   return true;
 }
 
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, std::function<bool(Object*)> assign) {
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign) {
   if (!v.is_string()) return c.Fail("expected an asset path, got " + JsonKind(v));
   if (!c.loadAsset) return c.Fail("assets cannot be loaded here");
   std::string error;
@@ -179,27 +200,36 @@ bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, 
 
 namespace kp {
 
-nlohmann::json WriteFloat(float f) {
+void SetJsonNull(nlohmann::json& out) { out = nullptr; }
+
+void SetJsonList(nlohmann::json& out) { out = nlohmann::json::array(); }
+
+nlohmann::json& AppendJsonItem(nlohmann::json& list) {
+  list.push_back(nullptr);
+  return list.back();
+}
+
+void WriteFloat(float f, nlohmann::json& out) {
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, f);
   double shortest = f;
   if (ec == std::errc()) std::from_chars(text, end, shortest);
   if (std::isfinite(shortest) && shortest == std::floor(shortest) && std::abs(shortest) < 1e15)
-    return static_cast<long long>(shortest);  // 1, not 1.0
-  return shortest;
+    out = static_cast<long long>(shortest);  // 1, not 1.0
+  else
+    out = shortest;
 }
 
-nlohmann::json WriteFloats(const float* f, int count) {
-  nlohmann::json list = nlohmann::json::array();
-  for (int i = 0; i < count; ++i) list.push_back(WriteFloat(f[i]));
-  return list;
+void WriteFloats(const float* f, int count, nlohmann::json& out) {
+  out = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) WriteFloat(f[i], AppendJsonItem(out));
 }
 
-nlohmann::json WriteColor(const Color& c) {
+void WriteColor(const Color& c, nlohmann::json& out) {
   auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   char text[16];
   std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-  return std::string(text);
+  out = std::string(text);
 }
 
 std::string EnumName(const void* enumKey) {
@@ -212,67 +242,86 @@ std::string TypeName(const void* typeKey) {
   return type ? type->name : "?";
 }
 
-nlohmann::json WriteEnum(const void* enumKey, long long value) {
+void WriteEnum(const void* enumKey, long long value, nlohmann::json& out) {
   if (const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey))
     for (const auto& [name, v] : info->members)
-      if (v == value) return name;
-  return value;
+      if (v == value) {
+        out = name;
+        return;
+      }
+  out = value;
 }
 
-nlohmann::json WriteRecord(const void* recordKey, const void* record) {
+void WriteRecord(const void* recordKey, const void* record, nlohmann::json& out) {
   nlohmann::json fields = nlohmann::json::object();
   if (const TypeInfo* type = Registry::Get().Find(recordKey))
     for (const FieldInfo& f : type->fields)
       if (f.write) f.write(record, fields[f.name]);
-  return fields;
+  out = std::move(fields);
 }
 
-nlohmann::json WriteObjectRef(const SceneObject* o) { return o ? nlohmann::json(PathOf(*o)) : nlohmann::json(); }
-
-nlohmann::json WriteComponentRef(const Component* c) {
-  if (!c) return nullptr;
-  return {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+void WriteObjectRef(const SceneObject* o, nlohmann::json& out) {
+  out = o ? nlohmann::json(PathOf(*o)) : nlohmann::json();
 }
 
-nlohmann::json WriteAssetRef(const Object* asset) {
+void WriteComponentRef(const Component* c, nlohmann::json& out) {
+  if (!c) out = nullptr;
+  else out = {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+}
+
+void WriteAssetRef(const Object* asset, nlohmann::json& out) {
   const auto* a = dynamic_cast<const Asset*>(asset);
-  return a ? nlohmann::json(a->path) : nlohmann::json();
+  out = a ? nlohmann::json(a->path) : nlohmann::json();
 }
 
-nlohmann::json FloatsSchema(int minCount, int maxCount) {
-  return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", minCount}, {"maxItems", maxCount}};
+void FloatsSchema(int minCount, int maxCount, nlohmann::json& out) {
+  out = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", minCount}, {"maxItems", maxCount}};
 }
 
-nlohmann::json ColorSchema() {
+void ColorSchema(nlohmann::json& out) {
   nlohmann::json hex = {{"type", "string"}, {"pattern", "^#?([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}};
-  return {{"anyOf", {hex, FloatsSchema(3, 4)}}};
+  nlohmann::json floats;
+  FloatsSchema(3, 4, floats);
+  out = {{"anyOf", {hex, floats}}};
 }
 
-nlohmann::json EnumSchema(const void* enumKey) {
+void ListSchema(void (*itemSchema)(nlohmann::json&), nlohmann::json& out) {
+  nlohmann::json items;
+  itemSchema(items);
+  out = {{"type", "array"}, {"items", std::move(items)}};
+}
+
+void NullableSchema(void (*valueSchema)(nlohmann::json&), nlohmann::json& out) {
+  nlohmann::json value;
+  valueSchema(value);
+  out = {{"anyOf", {std::move(value), {{"type", "null"}}}}};
+}
+
+void EnumSchema(const void* enumKey, nlohmann::json& out) {
   const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey);
-  if (!info) return nlohmann::json::object();
-  return {{"$ref", "#/$defs/enum." + info->name}};
+  if (!info) out = nlohmann::json::object();
+  else out = {{"$ref", "#/$defs/enum." + info->name}};
 }
 
-nlohmann::json RecordSchema(const void* recordKey) {
+void RecordSchema(const void* recordKey, nlohmann::json& out) {
   const TypeInfo* type = Registry::Get().Find(recordKey);
-  if (!type) return {{"type", "object"}};
-  return {{"$ref", "#/$defs/record." + type->name}};
+  if (!type) out = {{"type", "object"}};
+  else out = {{"$ref", "#/$defs/record." + type->name}};
 }
 
-nlohmann::json ObjectRefSchema() { return {{"$ref", "#/$defs/objectPath"}}; }
+void ObjectRefSchema(nlohmann::json& out) { out = {{"$ref", "#/$defs/objectPath"}}; }
 
-nlohmann::json ComponentRefSchema(const void* typeKey) {
+void ComponentRefSchema(const void* typeKey, nlohmann::json& out) {
   (void)typeKey;  // the path's object must have one; only loading can tell
-  return {{"$ref", "#/$defs/componentReference"}};
+  out = {{"$ref", "#/$defs/componentReference"}};
 }
 
-nlohmann::json AssetRefSchema(const void* typeKey) {
+void AssetRefSchema(const void* typeKey, nlohmann::json& out) {
   const TypeInfo* type = Registry::Get().Find(typeKey);
-  if (!type) return {{"$ref", "#/$defs/assetPath"}};
-  return {{"$ref", "#/$defs/asset." + type->name}};
+  if (!type) out = {{"$ref", "#/$defs/assetPath"}};
+  else out = {{"$ref", "#/$defs/asset." + type->name}};
 }
 
-nlohmann::json EventSchema() { return {{"type", "array"}, {"items", {{"$ref", "#/$defs/eventTarget"}}}}; }
+void EventSchema(nlohmann::json& out) { out = {{"type", "array"}, {"items", {{"$ref", "#/$defs/eventTarget"}}}}; }
 
 }  // namespace kp

@@ -91,8 +91,8 @@ const std::string* Options::Find(std::string_view flag) const {
 }
 
 std::string Options::Text(std::string_view flag, std::string fallback) const {
-  const std::string* v = Find(flag);
-  return v ? *v : std::move(fallback);
+  if (const std::string* v = Find(flag)) return *v;
+  return fallback;
 }
 
 std::vector<std::string> Options::List(std::string_view flag) const {

@@ -25,7 +25,7 @@ TypeInfo& Registry::NewType(std::string name, const void* key) {
   info->key = key;
   TypeInfo* raw = info.get();
   types.push_back(std::move(info));
-  byName[name] = raw;
+  byName[std::move(name)] = raw;
   byKey[key] = raw;
   // Types registered before this one that derive from it.
   for (auto& t : types)

@@ -41,7 +41,7 @@ struct FieldInfo {
   const TypeInfo* declaredBy = nullptr;
   // The field's codec: a short type name for people, and a JSON Schema of what reading accepts.
   std::string (*describe)() = nullptr;
-  nlohmann::json (*schema)() = nullptr;
+  void (*schema)(nlohmann::json& out) = nullptr;
   // The field's current value as scene data (instance points at the declaring type).
   std::function<void(const void* instance, nlohmann::json& out)> write;
   // instance points at the declaring type (or record).
@@ -59,7 +59,7 @@ struct OperationInfo {
   std::string argTypeName;  // of the single argument, for messages
   std::string description;
   std::string (*argDescribe[3])() = {nullptr, nullptr, nullptr};
-  nlohmann::json (*argSchema)() = nullptr;  // of a fixed argument (single-argument operations)
+  void (*argSchema)(nlohmann::json& out) = nullptr;  // of a fixed argument (single-argument operations)
   // args point at decayed argument values of the operation's parameter types.
   std::function<void(void* instance, const void* const* args)> invoke;
   // Single-argument operations: decode a fixed argument from scene data, and call with it.
@@ -95,12 +95,10 @@ struct TypeInfo {
   std::unique_ptr<C> Create() const {
     if (!factory) return nullptr;
     std::unique_ptr<Object> o = factory();
-    if (auto* c = dynamic_cast<C*>(o.get())) {
-      o.release();
-      c->SetType(this);
-      return std::unique_ptr<C>(c);
-    }
-    return nullptr;
+    if (!dynamic_cast<C*>(o.get())) return nullptr;
+    std::unique_ptr<C> c(static_cast<C*>(o.release()));
+    c->SetType(this);
+    return c;
   }
 };
 

@@ -1,5 +1,6 @@
-// Template bodies of the registry's builders (and the JSON library they need). Include it only in the
-// .cpp files that hold registration blocks; Registry.h alone keeps component headers light.
+// Template bodies of the registry's builders. Include it only in the .cpp files that hold
+// registration blocks; Registry.h alone keeps component headers light. The codecs reach JSON values
+// through functions defined elsewhere, so registering files do not compile the JSON library.
 #pragma once
 #include <memory>
 #include <tuple>
@@ -11,7 +12,7 @@
 namespace kp {
 
 template <class T, class Base>
-TypeBuilder<T> Registry::Add(std::string name) {
+TypeBuilder<T> Registry::Add(std::string name) {  // NOLINT(performance-unnecessary-value-param): moved below
   static_assert(std::is_base_of_v<Base, T>);
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
   LinkBase(info, TypeKey<Base>());
@@ -24,13 +25,13 @@ TypeBuilder<T> Registry::Add(std::string name) {
 }
 
 template <class T>
-TypeBuilder<T> Registry::AddRecord(std::string name) {
+TypeBuilder<T> Registry::AddRecord(std::string name) {  // NOLINT(performance-unnecessary-value-param): moved below
   TypeInfo& info = NewType(std::move(name), TypeKey<T>());
   info.isRecord = true;
   if constexpr (std::is_default_constructible_v<T>)
     info.recordDefaults = [](nlohmann::json& out) {
       T fresh{};
-      out = WriteRecord(TypeKey<T>(), &fresh);
+      WriteRecord(TypeKey<T>(), &fresh, out);
     };
   return TypeBuilder<T>(*this, info);
 }
@@ -46,7 +47,7 @@ TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, F T::*member, const char
   f.describe = &FieldCodec<F>::Describe;
   f.schema = &FieldCodec<F>::Schema;
   f.write = [member](const void* instance, nlohmann::json& out) {
-    out = FieldCodec<F>::Write(static_cast<const T*>(instance)->*member);
+    FieldCodec<F>::Write(static_cast<const T*>(instance)->*member, out);
   };
   f.read = [member](void* instance, const nlohmann::json& value, LoadContext& context) {
     return FieldCodec<F>::Read(value, static_cast<T*>(instance)->*member, context);
@@ -73,7 +74,7 @@ struct OperationArg {
   static bool Decode(const nlohmann::json& v, LoadContext& c, Stored& out) { return FieldCodec<P>::Read(v, out, c); }
   static const P& Get(const Stored& s) { return s; }
   static constexpr const char* Name() { return FieldCodec<P>::kName; }
-  static nlohmann::json Schema() { return FieldCodec<P>::Schema(); }
+  static void Schema(nlohmann::json& out) { FieldCodec<P>::Schema(out); }
   static std::string Describe() { return FieldCodec<P>::Describe(); }
 };
 // A reference is resolved by a fix-up once every object of the scene exists, so it is read into a
@@ -91,7 +92,7 @@ struct OperationArg<T*> {
   }
   static T* Get(const Stored& s) { return s ? s->Get() : nullptr; }
   static constexpr const char* Name() { return "reference"; }
-  static nlohmann::json Schema() { return FieldCodec<Ref<T>>::Schema(); }
+  static void Schema(nlohmann::json& out) { FieldCodec<Ref<T>>::Schema(out); }
   static std::string Describe() { return FieldCodec<Ref<T>>::Describe(); }
   // The slot is shared with the original's copy of the argument, so the copy gets a fresh one.
   static void Remap(Stored& s, const ObjectRemap& remap) {

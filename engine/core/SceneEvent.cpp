@@ -68,12 +68,12 @@ void SceneEventBase::WriteTargets(nlohmann::json& out) const {
       if (!target || !t.operation) continue;
       nlohmann::json entry;
       if (auto* o = dynamic_cast<SceneObject*>(target)) {
-        entry["target"] = WriteObjectRef(o);
+        WriteObjectRef(o, entry["target"]);
       } else if (auto* c = dynamic_cast<Component*>(target)) {
-        entry["target"] = WriteObjectRef(&c->GetObject());
+        WriteObjectRef(&c->GetObject(), entry["target"]);
         entry["component"] = c->Type() ? c->Type()->name : "?";
       } else {
-        entry["asset"] = WriteAssetRef(target);
+        WriteAssetRef(target, entry["asset"]);
       }
       entry["operation"] = t.operation->name;
       out.push_back(std::move(entry));
@@ -93,12 +93,6 @@ std::string DescribeEvent(const SceneEventBase& event) {
     args += (i ? ", " : "") + name;
   }
   return "event(" + args + ")";
-}
-
-nlohmann::json WriteEvent(const SceneEventBase& event) {
-  nlohmann::json out;
-  event.WriteTargets(out);
-  return out;
 }
 
 size_t SceneEventBase::SceneTargetCount() const {

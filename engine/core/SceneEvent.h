@@ -83,8 +83,8 @@ class SceneEvent : public SceneEventBase {
     SceneEventBase::operator=(other);
     return *this;
   }
-  SceneEvent(SceneEvent&&) = default;
-  SceneEvent& operator=(SceneEvent&&) = default;
+  SceneEvent(SceneEvent&&) noexcept = default;
+  SceneEvent& operator=(SceneEvent&&) noexcept = default;
 
   // A listener added while the event is being raised waits for the next raise; one removed while
   // raising is not called again (a running one finishes first).
@@ -119,8 +119,6 @@ class SceneEvent : public SceneEventBase {
   int nextId = 1;
 };
 
-class InteractableObject;
-class LessonData;
 class Component;
 
 // The named event classes scene files store in fields (final: lists of them destroy them as what they are).

@@ -41,8 +41,8 @@ struct SceneBuildAccess {
     std::vector<Ref<Component>> created;
     for (SceneObject* o : built)
       for (auto& c : o->components) {
-        if (c->isCreated) continue;
-        c->isCreated = true;
+        if (c->stage != Component::Stage::Building) continue;
+        c->Advance(Component::Stage::Created);
         created.emplace_back(c.get());
       }
     for (auto& ref : created)
@@ -313,10 +313,10 @@ void SceneFile::Commit(const std::vector<SceneObject*>& built) { SceneBuildAcces
 
 SceneObject* SceneFile::Instantiate(const Prefab& prefab, Transform* parent) {
   Scene& scene = parent ? *parent->GetObject().GetScene() : Engine::Current().Scenes().ActiveScene();
-  Builder builder(scene, prefab.path, prefab.sourceText.empty() ? nullptr : &prefab.sourceText, &prefab.root,
+  Builder builder(scene, prefab.path, prefab.sourceText.empty() ? nullptr : &prefab.sourceText, &prefab.Root(),
                   prefab.sourcePrefix);
   // Paths inside a prefab start at its root object, wherever the copy is placed.
-  SceneObject* root = builder.BuildObject(prefab.root, nullptr, "");
+  SceneObject* root = builder.BuildObject(prefab.Root(), nullptr, "");
   std::vector<std::string> errors;
   if (!root || !builder.Finish(errors)) {
     for (const auto& e : errors) Log::Error(e);

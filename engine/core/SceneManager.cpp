@@ -76,6 +76,7 @@ void SceneManager::SetBuildList(std::vector<BuildEntry> entries) {
 
 void SceneManager::SetBuildList(const std::vector<std::string>& scenePaths) {
   std::vector<BuildEntry> entries;
+  entries.reserve(scenePaths.size());
   for (const auto& p : scenePaths) entries.push_back({p, {}});
   SetBuildList(std::move(entries));
 }

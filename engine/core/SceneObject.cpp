@@ -24,7 +24,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent, const Type
   o->transform->parent = parent;
   if (parent) parent->children.push_back(o->transform);
   else o->scene->roots.push_back(o->transform);
-  o->transform->isCreated = true;
+  o->transform->Advance(Component::Stage::Created);
   return o;
 }
 
@@ -61,7 +61,7 @@ void SceneObject::PropagateActive(bool becameActive) {
     if (&o != this && !o.isActiveSelf) return true;
     for (size_t i = 0; i < o.components.size(); ++i) {
       Component* c = o.components[i].get();
-      if (!c->isCreated) continue;
+      if (!c->IsCreated()) continue;
       if (becameActive) {
         if (c->isEnabled && !c->isLive && !c->isDestroyQueued && o.IsActiveInHierarchy()) engine.ComponentBecameLive(c);
       } else {
@@ -87,19 +87,19 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (!c->Type()) c->SetType(Registry::Get().Find(typeid(*c)));
   components.push_back(std::move(component));
   if (isBuilding) return;  // the scene builder runs the lifecycle once everything is in place
-  c->isCreated = true;
+  c->Advance(Component::Stage::Created);
   c->OnCreate();
   if (c->isEnabled && IsActiveInHierarchy() && !c->isLive) Engine::Current().ComponentBecameLive(c);
 }
 
-SceneObject* Scene::Find(std::string_view path) const {
-  while (path.starts_with('/')) path.remove_prefix(1);
-  size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
+SceneObject* Scene::Find(std::string_view objectPath) const {
+  while (objectPath.starts_with('/')) objectPath.remove_prefix(1);
+  size_t slash = objectPath.find('/');
+  std::string_view first = objectPath.substr(0, slash);
   for (Transform* r : roots) {
     if (r->GetObject().name != first) continue;
     if (slash == std::string_view::npos) return &r->GetObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->GetObject();
+    if (Transform* t = r->Find(objectPath.substr(slash + 1))) return &t->GetObject();
   }
   return nullptr;
 }

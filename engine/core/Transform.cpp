@@ -14,6 +14,7 @@ uint64_t Transform::Version() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
   static_assert(offsetof(Transform, localPosition) >= kSetterLine &&
+                    // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer; its size is meant
                     offsetof(Transform, parent) + sizeof(parent) <= kSetterLine + 64,
                 "PrefetchForWrite loads the one line that holds the setters' fields");
 #pragma GCC diagnostic pop

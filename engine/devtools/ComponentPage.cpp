@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/devtools/TypeFacts.h"
 
 namespace kp {
 
 namespace {
 
-std::string Cell(std::string text) {
+std::string Cell(const std::string& text) {
   std::string out;
   for (char ch : text) {
     if (ch == '|') out += "\\|";

@@ -2,8 +2,6 @@
 
 #include <iostream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
@@ -57,7 +55,7 @@ void InstallDevTools(ModuleContext& host) {
     });
   } else if (flags.Has("--schema")) {
     host.SetCommand([&engine] {
-      std::cout << MakeFileSchema(Registry::Get(), engine.Assets()).dump(1) << "\n";
+      std::cout << FileSchemaText(Registry::Get(), engine.Assets());
       return 0;
     });
   }

@@ -121,7 +121,7 @@ std::vector<std::string> CheckFile(Engine& engine, const std::string& path) {
           std::string prefabFile = engine.Assets().ResolvePath(prefab->path);
           std::vector<std::string> prefabErrors;
           const std::string* prefabText = prefab->sourceText.empty() ? nullptr : &prefab->sourceText;
-          if (!SceneFile::Check(prefab->root, prefabFile, prefabText, true, prefabErrors, prefab->sourcePrefix))
+          if (!SceneFile::Check(prefab->Root(), prefabFile, prefabText, true, prefabErrors, prefab->sourcePrefix))
             messages.insert(messages.end(), prefabErrors.begin(), prefabErrors.end());
         }
         break;

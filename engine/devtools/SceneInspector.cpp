@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
@@ -78,7 +76,7 @@ void SceneInspector::Refresh() {
 
 void SceneInspector::Dump(const Scene& scene) {
   std::ofstream out(dumpFile, std::ios::trunc);
-  out << DumpScene(scene).dump(1) << "\n";
+  out << DumpSceneText(scene);
   if (!out) Log::Error("--dump-scene: cannot write '" + dumpFile + "'");
   else Log::Info("Wrote the object tree of scene \"" + scene.name + "\" to " + dumpFile);
 }

@@ -63,6 +63,8 @@ nlohmann::json DumpScene(const Scene& scene) {
   return {{"name", scene.name}, {"path", scene.path}, {"buildIndex", scene.buildIndex}, {"objects", std::move(objects)}};
 }
 
+std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }
+
 std::vector<std::string> SceneTreeLines(const Scene& scene) {
   std::vector<std::string> lines;
   for (const Transform* root : scene.Roots()) ObjectLines(root->GetObject(), 0, lines);

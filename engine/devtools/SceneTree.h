@@ -15,6 +15,8 @@ class Scene;
 //  "transform": {"type", FIELD: VALUE...}, "components": [{"type", "enabled", FIELD: VALUE...}],
 //  "children": [...]}]} (values in the scene-file form).
 nlohmann::json DumpScene(const Scene& scene);
+// The same as the text --dump-scene writes.
+std::string DumpSceneText(const Scene& scene);
 // One line per object, component and field, indented by depth.
 std::vector<std::string> SceneTreeLines(const Scene& scene);
 

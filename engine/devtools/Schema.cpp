@@ -21,7 +21,8 @@ json DefRef(const std::string& name) { return {{"$ref", "#/$defs/" + name}}; }
 
 // One field: what reading accepts, its default and what it is for.
 json FieldSchema(const FieldInfo& f, const json& defaults) {
-  json s = f.schema ? f.schema() : json::object();
+  json s = json::object();
+  if (f.schema) f.schema(s);
   std::string description = f.describe ? f.describe() : f.typeName;
   if (!f.description.empty()) description += ": " + f.description;
   // A $ref beside other keywords is fine in 2020-12; wrap anyway so editors show the description.
@@ -66,10 +67,13 @@ json OperationsSchema(const TypeInfo& type) {
   for (const OperationInfo* op : AllOperations(type)) {
     names.push_back(op->name);
     json when = {{"properties", {{"operation", {{"const", op->name}}}}}, {"required", {"operation"}}};
-    if (op->arity == 1 && op->argSchema)
-      cases.push_back({{"if", when}, {"then", {{"properties", {{"argument", op->argSchema()}}}}}});
-    else
+    if (op->arity == 1 && op->argSchema) {
+      json argument;
+      op->argSchema(argument);
+      cases.push_back({{"if", when}, {"then", {{"properties", {{"argument", argument}}}}}});
+    } else {
       cases.push_back({{"if", when}, {"then", {{"not", {{"required", {"argument"}}}}}}});
+    }
   }
   json s = {{"properties", {{"operation", {{"enum", names}}}}}};
   if (!cases.empty()) s["allOf"] = cases;
@@ -241,6 +245,10 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
             {"else",
              {{"if", {{"type", "object"}, {"required", {"objects"}}}}, {"then", DefRef("scene")}, {"else", DefRef("object")}}}}},
           {"$defs", defs}};
+}
+
+std::string FileSchemaText(const Registry& registry, const AssetStore& assets) {
+  return MakeFileSchema(registry, assets).dump(1) + "\n";
 }
 
 }  // namespace kp

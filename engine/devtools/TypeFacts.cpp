@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"

@@ -94,10 +94,6 @@ void EventSystem::RaycastAll(Vec2 screenPosition, std::vector<RaycastHit>& hits)
   });
 }
 
-bool EventSystem::IsPointerPressed(int pointerId) const {
-  return std::any_of(pointers.begin(), pointers.end(), [&](const Pointer& p) { return p.id == pointerId; });
-}
-
 EventSystem::Pointer* EventSystem::Find(int id) {
   for (Pointer& p : pointers)
     if (p.id == id) return &p;

@@ -42,8 +42,6 @@ class EventSystem {
 
   // Every hit of every active raycaster under a screen point, best first.
   static void RaycastAll(Vec2 screenPosition, std::vector<RaycastHit>& hits);
-  // Whether a press of this pointer (finger id) is being followed now.
-  bool IsPointerPressed(int pointerId) const;
 
   // One frame of pointer events for these touches (normally Input's).
   void Process(const std::vector<Touch>& touches);

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/ModuleContext.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ReviewDialog.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/review/ReviewDialog.h"
 
 namespace kp {
 

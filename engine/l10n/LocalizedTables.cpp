@@ -1,6 +1,8 @@
 #include "engine/core/RegistryBuilder.h"
 #include "engine/l10n/LocalizedTables.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace kp {
@@ -28,15 +30,16 @@ struct FieldCodec<LocalizedEntries<V>> {
     if (isOk) out = std::move(read);
     return isOk;
   }
-  static nlohmann::json Write(const LocalizedEntries<V>& value) {
+  static void Write(const LocalizedEntries<V>& value, nlohmann::json& out) {
     nlohmann::json keys = nlohmann::json::object();
     for (const auto& [key, languages] : value.byKey)
-      for (const auto& [language, entry] : languages) keys[key][language] = FieldCodec<V>::Write(entry);
-    return keys;
+      for (const auto& [language, entry] : languages) FieldCodec<V>::Write(entry, keys[key][language]);
+    out = std::move(keys);
   }
-  static nlohmann::json Schema() {
-    return {{"type", "object"},
-            {"additionalProperties", {{"type", "object"}, {"additionalProperties", FieldCodec<V>::Schema()}}}};
+  static void Schema(nlohmann::json& out) {
+    nlohmann::json entry;
+    FieldCodec<V>::Schema(entry);
+    out = {{"type", "object"}, {"additionalProperties", {{"type", "object"}, {"additionalProperties", entry}}}};
   }
   static std::string Describe() { return "{key: {language: " + FieldCodec<V>::Describe() + "}}"; }
 };

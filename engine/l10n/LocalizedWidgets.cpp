@@ -8,9 +8,31 @@
 
 namespace kp {
 
-void LocalizedText::SetKey(std::string newKey) {
+namespace {
+// The base's key and SetKey as members of T, the form the registry reads them in.
+template <class T>
+std::string T::*KeyField() {
+  return static_cast<std::string T::*>(&LocalizedComponent::key);
+}
+template <class T>
+auto SetKeyOperation() {
+  return static_cast<void (T::*)(std::string)>(&LocalizedComponent::SetKey);
+}
+}  // namespace
+
+void LocalizedComponent::SetKey(std::string newKey) {
   key = std::move(newKey);
   Apply();
+}
+
+void LocalizedComponent::OnEnable() {
+  listenerId = LocalizationManager::Get().onLanguageChanged.AddListener([this](const std::string&) { Apply(); });
+  Apply();
+}
+
+void LocalizedComponent::OnDisable() {
+  LocalizationManager::Get().onLanguageChanged.RemoveListener(listenerId);
+  listenerId = 0;
 }
 
 void LocalizedText::Apply() {
@@ -20,26 +42,11 @@ void LocalizedText::Apply() {
   label->SetText(strings->Text(key, LocalizationManager::Get().CurrentLanguage()));
 }
 
-void LocalizedText::OnEnable() {
-  listenerId = LocalizationManager::Get().onLanguageChanged.AddListener([this](const std::string&) { Apply(); });
-  Apply();
-}
-
-void LocalizedText::OnDisable() {
-  LocalizationManager::Get().onLanguageChanged.RemoveListener(listenerId);
-  listenerId = 0;
-}
-
 void LocalizedText::Register(Registry& r) {
   r.Add<LocalizedText, Component>("LocalizedText")
       .Field("table", &LocalizedText::table)
-      .Field("key", &LocalizedText::key)
-      .Operation("SetKey", &LocalizedText::SetKey);
-}
-
-void LocalizedImage::SetKey(std::string newKey) {
-  key = std::move(newKey);
-  Apply();
+      .Field("key", KeyField<LocalizedText>())
+      .Operation("SetKey", SetKeyOperation<LocalizedText>());
 }
 
 void LocalizedImage::Apply() {
@@ -52,27 +59,12 @@ void LocalizedImage::Apply() {
   if (isSettingNativeSize) image->SetNativeSize();
 }
 
-void LocalizedImage::OnEnable() {
-  listenerId = LocalizationManager::Get().onLanguageChanged.AddListener([this](const std::string&) { Apply(); });
-  Apply();
-}
-
-void LocalizedImage::OnDisable() {
-  LocalizationManager::Get().onLanguageChanged.RemoveListener(listenerId);
-  listenerId = 0;
-}
-
 void LocalizedImage::Register(Registry& r) {
   r.Add<LocalizedImage, Component>("LocalizedImage")
       .Field("table", &LocalizedImage::table)
-      .Field("key", &LocalizedImage::key)
+      .Field("key", KeyField<LocalizedImage>())
       .Field("isSettingNativeSize", &LocalizedImage::isSettingNativeSize)
-      .Operation("SetKey", &LocalizedImage::SetKey);
-}
-
-void LocalizedAudioClip::SetKey(std::string newKey) {
-  key = std::move(newKey);
-  Apply();
+      .Operation("SetKey", SetKeyOperation<LocalizedImage>());
 }
 
 void LocalizedAudioClip::Apply() {
@@ -82,22 +74,12 @@ void LocalizedAudioClip::Apply() {
   if (AudioClip* clip = sounds->Clip(key, LocalizationManager::Get().CurrentLanguage())) source->clip = clip;
 }
 
-void LocalizedAudioClip::OnEnable() {
-  listenerId = LocalizationManager::Get().onLanguageChanged.AddListener([this](const std::string&) { Apply(); });
-  Apply();
-}
-
-void LocalizedAudioClip::OnDisable() {
-  LocalizationManager::Get().onLanguageChanged.RemoveListener(listenerId);
-  listenerId = 0;
-}
-
 void LocalizedAudioClip::Register(Registry& r) {
   r.Add<LocalizedAudioClip, Component>("LocalizedAudioClip")
       .Description("keeps the audio source beside it on the key's clip in the current language")
       .Field("table", &LocalizedAudioClip::table, "the SoundTable")
-      .Field("key", &LocalizedAudioClip::key, "the clip's key")
-      .Operation("SetKey", &LocalizedAudioClip::SetKey);
+      .Field("key", KeyField<LocalizedAudioClip>(), "the clip's key")
+      .Operation("SetKey", SetKeyOperation<LocalizedAudioClip>());
 }
 
 }  // namespace kp

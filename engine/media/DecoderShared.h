@@ -74,6 +74,6 @@ void CaptureFfmpegLog();
 
 // Runs the worker of one decoder until it is aborted or its media has been read to the end and
 // every picture taken (it then idles, ready for a seek).
-void RunDecoderWorker(std::shared_ptr<MediaDecoder::Shared> shared);
+void RunDecoderWorker(const std::shared_ptr<MediaDecoder::Shared>& shared);
 
 }  // namespace kp

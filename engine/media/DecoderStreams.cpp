@@ -117,9 +117,9 @@ bool DecoderWorker::PrepareScaler(int width, int height, AVPixelFormat source, A
 
 // Converted pictures reuse their buffers: a fresh 8 MB buffer per 1080p picture costs more in
 // page faults than the conversion itself.
-bool DecoderWorker::PooledPicture(AVFrame* picture, int width, int height, AVPixelFormat format) {
+bool DecoderWorker::PooledPicture(AVFrame* picture, int width, int height, AVPixelFormat pixelFormat) {
   constexpr int kAlign = 64;
-  int size = av_image_get_buffer_size(format, width, height, kAlign);
+  int size = av_image_get_buffer_size(pixelFormat, width, height, kAlign);
   if (size <= 0) return false;
   if (!picturePool || picturePoolSize != size) {
     picturePool.reset(av_buffer_pool_init(static_cast<size_t>(size), nullptr));
@@ -128,10 +128,10 @@ bool DecoderWorker::PooledPicture(AVFrame* picture, int width, int height, AVPix
   if (!picturePool) return false;
   picture->buf[0] = av_buffer_pool_get(picturePool.get());
   if (!picture->buf[0]) return false;
-  picture->format = format;
+  picture->format = pixelFormat;
   picture->width = width;
   picture->height = height;
-  return av_image_fill_arrays(picture->data, picture->linesize, picture->buf[0]->data, format, width, height,
+  return av_image_fill_arrays(picture->data, picture->linesize, picture->buf[0]->data, pixelFormat, width, height,
                               kAlign) >= 0;
 }
 

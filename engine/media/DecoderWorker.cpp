@@ -400,7 +400,7 @@ void CaptureFfmpegLog() {
   });
 }
 
-void RunDecoderWorker(std::shared_ptr<MediaDecoder::Shared> shared) {
+void RunDecoderWorker(const std::shared_ptr<MediaDecoder::Shared>& shared) {
   MediaDecoder::Shared* s = shared.get();
   {
     DecoderWorker worker(shared);

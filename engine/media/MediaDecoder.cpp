@@ -173,11 +173,6 @@ void MediaDecoder::PopFront() {
   shared->wake.notify_all();
 }
 
-size_t MediaDecoder::QueuedPictures() const {
-  std::lock_guard lock(shared->mutex);
-  return shared->CurrentCount();
-}
-
 bool MediaDecoder::WaitForPictureAfter(double time, double timeoutSeconds) {
   std::unique_lock lock(shared->mutex);
   return shared->produced.wait_for(lock, Seconds(timeoutSeconds), [&] {

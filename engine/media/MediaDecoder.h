@@ -67,7 +67,6 @@ class MediaDecoder {
   };
   bool Front(Item& out) const;
   void PopFront();
-  size_t QueuedPictures() const;
   // Waits until the queue holds a picture later than `time`, a marker, or is full. False on timeout.
   bool WaitForPictureAfter(double time, double timeoutSeconds);
 

@@ -1,5 +1,5 @@
-// Which media locations the players accept, and how they reach FFmpeg: http and https URLs, file
-// URLs and absolute paths. Anything else (other schemes, relative paths) is refused by name.
+// The media locations the players accept (those of ParseLocation, engine/core/Location.h), and how
+// they reach FFmpeg.
 #pragma once
 #include <string>
 

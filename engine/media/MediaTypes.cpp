@@ -2,8 +2,6 @@
 #include "engine/media/MediaTypes.h"
 
 #include "engine/core/Registry.h"
-#include "engine/media/MediaControlOverlay.h"
-#include "engine/media/MediaDisplay.h"
 #include "engine/media/MediaEvents.h"
 #include "engine/media/MediaPlayer.h"
 #include "engine/media/VideoPlayer.h"
@@ -30,8 +28,6 @@ void RegisterMediaTypes(Registry& r) {
   VideoSource::Register(r);
   MediaPlayer::Register(r);
   VideoPlayer::Register(r);
-  MediaDisplay::Register(r);
-  MediaControlOverlay::Register(r);
 }
 
 }  // namespace kp

@@ -1,4 +1,5 @@
-// Registers the media folder's types for scene files: the players, the display, the control panel.
+// Registers the media folder's types for scene files: the events and the players (the display
+// and the control panel register with engine/mediaui).
 #pragma once
 
 namespace kp {

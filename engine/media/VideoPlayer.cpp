@@ -84,13 +84,13 @@ void VideoPlayer::OnFrame() { ApplySettings(); }
 
 void VideoPlayer::OnDestroy() { Playback().Close(); }
 
-void VideoPlayer::OnPlaybackEvent(MediaPlayback& playback, MediaEventType type, MediaErrorCode) {
+void VideoPlayer::OnPlaybackEvent(MediaPlayback& source, MediaEventType type, MediaErrorCode) {
   switch (type) {
     case MediaEventType::FirstFrameReady:
       onPrepareCompleted.Invoke(this);
       break;
     case MediaEventType::ReadyToPlay:
-      if (!playback.Info().hasVideo) onPrepareCompleted.Invoke(this);
+      if (!source.Info().hasVideo) onPrepareCompleted.Invoke(this);
       break;
     case MediaEventType::Started:
       onStarted.Invoke(this);
@@ -104,7 +104,7 @@ void VideoPlayer::OnPlaybackEvent(MediaPlayback& playback, MediaEventType type, 
       onSeekCompleted.Invoke(this);
       break;
     case MediaEventType::Error:
-      onErrorReceived.Invoke(this, playback.LastError());
+      onErrorReceived.Invoke(this, source.LastError());
       break;
     default:
       break;

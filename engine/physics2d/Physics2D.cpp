@@ -36,8 +36,6 @@ void Physics2D::List(Collider2D* c) {
 
 void Physics2D::Unlist(Collider2D* c) { std::erase(Live(), c); }
 
-const std::vector<Collider2D*>& Physics2D::ActiveColliders() { return Live(); }
-
 void Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, int32_t layerMask,
                               std::vector<RaycastHit2D>& hits) {
   hits.clear();

@@ -52,8 +52,6 @@ class Physics2D {
   // leaving world alone, when the scene has no main camera.
   static bool ScreenToWorldPoint(Vec2 screenPosition, Vec3& world);
 
-  // Active, enabled colliders in creation order.
-  static const std::vector<Collider2D*>& ActiveColliders();
 
  private:
   friend class Collider2D;

@@ -336,7 +336,7 @@ struct SettingsStore::Impl {
   }
 };
 
-SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+SettingsStore::SettingsStore(std::unique_ptr<Impl> state) : impl(std::move(state)) {}
 
 SettingsStore::~SettingsStore() {
   if (currentStore == this) currentStore = nullptr;

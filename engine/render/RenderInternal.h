@@ -204,7 +204,7 @@ class RenderDevice {
   // The window's picture may be lost (uncovered, restored, resized): the next frame draws.
   void MarkExposed() { isExposed = true; }
   void WriteCaptures();
-  void RequestCapture(std::string path);
+  void RequestCapture(const std::string& path);
   Color ReadPixel(int x, int y);
   void SetSleepTimeout(int timeout);
   int SleepTimeout() const { return sleepTimeout; }

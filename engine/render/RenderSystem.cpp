@@ -431,11 +431,11 @@ bool RenderDevice::PreparePicture() {
 }
 
 void RenderDevice::MakeBackdrop() {
-  SDL_Surface* picture = backdrop.BeginPicture(width, height, target->format->format);
-  if (!picture || !IsDrawnInMemoryOnly(frame, &backdrop.Members())) return;
+  SDL_Surface* backdropPicture = backdrop.BeginPicture(width, height, target->format->format);
+  if (!backdropPicture || !IsDrawnInMemoryOnly(frame, &backdrop.Members())) return;
   std::vector<Rect>& clips = bandClips.empty() ? clipStack : bandClips.front();
   SdlPainter painter(*this, clips, true);
-  painter.DrawInto(picture);
+  painter.DrawInto(backdropPicture);
   Replay(frame, painter, Drawn::Marked, &backdrop.Members());
   backdrop.SetReady();
 }

@@ -93,7 +93,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
   return d;
 }
 
-bool RenderDevice::OpenMemoryScreen(int width, int height) {
+bool RenderDevice::OpenMemoryScreen(int screenWidth, int screenHeight) {
   // 0xAARRGGBB pixels, as the pixel loops write them; a window's surface of that layout (alpha
   // or not) lends its format, so that showing the picture is a plain copy.
   Uint32 format = SDL_PIXELFORMAT_BGRA32;
@@ -101,7 +101,7 @@ bool RenderDevice::OpenMemoryScreen(int width, int height) {
     const SDL_PixelFormat* f = shown->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) format = f->format;
   }
-  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
+  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, format));
   if (!newTarget) return false;
   SDL_SetSurfaceBlendMode(newTarget.get(), SDL_BLENDMODE_NONE);
   RendererPtr newRenderer(SDL_CreateSoftwareRenderer(newTarget.get()));
@@ -169,7 +169,7 @@ SDL_Texture* RenderDevice::Upload(const Texture& texture) {
   return t.texture.get();
 }
 
-void RenderDevice::RequestCapture(std::string path) {
+void RenderDevice::RequestCapture(const std::string& path) {
   namespace fs = std::filesystem;
   fs::path p(path);
   if (p.is_relative() && !screenshotsDir.empty()) p = fs::path(screenshotsDir) / p;
@@ -258,8 +258,8 @@ int Screen::Height() { return RenderDevice::Current() ? RenderDevice::Current()-
 bool Screen::IsHeadless() { return !RenderDevice::Current() || RenderDevice::Current()->IsHeadless(); }
 bool Screen::IsAvailable() { return RenderDevice::Current() != nullptr; }
 
-void Screen::RequestCapture(std::string path) {
-  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(std::move(path));
+void Screen::RequestCapture(const std::string& path) {
+  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(path);
   else Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
 }
 

@@ -24,7 +24,7 @@ class Screen {
   // Writes the screen into a PNG file after the current frame has been drawn, at the screen's own
   // resolution. A relative path goes under the --screenshots folder (the working folder when
   // that is empty); missing folders are made. A later request for the same file replaces it.
-  static void RequestCapture(std::string path);
+  static void RequestCapture(const std::string& path);
   // The colour of one pixel of the last drawn frame (a = 1), for tests; transparent black outside
   // the screen or when nothing has been drawn yet. Exact on the headless screen.
   static Color ReadPixel(int x, int y);

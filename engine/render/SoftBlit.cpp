@@ -4,6 +4,14 @@
 #include <cmath>
 #include <vector>
 
+// The row loops are built twice (AVX2 and plain) and picked at load time. ThreadSanitizer builds
+// leave that out: the picking runs before the sanitizer has started and crashes every program.
+#ifdef KP_NO_TARGET_CLONES
+#define KP_ROW_CLONES
+#else
+#define KP_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace kp {
 
 namespace {
@@ -63,11 +71,11 @@ __attribute__((always_inline)) inline void BlendRowImpl(uint32_t* out, const uin
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* out, const uint32_t* in, int n) {
+KP_ROW_CLONES void BlendRow(uint32_t* out, const uint32_t* in, int n) {
   BlendRowImpl<false>(out, in, n, 255, 255, 255, 255);
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
+KP_ROW_CLONES void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
                                                                      uint32_t tr, uint32_t tg, uint32_t tb,
                                                                      uint32_t ta) {
   BlendRowImpl<true>(out, in, n, tr, tg, tb, ta);
@@ -219,14 +227,14 @@ __attribute__((always_inline)) inline void BlendPremultipliedImpl(uint32_t* out,
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
+KP_ROW_CLONES void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
                                                                          uint32_t tr, uint32_t tg, uint32_t tb,
                                                                          uint32_t ta) {
   BlendPremultipliedImpl(out, in, n, tr, tg, tb, ta);
 }
 
 // The same untinted.
-__attribute__((target_clones("avx2", "default"))) void BlendPremultipliedPlain(uint32_t* out, const uint32_t* in, int n) {
+KP_ROW_CLONES void BlendPremultipliedPlain(uint32_t* out, const uint32_t* in, int n) {
   for (int i = 0; i < n; ++i) {
     uint32_t p = in[i], d = out[i];
     uint32_t inv = 255 - (p >> 24);
@@ -265,7 +273,7 @@ void SoftCopySmooth(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, Sof
   static thread_local std::vector<uint32_t> premultiplied, mixedRow, line;
   columns.resize(static_cast<size_t>(n));
   line.resize(static_cast<size_t>(n));
-  size_t sourceWidth = static_cast<size_t>(maxX - minX + 1);
+  size_t sourceWidth = static_cast<size_t>(maxX - minX) + 1;
   mixedRow.resize(sourceWidth);
   float stepX = src.width / dest.width, stepY = src.height / dest.height;
   for (int x = x0; x < x1; ++x) {

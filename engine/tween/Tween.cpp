@@ -44,16 +44,6 @@ std::string_view LoopTypeName(LoopType type) {
   return i < 3 ? kLoopTypeNames[i] : std::string_view{};
 }
 
-bool LoopTypeFromName(std::string_view name, LoopType& type) {
-  for (size_t i = 0; i < 3; ++i) {
-    if (kLoopTypeNames[i] == name) {
-      type = static_cast<LoopType>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 Tween& Tween::SetEase(Ease ease) {
   TweenEngine* e = TweenEngine::Current();
   if (Hot* h = e ? e->Find(*this) : nullptr) h->ease = ease;

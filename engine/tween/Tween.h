@@ -24,7 +24,6 @@ class TweenEngine;
 enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 
 std::string_view LoopTypeName(LoopType type);
-bool LoopTypeFromName(std::string_view name, LoopType& type);
 
 // The identity of a tween target: the address of the most derived object, so that a component
 // seen through any of its bases (a Transform, a HasAlpha) names the same target.

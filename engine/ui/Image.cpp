@@ -44,14 +44,14 @@ void Image::DrawSliced(UIDrawContext& context, Rect r, const Texture& texture) {
   const float dstX[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
   const float dstY[4] = {r.y + r.height, r.y + r.height - t, r.y + b, r.y};  // local: y up, top first
   const Affine2D& m = context.toScreen;
-  Color color = DrawColor(context.groupAlpha);
+  Color tint = DrawColor(context.groupAlpha);
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       Rect source{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
       if (source.width <= 0 || source.height <= 0) continue;
       if (dstX[col + 1] - dstX[col] <= 0 || dstY[row] - dstY[row + 1] <= 0) continue;
       context.painter.DrawQuadSmooth(&texture, source, m.Apply({dstX[col], dstY[row]}), m.Apply({dstX[col + 1], dstY[row]}),
-                                     m.Apply({dstX[col], dstY[row + 1]}), color);
+                                     m.Apply({dstX[col], dstY[row + 1]}), tint);
     }
 }
 

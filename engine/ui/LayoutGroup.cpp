@@ -15,6 +15,7 @@ namespace {
 
 // Horizontal and vertical parts of an alignment: 0 start (left / top), 0.5 middle, 1 end.
 float AlignX(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+// NOLINTNEXTLINE(bugprone-integer-division): the row of the anchor, a whole number
 float AlignY(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
 std::vector<RectTransform*> LaidOutChildren(const Transform& t) {

@@ -96,12 +96,6 @@ bool RectTransform::ContainsScreenPoint(Vec2 screenPosition) {
   return ScreenToLocal(screenPosition, local) && lastRect.Contains(local);
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
-  Rect parent = ParentRect();
-  if (axis == 0) sizeDelta.x = size - parent.width * (anchorMax.x - anchorMin.x);
-  else sizeDelta.y = size - parent.height * (anchorMax.y - anchorMin.y);
-}
-
 void RectTransform::Register(Registry& r) {
   r.Add<RectTransform, Transform>("RectTransform")
       .Description("the transform of user-interface objects: a rectangle placed inside its parent by "

@@ -42,8 +42,6 @@ class RectTransform : public Transform {
 
   void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
   void SetSizeDelta(Vec2 s) { sizeDelta = s; }
-  // Sets the width (axis 0) or height (axis 1) keeping the anchors.
-  void SetSizeWithCurrentAnchors(int axis, float size);
 
   // Places localPosition from the anchors and the parent's rectangle. Changes of anchoredPosition
   // win over changes of localPosition (which then update anchoredPosition); the renderer calls it

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ContinueNeverPlayed,
                              ContinueCase{"FadeAnimation", R"("toValue": 0.5, "fadeTime": 0.2)", false},
                              ContinueCase{"ShakeAnimation", R"("shakePositionStrength": [1, 1, 0], "duration": 0.2)", false},
                              ContinueCase{"MoveToPointAnimation", R"("point": "Goal", "moveTime": 0.2)", false}),
-                         [](const auto& info) { return std::string(info.param.type); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.type); });
 
 TEST_F(AnimationTest, PauseHoldsAndContinueResumesAndAFinishedTweenIsNotReplayed) {
   auto* scale = Make<app::ScaleAnimation>();

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"UpToBottom", Bounce::Order::UpToBottom, {"0:left", "1:first", "2:second"}},
                       OrderCase{"BottomToUp", Bounce::Order::BottomToUp, {"0:first", "1:second", "2:left"}},
                       OrderCase{"PlayAll", Bounce::Order::PlayAll, {"0:first", "1:left", "2:second"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BounceTest, PausesFallOnlyBetweenTurns) {
   Build({{"a", 0}, {"b", 1}, {"c", 2}}, Bounce::Order::AsIs);

@@ -29,7 +29,6 @@ TEST(CommandLineTest, HelpPrintsEveryFlagWithItsMeaning) {
   TempDir dir;
   OptionRegistry flags;
   RegisterBootOptions(flags);
-  app::RegisterAppOptions(flags);
   for (const char* help : {"--help", "-h"}) {
     RunResult run = RunKiteplay(dir, help);
     EXPECT_EQ(run.exitCode, 0) << help;
@@ -71,8 +70,8 @@ TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
       {"--monkey -3", "--monkey: expected a whole number from 1 to 2147483647, got '-3'"},
       {"--monkey 2147483648", "--monkey: expected a whole number from 1 to 2147483647, got '2147483648'"},
       {"--monkey 1e3", "--monkey: expected a whole number"},
-      {"--content ftp://x", "--content: content location 'ftp://x': only http://, https:// and file://"},
-      {"--content file://rel", "--content: content location 'file://rel': a file:// location needs an absolute path"},
+      {"--content ftp://x", "--content: content location 'ftp://x': uses an unsupported scheme (http, https or file"},
+      {"--content file://rel", "--content: content location 'file://rel': a file URL names no absolute path"},
       {"--content http://", "--content: content location 'http://': has no host name"},
       {"--content ''", "--content: the content location is empty"},
       {"--content 'http://a b'", "contains a space or control character"},
@@ -81,7 +80,6 @@ TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
   };
   OptionRegistry flags;
   RegisterBootOptions(flags);
-  app::RegisterAppOptions(flags);
   for (const OptionSpec& declaration : flags.All())
     if (!declaration.valueName.empty())
       cases.push_back({declaration.flag, declaration.flag + ": needs "});  // a value, or at least one
@@ -235,7 +233,6 @@ std::map<std::string, std::string> ReadmeFlags() {
 TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
   OptionRegistry flags;
   RegisterBootOptions(flags);
-  app::RegisterAppOptions(flags);
   std::map<std::string, std::string> registered;
   for (const OptionSpec& declaration : flags.All())
     registered[declaration.flag + (declaration.valueName.empty() ? "" : " " + declaration.valueName)] = declaration.help;

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(States, BaseMenuFade,
                                            FadeCase{"ShowAlreadyShownDropsToZero", true, 1, true, 0, 1},
                                            FadeCase{"HideShown", false, 1, true, 1, 0},
                                            FadeCase{"HideFromCurrentAlpha", false, 0.5f, true, 0.5f, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MenuTest, FadeTimeSetsTheDuration) {
   BuildOverlay("BaseMenu", 0, false, R"(, "fadeTime": 0.5)");

@@ -114,7 +114,7 @@ TEST_P(GateBounds, BothBoundsAreIncluded) {
 INSTANTIATE_TEST_SUITE_P(Years, GateBounds,
                          ::testing::Values(YearCase{"1950", true}, YearCase{"2000", true}, YearCase{"1949", false},
                                            YearCase{"2001", false}, YearCase{"0000", false}, YearCase{"9999", false}),
-                         [](const auto& info) { return std::string("Year") + info.param.digits; });
+                         [](const auto& testInfo) { return std::string("Year") + testInfo.param.digits; });
 
 TEST_F(GateTest, AFailedCheckKeepsTheActionForTheNextCorrectYear) {
   Build();

@@ -63,7 +63,7 @@ TEST_P(PopupScaling, WindowScalesOverTheBackdropAndTheGroupChangesAtTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Directions, PopupScaling,
                          ::testing::Values(ScaleCase{"Open", true, 0, 1, true, true, 1},
                                            ScaleCase{"Close", false, 1, 0, true, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PopupTest, ShowOnAnOpenPopupGrowsItAgainAndKeepsBlocking) {
   Open();

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioClipFileTest,
                                            ToneCase{"tone.ogg", 48000, 2, 0.5, 256},
                                            ToneCase{"tone.mp3", 44100, 2, 1.0, 1152},
                                            ToneCase{"short.mp3", 22050, 1, 0.25, 1152}),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
+                         [](const auto& testInfo) {
+                           std::string name = testInfo.param.file;
                            for (char& ch : name)
                              if (ch == '.') ch = '_';
                            return name;

@@ -20,9 +20,9 @@ namespace {
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    if (const char* old = std::getenv(name)) previous = old, hadValue = true;
-    setenv(name, value, 1);
+  ScopedEnv(const char* variable, const char* value) : name(variable) {
+    if (const char* old = std::getenv(variable)) previous = old, hadValue = true;
+    setenv(variable, value, 1);
   }
   ~ScopedEnv() {
     if (hadValue) setenv(name, previous.c_str(), 1);

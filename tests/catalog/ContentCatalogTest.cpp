@@ -252,7 +252,7 @@ TEST_P(CatalogTest, AStartWithoutTheLocationStillKnowsItsKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, CatalogTest, ::testing::Values(Transport::File, Transport::Http),
-                         [](const auto& info) { return info.param == Transport::File ? "File" : "Http"; });
+                         [](const auto& testInfo) { return testInfo.param == Transport::File ? "File" : "Http"; });
 
 }  // namespace
 }  // namespace kp::test

@@ -110,7 +110,7 @@ TEST_P(ManagerOverTransports, ABrokenCatalogueWithoutACachedCopyFailsTheUpdate) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ManagerOverTransports, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Http" : "File"; });
+                         [](const auto& testInfo) { return testInfo.param ? "Http" : "File"; });
 
 // Waits, without stepping frames, until the catalogue's transfers have all ended on the worker:
 // the next frame's report then still shows the bytes of the frame before, and the frame after it

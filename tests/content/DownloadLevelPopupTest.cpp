@@ -45,14 +45,14 @@ TEST_F(DownloadLevelPopupTest, ShowsTheProgressWiredFromTheManager) {
                                            "operation": "OnDownloadProgressUpdated"}]}]}]})",
                             &errors))
       << testing::PrintToString(errors);
-  auto* manager = h->Find("Launch")->GetComponent<app::AssetBundleManager>();
+  auto* bundles = h->Find("Launch")->GetComponent<app::AssetBundleManager>();
   auto* fill = h->Find("Canvas/Popup/Fill")->GetComponent<Image>();
   auto* label = h->Find("Canvas/Popup/Percent")->GetComponent<Text>();
   EXPECT_FLOAT_EQ(h->Find("Canvas/Popup")->GetComponent<DownloadLevelPopup>()->fadeTime, 0.2f);
-  manager->onBundleDownloadProgressUpdated.Invoke(0.5f);
+  bundles->onBundleDownloadProgressUpdated.Invoke(0.5f);
   EXPECT_FLOAT_EQ(fill->fillAmount, 0.5f);
   EXPECT_EQ(label->GetText(), "50%");
-  manager->onBundleDownloadProgressUpdated.Invoke(0.0f);
+  bundles->onBundleDownloadProgressUpdated.Invoke(0.0f);
   EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
   EXPECT_EQ(label->GetText(), "0%");
 }

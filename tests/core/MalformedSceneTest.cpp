@@ -1,6 +1,8 @@
 // Malformed scene data that used to abort or exhaust the stack: each is refused with one clear line.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -66,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "expected int, got string \"xxxx"},
         MalformedCase{"huge enum name", WithWidget(R"("mood": ")" + std::string(80000, 'y') + "\""),
                       "unknown Mood value"}),
-    [](const testing::TestParamInfo<MalformedCase>& info) {
+    [](const testing::TestParamInfo<MalformedCase>& testInfo) {
       std::string name;
-      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 

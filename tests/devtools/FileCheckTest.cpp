@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ":5:23: error: object 'Bar': Image.fillMethod: unknown FillMethod value \"Diagonal\" (one of: Horizontal, Vertical)"},
         WrongFile{"unknown-field.prefab.json", ":2:66: error: object 'Card': RectTransform.pivott: unknown field"},
         WrongFile{"unknown-asset-type.json", ":1:2: error: type: unknown DataAsset type 'Chanel'"}),
-    [](const auto& info) {
+    [](const auto& testInfo) {
       std::string name;
-      for (char ch : std::string(info.param.file)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      for (char ch : std::string(testInfo.param.file)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
 

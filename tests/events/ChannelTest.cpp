@@ -84,12 +84,12 @@ const std::vector<ListenerSpec> kABC = {{"A"}, {"B"}, {"C"}};
 INSTANTIATE_TEST_SUITE_P(
     Raise, OrderTest,
     ::testing::Values(
-        OrderCase{"NoListenersNothingHappens", {}, [](ChannelTest& t) { static_cast<OrderTest&>(t).Fire(); }, {}},
-        OrderCase{"LastEnabledAnswersFirst", kABC, [](ChannelTest& t) { static_cast<OrderTest&>(t).Fire(); }, {"C", "B", "A"}},
+        OrderCase{"NoListenersNothingHappens", {}, [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {}},
+        OrderCase{"LastEnabledAnswersFirst", kABC, [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {"C", "B", "A"}},
         OrderCase{"SelfDisablingListenerLeavesDuringTheRaise",
                   {{"A"}, {"B", json::array({Deactivate("B")})}, {"C"}},
-                  [](ChannelTest& t) {
-                    auto& o = static_cast<OrderTest&>(t);
+                  [](ChannelTest& test) {
+                    auto& o = static_cast<OrderTest&>(test);
                     o.Fire();
                     o.Mark();
                     o.Fire();
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"C", "B", "A", "|", "C", "A"}},
         OrderCase{"ListenerEnabledDuringARaiseAnswersTheNext",
                   {{"A"}, {"B"}, {"C", json::array({Activate("D")})}, {"D", json::array(), false}},
-                  [](ChannelTest& t) {
-                    auto& o = static_cast<OrderTest&>(t);
+                  [](ChannelTest& test) {
+                    auto& o = static_cast<OrderTest&>(test);
                     o.Fire();
                     o.Mark();
                     o.Fire();
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         // B, A, then B again: one unregistration removes B's earlier entry, so B still answers first.
         OrderCase{"DuplicateAnswersTwiceAndOneUnregistrationRemovesTheEarlierEntry",
                   {{"B"}, {"A"}},
-                  [](ChannelTest& t) {
-                    auto& o = static_cast<OrderTest&>(t);
+                  [](ChannelTest& test) {
+                    auto& o = static_cast<OrderTest&>(test);
                     o.Ping()->RegisterListener(o.ListenerOf("B"));
                     o.Fire();
                     o.Mark();
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"B", "A", "B", "|", "B", "A"}},
         OrderCase{"ReEnabledListenerAnswersFirst", kABC,
-                  [](ChannelTest& t) {
-                    auto& o = static_cast<OrderTest&>(t);
+                  [](ChannelTest& test) {
+                    auto& o = static_cast<OrderTest&>(test);
                     o.H().Find("A")->SetActive(false);
                     o.H().Find("A")->SetActive(true);
                     o.Fire();
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "C", "B"}},
         OrderCase{"UnregisteringAnAbsentListenerChangesNothing",
                   {{"A"}, {"B"}, {"D", json::array(), false}},
-                  [](ChannelTest& t) {
-                    auto& o = static_cast<OrderTest&>(t);
+                  [](ChannelTest& test) {
+                    auto& o = static_cast<OrderTest&>(test);
                     o.Ping()->UnregisterListener(o.ListenerOf("D"));
                     o.Fire();
                   },
@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
         // B leaves and raises again: the inner raise runs to its end before the outer one goes on.
         OrderCase{"ResponseRaisesTheSameChannelAgain",
                   {{"A"}, {"B", json::array({Deactivate("B"), RaiseTarget(kPing)})}, {"C"}},
-                  [](ChannelTest& t) { static_cast<OrderTest&>(t).Fire(); },
+                  [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); },
                   {"C", "B", "C", "A", "A"}},
         OrderCase{"IntResponseReceivesTheRaisedValue", {{"A"}},
-                  [](ChannelTest& t) { static_cast<OrderTest&>(t).H().Find("Log")->GetComponent<Probe>()->FireInt(-42); },
+                  [](ChannelTest& test) { static_cast<OrderTest&>(test).H().Find("Log")->GetComponent<Probe>()->FireInt(-42); },
                   {"int:-42"}, "IntEventListener", kCount},
         OrderCase{"NoArgumentResponseIsInvokedWithout", {{"A", json::array({LogTarget("Hit")})}},
-                  [](ChannelTest& t) { static_cast<OrderTest&>(t).Fire(); }, {"A", "hit:Log"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+                  [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {"A", "hit:Log"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& testInfo) { return testInfo.param.name; });
 
 // Responses that take other listeners off the list: the walk never passes the end, and each
 // listener still registered answers once.
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"ItselfAndEveryOther",
                     {{"A"}, {"B"}, {"C", json::array({Deactivate("A"), Deactivate("B"), Deactivate("C")})}},
                     {"C", "|"}}),
-    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RemovalCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace kp::test

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"LessonData", "LessonDataEventSO", "LessonDataEventListener",
                     json({{"levelID", 2}, {"lessonID", 5}, {"contentSource", "http://example.invalid/2/5.mp4"}}),
                     "RecordLesson", R"(lesson:{"levelID":2,"lessonID":5,"contentSource":"http://example.invalid/2/5.mp4"})"}),
-    [](const ::testing::TestParamInfo<PayloadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PayloadCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(EventsTest, ListenerWithoutAChannelWarnsOnceAndDoesNothing) {
   WriteChannel("events/Ping.json", "EventSO");

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{"NoEqualChild", "Red", false, "Hit", {}, "InvokeEventOnChild on 'Parent': no child named 'Red'"},
         ChildCase{"NoReceiverOnTheChild", "Ball", false, "Missing", {},
                   "InvokeEventOnChild on 'Parent': no component of child 'Ball' has an operation 'Missing'"}),
-    [](const ::testing::TestParamInfo<ChildCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChildCase>& testInfo) { return testInfo.param.name; });
 
 class ProgressTest : public UtilityTest {
  protected:

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TouchTest::Element("bare", 0, 0) + "," + Drawn("drawn", -10), {"drawn:Started", "drawn:Finished"}},
         SearchCase{"ANearerContactStillBeatsDrawOrder",
                    Drawn("top", 50, 0, 0.9f) + "," + TouchTest::Element("near", 0, 0), {"near:Started", "near:Finished"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TouchTest, AtEqualDrawOrderTheHierarchyOrderDecidesNotTheCreationOrder) {
   Build(Drawn("a", 5) + "," + Drawn("b", 5) + R"(, {"name": "Holder", "children": [)" + Drawn("child", 5) + "]}");

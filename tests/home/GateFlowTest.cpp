@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/home/AppPrefs.h"
 #include "app/home/LevelButton.h"
 #include "app/home/ReviewPrompt.h"
 #include "app/home/ScrollViewItemHolder.h"
+#include "app/settings/AppPrefs.h"
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/GatedPopup.h"
 #include "app/ui/ParentalGateScreen.h"
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, GateLockFlow,
     ::testing::Values(LockCase{"English", "Too many wrong years.\nTry again in "},
                       LockCase{"Russian", "Слишком много ошибок.\nПопробуйте снова через "}),
-    [](const auto& info) { return std::string(info.param.language); });
+    [](const auto& testInfo) { return std::string(testInfo.param.language); });
 
 // Wiring that opens links from a scene's start: in a mini-game without a gate, and in the home
 // scene where the gate is right there but nobody tapped it.
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "operation": "OpenSupportURL", "argument": false},
                            {"target": "Canvas/ParentsPanel", "component": "GatedPopup", "operation": "ShowImmediate"}]}]})",
                     "ParentalGateScreen on 'ParentalGate': a digit that no tap entered was refused"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GateFlowTest, TheDueReviewWaitsForTheIdleHomeThenAsksThroughTheGate) {
   AppPrefs::IncreaseWatchedVideos();

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "app/AppTypes.h"
-#include "app/home/AppPrefs.h"
 #include "app/home/ContentPrefs.h"
 #include "app/home/EpisodeEndCard.h"
 #include "app/home/HomeScreen.h"
@@ -15,6 +14,7 @@
 #include "app/home/UserData.h"
 #include "app/launch/LaunchTypes.h"
 #include "app/launch/PreloaderScreen.h"
+#include "app/settings/AppPrefs.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/SceneManager.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "app/home/AppPrefs.h"
 #include "app/home/ReviewPrompt.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/TweenEngine.h"
@@ -232,8 +232,8 @@ class ReviewFlow : public HomeTest, public ::testing::WithParamInterface<ReviewC
 // The controller owns its client and drops it when the routine ends: the counts are read then.
 class CountedClient : public FailingReviewClient {
  public:
-  CountedClient(ReviewErrorCode request, ReviewErrorCode launch, int& requests, int& launches)
-      : FailingReviewClient(request, launch), requestsOut(requests), launchesOut(launches) {}
+  CountedClient(ReviewErrorCode request, ReviewErrorCode launch, int& requestCount, int& launchCount)
+      : FailingReviewClient(request, launch), requestsOut(requestCount), launchesOut(launchCount) {}
   ~CountedClient() override {
     requestsOut = RequestCount();
     launchesOut = LaunchCount();
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "In-App review error: ErrorLaunchingFlow"},
                       ReviewCase{"BothSucceed", ReviewErrorCode::NoError, ReviewErrorCode::NoError, 1,
                                  "No any In-App review errors"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomeTest, TheLanguagePopupMarksTheCurrentLanguageAndHandsOnANewOne) {
   Build();

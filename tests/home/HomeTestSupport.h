@@ -17,7 +17,7 @@
 #include "app/ui/VKBanner.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/l10n/LocalizationManager.h"
-#include "engine/platform/ReviewClient.h"
+#include "engine/review/ReviewClient.h"
 #include "tests/catalog/CatalogTestSupport.h"
 
 namespace kp::test {

@@ -1,10 +1,10 @@
 // The home scene's player as a child and a parent meet it, on the shipped scene files and the demo
 // content: the controls a tap shows and three quiet seconds hide, pause and seek through them and
 // through Space, and the end card's "again" and "home".
-#include "app/home/AppPrefs.h"
 #include "app/home/ContentPrefs.h"
 #include "app/home/EpisodeEndCard.h"
 #include "app/home/UserData.h"
+#include "app/settings/AppPrefs.h"
 #include "app/video/PlayerControls.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/media/MediaPlayer.h"

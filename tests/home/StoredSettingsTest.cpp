@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/home/AppPrefs.h"
 #include "app/home/HomeTypes.h"
 #include "app/home/UserData.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/SettingsStore.h"

@@ -17,10 +17,10 @@ namespace {
 // Sets (or, with nullopt, removes) an environment variable for the life of the object.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
-    if (const char* old = std::getenv(name)) saved = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+  ScopedEnv(const char* variable, std::optional<std::string> value) : name(variable) {
+    if (const char* old = std::getenv(variable)) saved = old;
+    if (value) setenv(variable, value->c_str(), 1);
+    else unsetenv(variable);
   }
   ~ScopedEnv() {
     if (saved) setenv(name, saved->c_str(), 1);

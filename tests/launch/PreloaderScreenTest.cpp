@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, PreloaderReady,
                                            ReadyCase{"RepeatedContentBeforeLogo", "BBL", {0, 0, 1}},
                                            ReadyCase{"NoLatchOnceReady", "LBBL", {0, 1, 2, 3}},
                                            ReadyCase{"LogoAloneNeverReady", "LL", {0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Ready with nothing wired: no log line, no error, no scene change; the screen is ready all the same
 // (a listener added later hears the next completion).
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Times, OnAppLoadedWindow,
                                            LaunchWindowCase{"Later", 1200, false},
                                            // real time counts: a slow game clock does not stretch the window
                                            LaunchWindowCase{"SlowGameClockAfter10Seconds", 600, false, 0.1f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LaunchTest, AppSettingsSwitchTheDisplaySleepTimeout) {
   auto* settings = h.Add<app::AppSettings>("Settings");

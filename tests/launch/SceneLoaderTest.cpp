@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"HomeScreenIsBuildIndexOne", [](SceneLoader& l) { l.LoadHomeScreen(); }, "Home"},
                       LoadCase{"Preloader", [](SceneLoader& l) { l.LoadPreloader(); }, "Preloader"},
                       LoadCase{"SameSceneAgain", [](SceneLoader& l) { l.LoadScene(std::string("Game")); }, "Game"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SceneLoaderTest, RegisteredOperationsReachTheLoads) {
   StartIn(2);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlagCase{"NoneLeavesTheSavedCover", "", 0.5f, true, 0.5f},
                       FlagCase{"InOnlyStaysCovered", R"(, "fadeScreenInOnStart": true)", 1, true, 1},
                       FlagCase{"OutOnlyJumpsOpaqueThenVanishes", R"(, "fadeScreenOutOnStart": true)", 1, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SceneLoaderTest, MissingFaderIsReportedAndNothingLoads) {
   SetBuildList({{"Preloader", R"([{"name": "Loader", "components": [{"type": "SceneLoader", "fadeScreenInOnStart": true}]}])"},

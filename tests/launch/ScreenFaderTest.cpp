@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, ScreenFaderFade,
                                            FadeCase{"CoverUpFromOpaque", true, 1, true, 0, 1, true, 0.5f},
                                            FadeCase{"CoverAway", false, 0.2f, true, 1, 0, false, 0.25f},
                                            FadeCase{"CoverAwayFromHidden", false, 0, false, 1, 0, false, 0.25f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScreenFaderTest, FadesWithoutCallbackEndQuietly) {
   fader->FadeScreenIn();

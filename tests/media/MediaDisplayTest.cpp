@@ -1,6 +1,6 @@
 // The player display and the control overlay on the headless screen.
-#include "engine/media/MediaControlOverlay.h"
-#include "engine/media/MediaDisplay.h"
+#include "engine/mediaui/MediaControlOverlay.h"
+#include "engine/mediaui/MediaDisplay.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "tests/media/MediaFixture.h"

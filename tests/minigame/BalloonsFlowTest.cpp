@@ -7,7 +7,7 @@
 
 #include "app/events/ProgressEventController.h"
 #include "app/game/Hints.h"
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/minigame/BalloonsTestSupport.h"

@@ -156,7 +156,7 @@ TEST_P(ScreenShapesTest, TheLaunchPopupsFitTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest,
                          ::testing::Values("1024x768", "768x1024", "1280x800", "800x1280", "1280x720", "720x1280",
                                            "1300x600", "600x1300"),
-                         [](const auto& info) { return std::string("Size") + info.param; });
+                         [](const auto& testInfo) { return std::string("Size") + testInfo.param; });
 
 }  // namespace
 }  // namespace kp::test

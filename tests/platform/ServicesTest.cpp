@@ -13,13 +13,13 @@
 #include "engine/input/Input.h"
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/ReviewDialog.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/review/ReviewClient.h"
+#include "engine/review/ReviewDialog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIGroup.h"
-#include "engine/platform/ReviewClient.h"
 #include "tests/harness/Harness.h"
 
 namespace kp::test {

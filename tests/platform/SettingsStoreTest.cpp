@@ -224,8 +224,8 @@ TEST_P(DamagedFileTest, IsReportedAndSetAsideThenStoreStartsEmpty) {
   EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto& info) {
-  std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto& testInfo) {
+  std::string name = testInfo.param.name;
   std::erase(name, ' ');
   return name;
 });
@@ -402,8 +402,8 @@ TEST_P(BlockedFileTest, KeepsTheFileServesItsValuesAndKeepsChangesInMemory) {
   EXPECT_EQ(reopened->GetString("language"), "Russian");
 }
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, BlockedFileTest, ::testing::ValuesIn(kObstacles), [](const auto& info) {
-  std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Obstacles, BlockedFileTest, ::testing::ValuesIn(kObstacles), [](const auto& testInfo) {
+  std::string name = testInfo.param.name;
   std::erase_if(name, [](char c) { return c == ' ' || c == '-'; });
   return name;
 });
@@ -421,10 +421,10 @@ TEST_F(SettingsStoreTest, CurrentIsClearedWhenItsStoreGoes) {
 
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name(name) {
-    const char* old = std::getenv(name);
+  ScopedEnv(const char* variable, const char* value) : name(variable) {
+    const char* old = std::getenv(variable);
     if (old) saved = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
+    value ? setenv(variable, value, 1) : unsetenv(variable);
   }
   ~ScopedEnv() { saved ? setenv(name, saved->c_str(), 1) : unsetenv(name); }
 

@@ -41,6 +41,12 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
       {"engine/J.cpp", "engine/render/Screen.h", true},           // the host installs modules
       {"app/main.cpp", "engine/Boot.h", true},
       {"app/home/K.h", "nlohmann/json.hpp", true},                // not a project folder
+      {"engine/render/L.h", "engine/ui/Canvas.h", false},         // down the engine's layers, not up
+      {"engine/media/M.cpp", "engine/ui/Graphic.h", false},       // decoding without widgets
+      {"engine/platform/N.cpp", "engine/render/Screen.h", false}, // beside, not above
+      {"engine/mediaui/O.cpp", "engine/render/Texture.h", true},  // mediaui -> ui -> input -> render
+      {"engine/newfolder/P.h", "engine/core/Log.h", false},       // a folder the rules do not name
+      {"app/audio/Q.cpp", "app/home/HomeScreen.h", false},
   };
   int expectedFaults = 0;
   for (const Case& c : cases) {
@@ -54,6 +60,7 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
     EXPECT_EQ(isReported, !c.isAllowed) << c.file << " -> " << c.include << "\n" << result.output;
   }
   EXPECT_NE(result.output.find(std::to_string(expectedFaults) + " include edge(s)"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("engine/newfolder has no line of its own there"), std::string::npos) << result.output;
 }
 
 TEST(CheckLayeringTest, AMissingOrMalformedRulesBlockIsAnError) {

@@ -81,7 +81,7 @@ class ScrollTest : public UITest {
   void MakeList(ScrollOrientation orientation = ScrollOrientation::Horizontal, bool isKeepingVelocity = false) {
     prefab = std::make_unique<Prefab>();
     prefab->path = "test/Item.prefab.json";
-    prefab->root = nlohmann::json::parse(R"({"name": "Item",
+    prefab->Root() = nlohmann::json::parse(R"({"name": "Item",
       "transform": {"type": "RectTransform", "sizeDelta": [400, 300]},
       "components": [{"type": "Image", "color": "#336699"}, {"type": "Button"}],
       "children": [{"name": "Label", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],

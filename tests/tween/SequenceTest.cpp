@@ -222,44 +222,44 @@ struct LengthCase {
 class SequenceLengthTest : public SequenceTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(SequenceLengthTest, EveryStepCompletesAndRewindsWithItsSequence) {
-  const LengthCase& c = GetParam();
+  const LengthCase& param = GetParam();
   Sequence s = engine.NewSequence();
   s.SetAutoKill(false);
-  if (c.ease != Ease::Unset) s.SetEase(c.ease);
-  std::vector<float> values(c.times.size());
+  if (param.ease != Ease::Unset) s.SetEase(param.ease);
+  std::vector<float> values(param.times.size());
   std::vector<std::string> names, rewinds;
   double end = 0;
-  for (size_t i = 0; i < c.times.size(); ++i) {
+  for (size_t i = 0; i < param.times.size(); ++i) {
     names.push_back("step" + std::to_string(i));
     rewinds.push_back(names.back() + "-rewind");
   }
-  for (size_t i = 0; i < c.times.size(); ++i) {
-    Tween t = FloatTween(values[i], 1, c.times[i]).OnComplete(Record(names[i].c_str()));
+  for (size_t i = 0; i < param.times.size(); ++i) {
+    Tween t = FloatTween(values[i], 1, param.times[i]).OnComplete(Record(names[i].c_str()));
     t.OnRewind(Record(rewinds[i].c_str()));
-    const bool isLast = i + 1 == c.times.size();
-    if (isLast && c.delayLast > 0) t.SetDelay(c.delayLast);
-    if (isLast && c.isJoinedLast) {
+    const bool isLast = i + 1 == param.times.size();
+    if (isLast && param.delayLast > 0) t.SetDelay(param.delayLast);
+    if (isLast && param.isJoinedLast) {
       s.Join(t);
     } else {
       s.Append(t);
-      end += c.times[i];
+      end += param.times[i];
     }
   }
-  if (c.isJoinedLast) end = std::max(end, end - c.times[c.times.size() - 2] + c.delayLast + c.times.back());
-  else end += c.delayLast;
+  if (param.isJoinedLast) end = std::max(end, end - param.times[param.times.size() - 2] + param.delayLast + param.times.back());
+  else end += param.delayLast;
   s.OnComplete(Record("sequence")).OnRewind(Record("sequence-rewind"));
   RunUntil(end + 0.5);
   std::vector<std::string> expected = names;
   expected.push_back("sequence");
-  ASSERT_EQ(Names(), expected) << c.name;
-  for (float v : values) EXPECT_EQ(v, 1) << c.name;
+  ASSERT_EQ(Names(), expected) << param.name;
+  for (float v : values) EXPECT_EQ(v, 1) << param.name;
   events.clear();
   s.PlayBackwards();
   RunUntil(2 * end + 1);
-  EXPECT_EQ(events.size(), c.times.size() + 1) << c.name;
-  EXPECT_NE(Find("step0-rewind"), nullptr) << c.name;
-  EXPECT_NE(Find("sequence-rewind"), nullptr) << c.name;
-  for (float v : values) EXPECT_EQ(v, 0) << c.name;
+  EXPECT_EQ(events.size(), param.times.size() + 1) << param.name;
+  EXPECT_NE(Find("step0-rewind"), nullptr) << param.name;
+  EXPECT_NE(Find("sequence-rewind"), nullptr) << param.name;
+  for (float v : values) EXPECT_EQ(v, 0) << param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"0.6, then 0.4 after 0.3 of delay", {0.6f, 0.4f}, false, 0.3f},
                       LengthCase{"0.6, 0.4 joined after 0.6", {0.6f, 0.4f}, true, 0.6f},
                       LengthCase{"0.6+0.4 on an eased sequence", {0.6f, 0.4f}, false, 0, Ease::InOutSine}),
-    [](const ::testing::TestParamInfo<LengthCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<LengthCase>& testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 TEST_F(SequenceTest, ACallbackAtTheSequencesLengthRunsAtItsEnd) {
   Sequence s = engine.NewSequence();

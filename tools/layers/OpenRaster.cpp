@@ -243,7 +243,7 @@ nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& ro
     const float cx = (layer.x + layer.width / 2.0f - image.width / 2.0f) / pixelsPerUnit;
     const float cy = (image.height / 2.0f - (layer.y + layer.height / 2.0f)) / pixelsPerUnit;
     char alpha[3];
-    std::snprintf(alpha, sizeof alpha, "%02x", static_cast<int>(std::clamp(layer.opacity, 0.0f, 1.0f) * 255 + 0.5f));
+    std::snprintf(alpha, sizeof alpha, "%02x", static_cast<int>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
     nlohmann::json renderer = {{"type", "SpriteRenderer"},
                                {"sprite", spriteFolder + (layer.fileName.empty() ? LayerFileName(layer) : layer.fileName)},
                                {"sortingOrder", order++},

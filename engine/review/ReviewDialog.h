@@ -1,4 +1,4 @@
-// Inside of the platform folder: the desktop's own rating dialog, shown by the desktop review
+// Inside of the review folder: the desktop's own rating dialog, shown by the desktop review
 // client where a store would show its own: a title, five stars and "Not now", in the current
 // language, over a dimmed screen. It fades in and out in 0.2 s like the app's popups and pauses
 // nothing. Any choice closes it; nothing is recorded.

@@ -67,8 +67,8 @@ class ReviewClient {
 
 class FailingReviewClient : public ReviewClient {
  public:
-  FailingReviewClient(ReviewErrorCode requestError, ReviewErrorCode launchError)
-      : requestError(requestError), launchError(launchError) {}
+  FailingReviewClient(ReviewErrorCode requestFails, ReviewErrorCode launchFails)
+      : requestError(requestFails), launchError(launchFails) {}
   std::shared_ptr<ReviewOperation<ReviewInfo>> RequestReviewFlow() override;
   std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(const ReviewInfo& info) override;
   int RequestCount() const { return requests; }

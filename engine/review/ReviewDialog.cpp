@@ -1,4 +1,4 @@
-#include "engine/platform/ReviewDialog.h"
+#include "engine/review/ReviewDialog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "engine/core/RegistryBuilder.h"
-#include "engine/media/MediaDisplay.h"
+#include "engine/mediaui/MediaDisplay.h"
 
 #include "engine/core/Registry.h"
 #include "engine/media/PictureConverter.h"

@@ -1,7 +1,7 @@
-#include "engine/platform/ReviewClient.h"
+#include "engine/review/ReviewClient.h"
 
 #include "engine/core/Engine.h"
-#include "engine/platform/ReviewDialog.h"
+#include "engine/review/ReviewDialog.h"
 
 namespace kp {
 

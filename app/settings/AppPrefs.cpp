@@ -1,4 +1,4 @@
-#include "app/home/AppPrefs.h"
+#include "app/settings/AppPrefs.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "engine/core/RegistryBuilder.h"
-#include "engine/media/MediaControlOverlay.h"
+#include "engine/mediaui/MediaControlOverlay.h"
 
 #include <algorithm>
 
