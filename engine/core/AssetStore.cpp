@@ -20,15 +20,15 @@ AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
   RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
     std::string text;
     auto prefab = std::make_unique<Prefab>();
-    nlohmann::json& root = prefab->Root();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, root, error)) return nullptr;
-    if (root.is_object() && root.contains("objects") && root["objects"].is_array() && root["objects"].size() == 1) {
-      nlohmann::json only = std::move(root["objects"][0]);
-      root = std::move(only);
+    nlohmann::json& tree = prefab->Root();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, tree, error)) return nullptr;
+    if (tree.is_object() && tree.contains("objects") && tree["objects"].is_array() && tree["objects"].size() == 1) {
+      nlohmann::json only = std::move(tree["objects"][0]);
+      tree = std::move(only);
       prefab->sourcePrefix = {"objects", "0"};
     }
     prefab->sourceText = std::move(text);
-    if (!root.is_object()) {
+    if (!tree.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
     }
