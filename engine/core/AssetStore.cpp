@@ -20,15 +20,15 @@ AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
   RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
     std::string text;
     auto prefab = std::make_unique<Prefab>();
-    nlohmann::json& tree = prefab->Root();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, tree, error)) return nullptr;
-    if (tree.is_object() && tree.contains("objects") && tree["objects"].is_array() && tree["objects"].size() == 1) {
-      nlohmann::json only = std::move(tree["objects"][0]);
-      tree = std::move(only);
+    nlohmann::json& entry = prefab->Root();
+    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, entry, error)) return nullptr;
+    if (entry.is_object() && entry.contains("objects") && entry["objects"].is_array() && entry["objects"].size() == 1) {
+      nlohmann::json only = std::move(entry["objects"][0]);
+      entry = std::move(only);
       prefab->sourcePrefix = {"objects", "0"};
     }
     prefab->sourceText = std::move(text);
-    if (!tree.is_object()) {
+    if (!entry.is_object()) {
       error = fullPath + ": a prefab is one object entry";
       return nullptr;
     }

@@ -156,8 +156,8 @@ struct FieldCodec<std::vector<T>> {
     if (!JsonListLength(v, c, length)) return false;
     // Fix-ups capture element addresses; a moved vector keeps its buffer, so they stay valid.
     std::vector<T> items(length);
-    bool isOk = ReadJsonItems(v, c, &items, [](const nlohmann::json& item, void* list, size_t i, LoadContext& itemContext) {
-      return FieldCodec<T>::Read(item, (*static_cast<std::vector<T>*>(list))[i], itemContext);
+    bool isOk = ReadJsonItems(v, c, &items, [](const nlohmann::json& item, void* list, size_t i, LoadContext& context) {
+      return FieldCodec<T>::Read(item, (*static_cast<std::vector<T>*>(list))[i], context);
     });
     if (isOk) out = std::move(items);
     return isOk;
