@@ -93,7 +93,7 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
       end(kind, status, String((error && error.message) || error));
     })
     .finally(() => { if (reason == "refused") end(5, status, ""); });
-});
+})
 
 // Ends a running request without a report (the worker is going away).
 EM_JS(void, kp_fetch_cancel, (int id), {
@@ -101,7 +101,7 @@ EM_JS(void, kp_fetch_cancel, (int id), {
   if (!controller) return;
   delete Module.kpFetches[id];
   controller.abort();
-});
+})
 
 class Fd {
  public:

@@ -14,7 +14,7 @@ EM_JS(int, kp_open_url_in_tab, (const char* url), {
   } catch (e) {
     return 0;
   }
-});
+})
 
 }  // namespace
 
