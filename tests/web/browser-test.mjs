@@ -149,14 +149,18 @@ try {
   await page.waitForTimeout(2500);
   const game = join(work, "balloons.png");
   await page.screenshot({ path: game });
-  // The red balloon bobs at the left; tap it and see it go (where it was, sky or hills are left).
-  const isRed = (png) => { const [r, g, b] = pixel(png, 234, 565); return r > 200 && r - g > 80 && r - b > 80; };
-  check("the red balloon is there", isRed(game));
-  await page.touchscreen.tap(234, 575);
+  // The first round's leftmost balloon (green) floats low at the left; tap it and see it go: where it was, the
+  // sky is left, as the sky a little above it.
+  const isBalloon = (png) => {
+    const [at, sky] = [pixel(png, 204, 690), pixel(png, 204, 420)];
+    return Math.abs(at[0] - sky[0]) + Math.abs(at[1] - sky[1]) + Math.abs(at[2] - sky[2]) > 90;
+  };
+  check("a balloon is there", isBalloon(game));
+  await page.touchscreen.tap(204, 690);
   await page.waitForTimeout(1500);
   const popped = join(work, "popped.png");
   await page.screenshot({ path: popped });
-  check("a tapped balloon pops", !isRed(popped));
+  check("a tapped balloon pops", !isBalloon(popped));
   check("no page errors", !log.some((l) => /page error/.test(l)), log.filter((l) => /page error/.test(l)).join("; "));
   await context.close();
 
