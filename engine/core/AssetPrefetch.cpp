@@ -110,8 +110,8 @@ struct AssetStore::BackgroundReadAhead::Work {
   std::atomic<bool> isReady{false};
   JoiningThread worker;
 
-  void Run(const std::string& scenePath) {
-    std::string fullPath = ResolveIn(root, fallbacks, mounts, scenePath);
+  void Run(const std::string& documentPath) {
+    std::string fullPath = ResolveIn(root, fallbacks, mounts, documentPath);
     std::string text, error;
     nlohmann::json doc;
     if (ReadTextFile(fullPath, text, error) && ParseJson(text, fullPath, doc, error)) {

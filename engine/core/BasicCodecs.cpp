@@ -8,6 +8,7 @@
 
 namespace kp {
 
+// NOLINTBEGIN(bugprone-macro-parentheses): T is a type
 #define KP_NUMBER_CODEC(T, CHECK, SCHEMA)                                                   \
   bool FieldCodec<T>::Read(const nlohmann::json& v, T& out, LoadContext& c) {               \
     if (!(CHECK)) return c.Fail(std::string("expected ") + kName + ", got " + JsonKind(v)); \
@@ -25,6 +26,7 @@ KP_NUMBER_CODEC(uint64_t, v.is_number_unsigned() || (v.is_number_integer() && v.
                 (nlohmann::json{{"type", "integer"}, {"minimum", 0}}))
 KP_NUMBER_CODEC(double, v.is_number(), (nlohmann::json{{"type", "number"}}))
 #undef KP_NUMBER_CODEC
+// NOLINTEND(bugprone-macro-parentheses)
 
 bool FieldCodec<float>::Read(const nlohmann::json& v, float& out, LoadContext& c) {
   if (!(v.is_number() && std::abs(v.get<double>()) <= 3.4028234663852886e38))

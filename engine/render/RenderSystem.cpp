@@ -407,8 +407,8 @@ void RenderDevice::SetDrawingThreads(int threads) {
 void RenderDevice::PrepareBands() {
   const int threads = DrawingThreads();
   if (threads > 1 && !bandWorkers) bandWorkers = std::make_unique<BandWorkers>(threads);
-  if (bandClips.size() < static_cast<size_t>(2 * threads)) {
-    bandClips.resize(static_cast<size_t>(2 * threads));
+  if (bandClips.size() < 2 * static_cast<size_t>(threads)) {
+    bandClips.resize(2 * static_cast<size_t>(threads));
     for (std::vector<Rect>& clips : bandClips) clips.reserve(32);
   }
 }
