@@ -10,7 +10,7 @@
 #include "engine/devtools/ComponentPage.h"
 #include "engine/devtools/FileCheck.h"
 #include "engine/devtools/LiveReload.h"
-#include "engine/devtools/SceneInspector.h"
+#include "engine/devtools/TreePanel.h"
 #include "engine/devtools/Schema.h"
 
 namespace kp {
@@ -42,7 +42,7 @@ void RegisterDevToolsOptions(OptionRegistry& r) {
 
 void InstallDevTools(ModuleContext& host) {
   InstallLiveReload(host);
-  InstallSceneInspector(host);
+  InstallTreePanel(host);
   const Options& flags = host.GetOptions();
   Engine& engine = host.GetEngine();
   if (flags.Has("--check")) {

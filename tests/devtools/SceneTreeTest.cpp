@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneManager.h"
-#include "engine/devtools/SceneInspector.h"
+#include "engine/devtools/TreePanel.h"
 #include "engine/devtools/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
@@ -43,7 +43,7 @@ TEST(SceneTree, TheDumpHoldsEveryObjectWithItsComponentsCurrentValues) {
 TEST(SceneTree, F2ShowsTheTreeScrollsItAndHidesIt) {
   Harness h;
   ASSERT_TRUE(h.BuildScene(kScene));
-  SceneInspector* inspector = SceneInspector::Current();
+  TreePanel* inspector = TreePanel::Current();
   ASSERT_TRUE(inspector);
   EXPECT_FALSE(inspector->IsShown());
   Input::SimulateKey(Key::F2);

@@ -15,11 +15,11 @@ class ModuleContext;
 class Scene;
 class TextPanel;
 
-class SceneInspector : public EngineModule {
+class TreePanel : public EngineModule {
  public:
-  SceneInspector(Engine& engine, std::string dumpFile);
-  ~SceneInspector() override;
-  static SceneInspector* Current();
+  TreePanel(Engine& engine, std::string dumpFile);
+  ~TreePanel() override;
+  static TreePanel* Current();
 
   bool IsShown() const;
   void SetShown(bool isShown);
@@ -38,6 +38,6 @@ class SceneInspector : public EngineModule {
   std::unique_ptr<TextPanel> panel;
 };
 
-void InstallSceneInspector(ModuleContext& host);
+void InstallTreePanel(ModuleContext& host);
 
 }  // namespace kp

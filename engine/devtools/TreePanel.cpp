@@ -1,4 +1,4 @@
-#include "engine/devtools/SceneInspector.h"
+#include "engine/devtools/TreePanel.h"
 
 #include <fstream>
 
@@ -15,12 +15,12 @@
 namespace kp {
 
 namespace {
-SceneInspector* currentInspector = nullptr;
+TreePanel* currentInspector = nullptr;
 constexpr int kPassOrder = 999;  // above the user interface, below the frame statistics overlay
 constexpr double kRefreshSeconds = 0.5;
 }  // namespace
 
-SceneInspector::SceneInspector(Engine& e, std::string file) : engine(e), dumpFile(std::move(file)) {
+TreePanel::TreePanel(Engine& e, std::string file) : engine(e), dumpFile(std::move(file)) {
   inputId = engine.AddSystem(FramePhase::Input, [this] { Frame(); });
   if (!dumpFile.empty())
     // After the frame's starts and updates: the first frame of a loaded scene has then run.
@@ -34,17 +34,17 @@ SceneInspector::SceneInspector(Engine& e, std::string file) : engine(e), dumpFil
   currentInspector = this;
 }
 
-SceneInspector::~SceneInspector() {
+TreePanel::~TreePanel() {
   engine.RemoveSystem(inputId);
   if (renderId) engine.RemoveSystem(renderId);
   if (currentInspector == this) currentInspector = nullptr;
 }
 
-SceneInspector* SceneInspector::Current() { return currentInspector; }
+TreePanel* TreePanel::Current() { return currentInspector; }
 
-bool SceneInspector::IsShown() const { return panel && panel->IsShown(); }
+bool TreePanel::IsShown() const { return panel && panel->IsShown(); }
 
-void SceneInspector::SetShown(bool isShown) {
+void TreePanel::SetShown(bool isShown) {
   if (isShown == IsShown()) return;
   if (!isShown) {
     panel.reset();
@@ -55,7 +55,7 @@ void SceneInspector::SetShown(bool isShown) {
   panel->SetShown(true);
 }
 
-void SceneInspector::Frame() {
+void TreePanel::Frame() {
   if (Input::GetKeyDown(Key::F2)) SetShown(!IsShown());
   if (!IsShown()) return;
   int by = 0;
@@ -68,20 +68,20 @@ void SceneInspector::Frame() {
   if (SteadyClockSeconds() >= nextRefresh) Refresh();
 }
 
-void SceneInspector::Refresh() {
+void TreePanel::Refresh() {
   nextRefresh = SteadyClockSeconds() + kRefreshSeconds;
   const Scene& scene = engine.Scenes().ActiveScene();
   panel->SetText("Scene \"" + scene.name + "\" (F2 hides; wheel, Up, Down, Left, Right scroll)", SceneTreeLines(scene));
 }
 
-void SceneInspector::Dump(const Scene& scene) {
+void TreePanel::Dump(const Scene& scene) {
   std::ofstream out(dumpFile, std::ios::trunc);
   out << DumpSceneText(scene);
   if (!out) Log::Error("--dump-scene: cannot write '" + dumpFile + "'");
   else Log::Info("Wrote the object tree of scene \"" + scene.name + "\" to " + dumpFile);
 }
 
-void InstallSceneInspector(ModuleContext& host) {
+void InstallTreePanel(ModuleContext& host) {
   const std::string file = host.GetOptions().Text("--dump-scene");
   if (!file.empty()) {
     std::ofstream probe(file, std::ios::app);  // refused before the run, not at its end
@@ -90,7 +90,7 @@ void InstallSceneInspector(ModuleContext& host) {
       return;
     }
   }
-  host.AddModule(std::make_unique<SceneInspector>(host.GetEngine(), file));
+  host.AddModule(std::make_unique<TreePanel>(host.GetEngine(), file));
 }
 
 }  // namespace kp
