@@ -20,6 +20,7 @@
 #include "engine/catalog/ContentLocation.h"
 #include "engine/catalog/HttpReason.h"
 #include "engine/catalog/Sha256.h"
+#include "engine/catalog/TransferChecks.h"
 #include "engine/catalog/TransferWorker.h"
 
 namespace kp {
@@ -199,24 +200,14 @@ struct TransferRun {
   void Verify() {
     const TransferRequest& q = Request();
     Result().totalBytes = fileBytes;
-    if (q.expectedSize >= 0 && fileBytes != q.expectedSize) {
-      Set(TransferResult::Kind::Integrity, "Wrong size",
-          std::to_string(fileBytes) + " bytes arrived, the catalogue says " + std::to_string(q.expectedSize));
-      DiscardPart();
-      return;
-    }
-    std::string hex = sha.FinishHex();
-    if (!q.expectedSha256.empty() && hex != q.expectedSha256) {
-      Set(TransferResult::Kind::Integrity, "Wrong SHA-256", "the file's SHA-256 is " + hex + ", the catalogue says " + q.expectedSha256);
+    if (std::optional<TransferFailure> f = CheckArrived(q, fileBytes, sha.FinishHex())) {
+      Set(f->kind, std::move(f->error), std::move(f->detail));
       DiscardPart();
       return;
     }
     fd.Reset();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(q.finalPath).parent_path(), ec);
-    if (::rename(q.partPath.c_str(), q.finalPath.c_str()) != 0) {
-      Set(TransferResult::Kind::File, "Cannot write to the cache",
-          "cannot move " + q.partPath + " to " + q.finalPath + " (" + std::strerror(errno) + ")");
+    if (std::optional<TransferFailure> f = MoveIntoCache(q.partPath, q.finalPath)) {
+      Set(f->kind, std::move(f->error), std::move(f->detail));
       return;
     }
     Set(TransferResult::Kind::Ok, "", "");
@@ -278,12 +269,8 @@ struct TransferRun {
       Publish();
       return false;
     }
-    if (!q.isToMemory && q.expectedSize > q.limits.maxBundleBytes) {
-      // A size no bundle has: refused before a byte is asked for, with any part an earlier start wrote.
-      ::unlink(q.partPath.c_str());
-      Set(TransferResult::Kind::Refused, "Too large",
-          "the catalogue declares " + std::to_string(q.expectedSize) + " bytes, more than the " +
-              std::to_string(q.limits.maxBundleBytes) + " a bundle may have");
+    if (std::optional<TransferFailure> f = RefuseDeclaredSize(q)) {
+      Set(f->kind, std::move(f->error), std::move(f->detail));
       Publish();
       return false;
     }
