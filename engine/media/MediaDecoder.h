@@ -6,32 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/media/MediaInfo.h"
+#include "engine/media/PlaybackBackend.h"
 #include "engine/media/VideoFrame.h"
 
 namespace kp {
 
 class AudioStream;
-
-struct MediaInfo {
-  double duration = 0;  // seconds; 0 when the container does not say
-  bool hasVideo = false, hasAudio = false;
-  int width = 0, height = 0;
-  double frameRate = 0;     // frames per second of the video stream
-  uint64_t frameCount = 0;  // from the container, or duration x frame rate
-  int audioSampleRate = 0, audioChannels = 0;
-  std::string containerName, videoCodecName, audioCodecName;
-};
-
-struct DecoderOptions {
-  double openTimeoutSeconds = 15;  // whole open, host lookup aside (see ~MediaDecoder)
-  double readTimeoutSeconds = 10;  // a network read that stays silent this long fails
-  // Decoded pictures kept ahead of the clock. Frame-threaded decoding delivers in bursts: below
-  // about 10 the decoder waits on the queue (1080p throughput halves at 6).
-  size_t pictureQueueSize = 12;
-  PictureFormat format = PictureFormat::I420;
-  int threadCount = 0;  // video decoder threads; 0 picks by picture size (DecoderThreadsFor)
-  bool isAudioWanted = true;
-};
 
 class MediaDecoder {
  public:
@@ -95,12 +76,7 @@ class MediaDecoder {
 // first one comes out, so small pictures get few threads; large ones more, up to the cores.
 int DecoderThreadsFor(int width, int height);
 
-// Joins finished workers of closed decoders and gives the memory their threads freed back to the
-// system (malloc_trim); the media module calls it each frame.
-void ReapMediaWorkers();
 // Whether ReapMediaWorkers trims the allocator (on; a benchmark turns it off to measure it).
 void SetMediaMemoryTrim(bool isOn);
-// Waits up to `seconds` for every worker of a closed decoder to end (process teardown).
-void JoinMediaWorkers(double seconds);
 
 }  // namespace kp

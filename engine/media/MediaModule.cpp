@@ -5,7 +5,7 @@
 
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
-#include "engine/media/MediaDecoder.h"
+#include "engine/media/PlaybackBackend.h"
 #include "engine/media/MediaPlayback.h"
 
 namespace kp {

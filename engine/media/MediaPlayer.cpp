@@ -2,12 +2,11 @@
 #include "engine/media/MediaPlayer.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/media/MediaLocation.h"
+#include "engine/media/PlaybackBackend.h"
 
 namespace kp {
 
@@ -16,11 +15,8 @@ std::string VideoSource::ResolveMediaPath(const std::string& path) {
   std::string problem;
   if (path.empty() || ParseMediaLocation(path, location, problem)) return path;
   bool hasScheme = path.find("://") != std::string::npos;
-  if (hasScheme || !Engine::HasCurrent()) return path;  // refused by the decoder, by name
-  std::string resolved = Engine::Current().Assets().ResolvePath(path);
-  std::error_code ec;
-  auto absolute = std::filesystem::absolute(resolved, ec);
-  return ec ? path : absolute.string();
+  if (hasScheme || !Engine::HasCurrent()) return path;  // refused by the backend, by name
+  return ResolvePlatformMediaPath(path);
 }
 
 void VideoSource::Register(Registry& r) { r.Add<VideoSource, Component>("VideoSource"); }
