@@ -3,9 +3,10 @@
 // own origin the headers that make the page cross-origin isolated (threads need SharedArrayBuffer),
 // so the app runs on any static host, whatever headers that host sends.
 "use strict";
-const shellCache = "kiteplay-shell-1";
+const shellCache = "kiteplay-shell-2";
 const shell = ["./", "index.html", "page.js", "kiteplay.js", "kiteplay.wasm", "kiteplay.data", "kiteplay.worker.js",
-               "manifest.webmanifest", "icons/app-icon-192.png", "icons/app-icon-512.png", "icons/favicon-32.png"];
+               "manifest.webmanifest", "icons/app-icon-192.png", "icons/app-icon-512.png", "icons/favicon-32.png",
+               "videos/logo.mp4"];
 const shellPaths = new Set(shell.map((file) => new URL(file, self.registration.scope).pathname));
 
 self.addEventListener("install", (event) => {
@@ -36,7 +37,8 @@ self.addEventListener("fetch", (event) => {
     // The shell: fresh from the network when there is one (and kept), else the kept copy.
     event.respondWith(fetch(request)
       .then((response) => {
-        if (response.ok) {
+        // A byte range of a video (206) is no copy to keep; the whole file came with the install.
+        if (response.status === 200) {
           const copy = response.clone();
           caches.open(shellCache).then((cache) => cache.put(request.mode === "navigate" ? "./" : request, copy));
         }

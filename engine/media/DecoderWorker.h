@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "engine/audio/FfmpegHandles.h"
+#include "engine/media/ScalerHandle.h"
 #include "engine/audio/FrameResampler.h"
 #include "engine/media/DecoderShared.h"
 

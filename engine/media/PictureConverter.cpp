@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "engine/audio/FfmpegHandles.h"
+#include "engine/media/ScalerHandle.h"
 #include "engine/media/MediaDecoder.h"
 
 namespace kp {

@@ -34,15 +34,19 @@ bool MediaDisplay::Upload() {
   const VideoFrame& picture = player->Playback().Picture();
   if (!picture) return false;
   if (picture.serial == uploadedSerial && texture) return true;
-  PixelFormat format = picture.format == PictureFormat::I420   ? PixelFormat::Iyuv
-                       : picture.format == PictureFormat::Rgba ? PixelFormat::Rgba32
-                                                               : PixelFormat::Bgra32;
+  bool isElement = picture.format == PictureFormat::Element;
+  PixelFormat format = picture.format == PictureFormat::I420                ? PixelFormat::Iyuv
+                       : picture.format == PictureFormat::Rgba || isElement ? PixelFormat::Rgba32
+                                                                            : PixelFormat::Bgra32;
   if (!texture || texture->Width() != picture.width || texture->Height() != picture.height ||
       texture->Format() != format) {
     texture = Texture::CreateStreaming(picture.width, picture.height, format);
     if (!texture) return false;
   }
-  if (format == PixelFormat::Iyuv) {
+  if (isElement) {
+    // The browser's <video> picture: the renderer copies it from the element.
+    if (!texture->UpdateFromElement(picture.element)) return false;
+  } else if (format == PixelFormat::Iyuv) {
     // Where the texture keeps packed pixels (the headless screen), the picture is converted into
     // them directly; a GPU texture takes the planes and converts them itself.
     int pitch = 0;

@@ -47,6 +47,10 @@ class Texture : public Asset {
   // keeps another layout (a planar or Rgba32 texture on the GPU): update it as above instead.
   uint8_t* LockBgra(int& pitch);
   void UnlockBgra();
+  // Streaming Rgba32 textures of the picture's size only: copies the current picture of the page's
+  // <video> element `element` (a browser's PictureFormat::Element) into the texture, on the GPU
+  // where the screen is drawn there. False where there is no such element (natively) or no copy.
+  bool UpdateFromElement(int element);
 
   // A fresh value for every texture and after every update of its pixels: the screen compares it to
   // tell a still frame from a changed one.
