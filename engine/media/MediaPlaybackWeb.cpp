@@ -27,7 +27,8 @@ namespace {
 // returns its handle; 0 when a file cannot be read. Sound that the browser's autoplay rule refuses
 // before the user's first touch plays muted until that touch (as the page's audio context waits).
 EM_JS(int, kp_video_open, (const char* source, int isFile), {
-  const videos = Module.kpVideos || (Module.kpVideos = {next: 1, all: {}});
+  // mutedStarts: plays begun muted because no touch had come yet (the page's tests read it).
+  const videos = Module.kpVideos || (Module.kpVideos = {next: 1, all: {}, mutedStarts: 0});
   if (!videos.box) {
     // In the document (a browser may not present the pictures of a detached element), out of sight.
     videos.box = document.createElement("div");
@@ -72,11 +73,16 @@ EM_JS(int, kp_video_open, (const char* source, int isFile), {
   v.play = () => {
     v.isWanted = true;
     const sticky = navigator.userActivation ? navigator.userActivation.hasBeenActive : false;
-    if (!el.muted && !sticky) { v.isPolicyMuted = true; el.muted = true; }
+    if (!el.muted && !sticky) { v.isPolicyMuted = true; el.muted = true; videos.mutedStarts++; }
     const started = el.play();
     if (started) started.catch((e) => {
       if (!v.isWanted) return;
-      if (e && e.name === "NotAllowedError" && !el.muted) { v.isPolicyMuted = true; el.muted = true; el.play().catch(() => {}); }
+      if (e && e.name === "NotAllowedError" && !el.muted) {
+        v.isPolicyMuted = true;
+        el.muted = true;
+        videos.mutedStarts++;
+        el.play().catch(() => {});
+      }
     });
   };
   el.addEventListener("seeked", () => { v.seeked++; });

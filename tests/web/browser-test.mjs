@@ -1,14 +1,15 @@
 // The web build in Debian's chromium (headless, software GL), driven through playwright-core against
 // two loopback servers it starts itself: the page's and the content's (another origin, as a CDN
-// would be). Steps: launch (the logo plays before any touch, silent) -> Home with its previews
-// (compared with the native app's picture) -> the first touch starts the sound ->
-// the language popup -> Russian -> reload with the content server stopped -> Russian and the
+// would be). Steps: launch (the logo plays through a <video> before any touch, silent) -> Home with
+// its previews (compared with the native app's picture) -> the first card: the first touch starts
+// the sound, the episode's <video> plays and its pictures reach the screen (one of them compared with
+// the native headless app's at the same time) -> the close button -> the language popup -> Russian -> reload with the content server stopped -> Russian and the
 // downloaded content still there -> Balloons -> a balloon popped; then a host that sends no isolation
 // headers (the service worker adds them) -> Home -> the host stopped -> Home again, offline.
 // Prints "N passed, N failed".
 //   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve, dirname } from "node:path";
@@ -81,6 +82,23 @@ function pixel(png, x, y) {
   return [...run.stdout];
 }
 
+// The native headless app's picture of the first card's episode (the packed demo content, the
+// simulated clock: the same picture every run), and the episode's time in it.
+const nativeEpisodeTime = 1.0;
+function nativeEpisode() {
+  const app = join(root, "build/release/app/kiteplay");
+  const dir = join(work, "native");
+  const script = join(work, "native.txt");
+  // The tap at 7.5 s; the player fades in for 0.5 s, then plays: 1.0 s into the episode at 9.0 s.
+  writeFileSync(script, "7.5 tap 300 532\n9.0 screenshot episode.png\n9.1 quit\n");
+  const run = spawnSync(app, ["--headless", "--script", script, "--screenshots", dir, "--data-dir", join(dir, "data"),
+    "--cache-dir", join(dir, "cache")], { encoding: "utf8", timeout: 60000 });
+  const picture = join(dir, "episode.png");
+  if (run.status !== 0 || !existsSync(picture)) { console.log("native episode picture: " + (run.stderr || run.error)); return ""; }
+  return picture;
+}
+const native = nativeEpisode();
+
 let browser;
 try {
   const app = await serve(site);
@@ -94,6 +112,9 @@ try {
   const context = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
   const page = await context.newPage();
   page.on("console", (message) => log.push(message.text()));
+  const logoRequests = [];
+  page.on("request", (request) => { if (/\/videos\/logo\.mp4$/.test(request.url())) logoRequests.push(request.resourceType()); });
+
   page.on("pageerror", (error) => log.push("page error: " + error.message));
 
   const started = Date.now();
@@ -109,9 +130,57 @@ try {
 
   const audioState = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext || {}).state);
   check("no sound before the first touch", (await audioState()) !== "running", String(await audioState()));
-  await page.touchscreen.tap(93, 108);  // the language button
+  // (Read once Home is there: the page's scripts that a test runs count as a user's gesture.)
+  const mutedStarts = await page.evaluate(() => window.Module.kpVideos ? window.Module.kpVideos.mutedStarts : 0);
+  check("the logo played through a <video>, muted before any touch", logoRequests.includes("media") && mutedStarts === 1,
+        `requests ${logoRequests.join(" ")}, muted starts ${mutedStarts}`);
+
+  // The first card: its episode streams from the content server into a <video>, drawn by the engine.
+  const beforeEpisode = log.length;
+  await page.touchscreen.tap(300, 532);
+  check("the first card selects its episode", await until(page, /Selected video url: .*videos\/English\/1\.mp4/, 10, beforeEpisode));
   await page.waitForTimeout(800);
   check("the first touch starts the sound", (await audioState()) === "running", String(await audioState()));
+  const episodeState = () => page.evaluate(() => [...document.querySelectorAll("video")].map((v) =>
+    ({src: v.currentSrc, time: v.currentTime, paused: v.paused, muted: v.muted, ready: v.readyState})));
+  const first = await episodeState();
+  await page.waitForTimeout(500);
+  const later = await episodeState();
+  const playing = later.find((v) => /videos\/English\/1\.mp4$/.test(v.src));
+  const earlier = first.find((v) => /videos\/English\/1\.mp4$/.test(v.src));
+  check("the episode's <video> plays, with sound", Boolean(playing && earlier && !playing.paused && !playing.muted &&
+        playing.time > earlier.time + 0.2), JSON.stringify(later));
+  // Its pictures reach the screen: the middle of the screen moves, and a picture held at a known
+  // time looks as the native app's at that time.
+  const frameA = join(work, "episode-a.png");
+  const frameB = join(work, "episode-b.png");
+  await page.screenshot({ path: frameA });
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: frameB });
+  const movingDb = psnr(frameA, frameB);
+  check("the episode's pictures move on the screen", movingDb < 45 && psnr(frameA, home) < 20, `${movingDb.toFixed(1)} dB apart`);
+  await page.evaluate((at) => new Promise((done) => {
+    const v = [...document.querySelectorAll("video")].find((e) => /English\/1\.mp4$/.test(e.currentSrc));
+    v.pause();
+    v.addEventListener("seeked", () => setTimeout(done, 500), {once: true});
+    v.currentTime = at;
+  }), nativeEpisodeTime);
+  const held = join(work, "episode.png");
+  await page.screenshot({ path: held });
+  const episodeDb = native ? psnr(held, native) : 0;
+  check("an episode's picture looks as the native app's", episodeDb >= 24, `${episodeDb.toFixed(1)} dB`);
+  await page.touchscreen.tap(683, 512);  // the picture: the controls show
+  await page.waitForTimeout(500);
+  await page.touchscreen.tap(1278, 88);  // the close button
+  await page.waitForTimeout(1200);
+  const closed = join(work, "closed.png");
+  await page.screenshot({ path: closed });
+  const closedDb = psnr(closed, home);
+  check("the close button closes the player: Home, no <video> left", (await episodeState()).length === 0 && closedDb >= 24,
+        `${closedDb.toFixed(1)} dB`);
+
+  await page.touchscreen.tap(93, 108);  // the language button
+  await page.waitForTimeout(800);
   const language = join(work, "language.png");
   await page.screenshot({ path: language });
   const languageDb = psnr(language, join(expected, "language.png"));
