@@ -1,9 +1,13 @@
 #include "engine/core/RegistryBuilder.h"
 #include "engine/mediaui/MediaDisplay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Registry.h"
 #include "engine/media/PictureConverter.h"
 #include "engine/media/VideoSource.h"
+#include "engine/render/PageElements.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
@@ -84,8 +88,24 @@ void MediaDisplay::Draw(UIDrawContext& context) {
   bars.a *= context.groupAlpha;
   if (bars.a > 0) quad(nullptr, area, bars);
   const VideoFrame& picture = player->Playback().Picture();
-  if (!picture || !Upload()) return;
+  if (!picture) return;
   Rect target = isFitting ? FitRect(area, picture.width, picture.height) : area;
+  if (picture.format == PictureFormat::Element) {
+    // A browser's <video>: shown under the canvas through a hole here, composed by the browser;
+    // where the screen has no page under it (drawn in memory), copied into the texture instead.
+    if (!hole && !hasNoHole) {
+      hole = Texture::CreatePageHole();
+      hasNoHole = !hole;
+    }
+    if (hole) {
+      quad(hole.get(), target, {1, 1, 1, tint.a});
+      Vec2 a = context.toScreen.Apply({target.x, target.y + target.height});
+      Vec2 b = context.toScreen.Apply({target.x + target.width, target.y});
+      PlacePageElement(picture.element, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+      return;
+    }
+  }
+  if (!Upload()) return;
   quad(texture.get(), target, tint);
 }
 

@@ -39,6 +39,8 @@ class MediaDisplay : public Graphic {
   bool Upload();
   std::unique_ptr<Texture> texture;
   std::unique_ptr<PictureConverter> converter;  // I420 straight into the texture's memory
+  std::unique_ptr<Texture> hole;                // a browser's <video> shows under the canvas through it
+  bool hasNoHole = false;                       // the screen has no page under it
   uint64_t uploadedSerial = 0;
 };
 

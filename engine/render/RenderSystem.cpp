@@ -99,7 +99,9 @@ class SdlPainter : public Painter {
     // Set on every draw: the SDL texture may have been made afresh since the last one.
     if (impl) SDL_SetTextureScaleMode(t, isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (impl) {
-      SDL_BlendMode blend = (impl->blend == SDL_BLENDMODE_NONE && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      // An opaque picture drawn translucent blends; others keep their own mode (a page hole's too).
+      SDL_BlendMode blend = impl->blend;
+      if (blend == SDL_BLENDMODE_NONE && a != 255) blend = SDL_BLENDMODE_BLEND;
       if (impl->r != r || impl->g != g || impl->b != b) SDL_SetTextureColorMod(t, r, g, b);
       if (impl->a != a) SDL_SetTextureAlphaMod(t, a);
       SDL_SetTextureBlendMode(t, blend);

@@ -13,6 +13,7 @@
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
 #include "engine/core/Log.h"
+#include "engine/render/PageElements.h"
 #include "engine/render/RenderInternal.h"
 
 namespace kp {
@@ -67,6 +68,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     } else if (!d->video.Start()) {
       Log::Info(std::string("Cannot open the display (") + SDL_GetError() + "); drawing on the headless screen");
     } else {
+      PreparePageCanvas();
       d->window.reset(SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE));
       if (d->window && drawing != WindowDrawing::Memory) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));

@@ -51,6 +51,11 @@ class Texture : public Asset {
   // <video> element `element` (a browser's PictureFormat::Element) into the texture, on the GPU
   // where the screen is drawn there. False where there is no such element (natively) or no copy.
   bool UpdateFromElement(int element);
+  // A texture that, drawn, takes away what lies under it by its alpha (colour and alpha times one
+  // less the alpha), so that the page's element placed there (PageElements.h) shows through; drawn
+  // over by what comes later. Null where the screen has no page under it (natively, or a screen
+  // drawn in memory).
+  static std::unique_ptr<Texture> CreatePageHole();
 
   // A fresh value for every texture and after every update of its pixels: the screen compares it to
   // tell a still frame from a changed one.

@@ -170,7 +170,13 @@ try {
   const episodeDb = native ? psnr(held, native) : 0;
   check("an episode's picture looks as the native app's", episodeDb >= 24, `${episodeDb.toFixed(1)} dB`);
   await page.touchscreen.tap(683, 512);  // the picture: the controls show
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(700);
+  // The engine's controls above the video: the red close button and the white knob of the bar.
+  const controls = join(work, "controls.png");
+  await page.screenshot({ path: controls });
+  const [closeRed, knob] = [pixel(controls, 1262, 88), pixel(controls, 683, 930)];
+  check("the player's controls show above the video", closeRed[0] > 200 && closeRed[1] < 130 && closeRed[2] < 130 &&
+        psnr(controls, held) < 40, `close ${closeRed}, below ${knob}`);
   await page.touchscreen.tap(1278, 88);  // the close button
   await page.waitForTimeout(1200);
   const closed = join(work, "closed.png");

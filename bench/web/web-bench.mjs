@@ -1,0 +1,165 @@
+// The web build's frame rate and the CPU a 1080p episode costs the page, against the native app's
+// window drawn in memory (--window-drawing memory, under Xvfb), in one run, rounds alternating.
+// The first card's episode is a generated 1080p30 H.264/AAC file in place of the demo's (served by a
+// loopback content server to the page, read as a file natively). Frame rate: the page's animation
+// frames counted over 5 s on Home and 5 s into the episode. CPU: user + system time of every process
+// (the browser: all its processes, by kind; natively: the app) over the same 5 s of playback.
+//   node bench/web/web-bench.mjs [ROUNDS]      (after scripts/setup web; default 2 rounds)
+import { spawn, spawnSync } from "node:child_process";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const { chromium } = createRequire(join(root, "tests/web/package.json"))("playwright-core");
+const rounds = Number(process.argv[2] || 2);
+const work = mkdtempSync(join(tmpdir(), "kiteplay-web-bench-"));
+const tick = 100;  // clock ticks a second (/proc stat times)
+const servers = [];
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = createServer().listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+    probe.on("error", fail);
+  });
+}
+
+async function serve(dir, extra = []) {
+  const port = await freePort();
+  const child = spawn(join(root, "scripts/web/serve"), [dir, String(port), ...extra], { stdio: ["ignore", "pipe", "inherit"] });
+  servers.push(child);
+  await new Promise((done, fail) => {
+    const timer = setTimeout(() => fail(new Error("the server did not start")), 10000);
+    child.stdout.on("data", (data) => { if (String(data).includes("serving")) { clearTimeout(timer); done(); } });
+  });
+  return port;
+}
+
+// Every process below `pid` (itself included) with its CPU seconds and kind.
+function tree(pid) {
+  const children = new Map();
+  const info = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const parent = Number(fields[1]);
+      const cpu = (Number(fields[11]) + Number(fields[12])) / tick;
+      const command = readFileSync(`/proc/${name}/cmdline`, "utf8");
+      const kind = (/--type=([a-z-]+)/.exec(command) || [, "browser"])[1];
+      info.set(Number(name), { cpu, kind });
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+    } catch { /* gone meanwhile */ }
+  }
+  const out = [];
+  const walk = (p) => { if (info.has(p)) out.push({ pid: p, ...info.get(p) }); for (const c of children.get(p) || []) walk(c); };
+  walk(pid);
+  return out;
+}
+
+function cpuByKind(before, after) {
+  const was = new Map(before.map((p) => [p.pid, p.cpu]));
+  const kinds = {};
+  for (const p of after) kinds[p.kind] = (kinds[p.kind] || 0) + p.cpu - (was.get(p.pid) || 0);
+  return kinds;
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const fps = (page, ms) => page.evaluate((span) => new Promise((done) => {
+  let frames = 0;
+  const start = performance.now();
+  const step = (now) => { frames++; if (now - start < span) requestAnimationFrame(step); else done(frames * 1000 / (now - start)); };
+  requestAnimationFrame(step);
+}), ms);
+
+// The 1080p episode, and the demo with it as the first English episode (for the page and natively).
+const episode = join(work, "1080p.mp4");
+spawnSync("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20",
+  "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+  "-c:a", "aac", "-movflags", "+faststart", "-shortest", episode], { stdio: "inherit" });
+const site = join(work, "site");
+cpSync(join(root, "build/web/site"), site, { recursive: true });
+cpSync(episode, join(site, "videos/English/1.mp4"));
+const demo = join(work, "demo");
+cpSync(join(root, "build/release/demo/content"), join(demo, "content"), { recursive: true });
+cpSync(join(root, "build/release/demo/videos"), join(demo, "videos"), { recursive: true });
+cpSync(episode, join(demo, "videos/English/1.mp4"));
+
+async function browserRound(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (message) => log.push(message.text()));
+  await page.goto(url);
+  for (let i = 0; i < 300 && !log.some((l) => /Loaded scene "Home"/.test(l)); i++) await sleep(100);
+  await sleep(1500);
+  const home = await fps(page, 5000);
+  await page.touchscreen.tap(300, 532);
+  await sleep(1500);  // the fade, and the stream under way
+  const before = tree(process.pid);
+  const during = fps(page, 5000);
+  const episodeFps = await during;
+  const cpu = cpuByKind(before, tree(process.pid));
+  const playing = await page.evaluate(() => [...document.querySelectorAll("video")].map((v) => `${v.videoWidth}x${v.videoHeight} at ${v.currentTime.toFixed(1)} s`));
+  await context.close();
+  return { home, episode: episodeFps, cpu, playing };
+}
+
+function nativeRound(display) {
+  const dir = join(work, "native");
+  rmSync(dir, { recursive: true, force: true });
+  mkdirSync(dir, { recursive: true });
+  const script = join(work, "native.txt");
+  writeFileSync(script, "7.5 tap 300 532\n16 quit\n");
+  const app = spawn(join(root, "build/release/app/kiteplay"), ["--window-drawing", "memory", "--script", script,
+    "--content", "file://" + join(demo, "content"), "--data-dir", join(dir, "data"), "--cache-dir", join(dir, "cache"),
+    "--log", join(dir, "log.txt")], { env: { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: "dummy" }, stdio: "ignore" });
+  app.on("error", (error) => console.log("native app: " + error.message));
+  return new Promise((done) => {
+    let before;
+    setTimeout(() => { before = tree(app.pid); }, 9000);
+    setTimeout(() => {
+      const after = tree(app.pid);
+      const log = existsSync(join(dir, "log.txt")) ? readFileSync(join(dir, "log.txt"), "utf8") : "";
+      done({ cpu: cpuByKind(before, after).browser || 0, isPlaying: /Selected video url: .*English\/1\.mp4/.test(log) });
+    }, 14000);
+    app.on("exit", (code) => { if (code) console.log("native app exited with " + code); });
+  });
+}
+
+let browser;
+const xvfb = spawn("Xvfb", [":97", "-screen", "0", "1366x1024x24", "-nolisten", "tcp"], { stdio: "ignore" });
+try {
+  await sleep(1000);
+  const page = await serve(site);
+  const content = await serve(site, ["--cors"]);
+  const url = `http://127.0.0.1:${page}/?content=http://127.0.0.1:${content}/content`;
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"] });
+  const results = [];
+  for (let r = 0; r < rounds; r++) {
+    const web = await browserRound(browser, url);
+    const native = await nativeRound(":97");
+    const pageCpu = Object.values(web.cpu).reduce((a, b) => a + b, 0);
+    console.log(`round ${r + 1}: Home ${web.home.toFixed(1)} fps, episode ${web.episode.toFixed(1)} fps (${web.playing.join(", ")}); ` +
+      `CPU over 5 s: page ${pageCpu.toFixed(2)} s (${Object.entries(web.cpu).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(", ")}), ` +
+      `native memory drawing ${native.cpu.toFixed(2)} s${native.isPlaying ? "" : " (the episode did not start)"}; ratio ${(pageCpu / native.cpu).toFixed(2)}`);
+    results.push({ web, native, pageCpu });
+  }
+  const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
+  console.log(`median: Home ${median(results.map((x) => x.web.home)).toFixed(1)} fps, episode ${median(results.map((x) => x.web.episode)).toFixed(1)} fps, ` +
+    `page / native CPU ${median(results.map((x) => x.pageCpu / x.native.cpu)).toFixed(2)}`);
+} finally {
+  if (browser) await browser.close();
+  for (const child of servers) child.kill("SIGTERM");
+  xvfb.kill("SIGTERM");
+  if (!process.env.KP_KEEP) rmSync(work, { recursive: true, force: true });
+}
