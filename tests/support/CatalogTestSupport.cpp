@@ -40,18 +40,6 @@ BootOptions ContentOptions(const std::string& url, const std::string& cacheDir) 
   return options;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 }  // namespace kp::test

@@ -51,8 +51,6 @@ class ContentFixture {
 
 // Boot options for a harness on a content location and cache folder (empty: the harness's own).
 BootOptions ContentOptions(const std::string& url, const std::string& cacheDir = "");
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
 }  // namespace kp::test

@@ -1,4 +1,4 @@
-#include "tests/support/EventsTestSupport.h"
+#include "tests/support/EventScenes.h"
 
 #include "app/events/EventsTypes.h"
 #include "app/game/GameTypes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/events/EventChannels.h"
 #include "app/game/InteractableObject.h"
@@ -85,15 +85,5 @@ class EventsTest : public ::testing::Test {
   TempDir assets;
   std::unique_ptr<Harness> h;
 };
-
-// Scene-file pieces.
-nlohmann::json Object(const std::string& name, nlohmann::json components, bool isActive = true,
-                      nlohmann::json children = nlohmann::json::array());
-nlohmann::json Scene(nlohmann::json objects);
-// A target that calls operation on the probe named "Log", with a fixed argument or without one.
-nlohmann::json LogTarget(const std::string& operation, std::optional<nlohmann::json> argument = std::nullopt);
-nlohmann::json Target(const std::string& object, const std::string& operation,
-                      std::optional<nlohmann::json> argument = std::nullopt);
-nlohmann::json RaiseTarget(const std::string& channel, std::optional<nlohmann::json> argument = std::nullopt);
 
 }  // namespace kp::test

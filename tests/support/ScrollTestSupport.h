@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/AssetStore.h"
 #include "engine/input/Input.h"
 #include "engine/scroll/ScrollDataList.h"
@@ -74,18 +72,15 @@ inline std::vector<std::string> Numbered(int count, const std::string& prefix = 
   return out;
 }
 
+// The item views' prefab: a 400 x 300 button with a label filling it.
+std::unique_ptr<Prefab> ItemPrefab();
+
 class ScrollTest : public UITest {
  protected:
   // Viewport: 2000 x 700 design units centred on the canvas (screen 183..1183 x 337..687);
   // items 400 x 300 with 100 between them, 50 of padding at both ends.
   void MakeList(ScrollOrientation orientation = ScrollOrientation::Horizontal, bool isKeepingVelocity = false) {
-    prefab = std::make_unique<Prefab>();
-    prefab->path = "test/Item.prefab.json";
-    prefab->Root() = nlohmann::json::parse(R"({"name": "Item",
-      "transform": {"type": "RectTransform", "sizeDelta": [400, 300]},
-      "components": [{"type": "Image", "color": "#336699"}, {"type": "Button"}],
-      "children": [{"name": "Label", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                     "sizeDelta": [0, 0]}, "components": [{"type": "Text", "isRaycastTarget": false}]}]})");
+    prefab = ItemPrefab();
     Vec2 size = orientation == ScrollOrientation::Horizontal ? Vec2{2000, 700} : Vec2{700, 2000};
     viewport = Widget("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size);
     viewport->AddComponent<Image>()->color = {1, 1, 1, 0.1f};

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace kp::testing {
+namespace kp::test {
 namespace {
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -51,4 +51,4 @@ std::string ExecSql(const std::string& path, const std::string& sql) {
   return error;
 }
 
-}  // namespace kp::testing
+}  // namespace kp::test

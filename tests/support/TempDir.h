@@ -1,10 +1,11 @@
-// A fresh temporary folder, removed with everything in it when the object goes. The one folder
-// helper of the tests (tests/platform's settings tests view it through their own TempDir.h).
+// A fresh temporary folder, removed with everything in it when the object goes, and whole-file reads and
+// writes: the one file helper of the tests.
 #pragma once
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -36,5 +37,20 @@ class TempDir {
  private:
   std::string path;
 };
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Replaces the file's bytes, making the folders on its way where it can (a test may put a file in the way).
+inline void WriteFile(const std::string& file, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 }  // namespace kp::test

@@ -4,7 +4,7 @@
 #include "engine/catalog/ContentCatalog.h"
 #include "engine/core/SceneObject.h"
 #include "tests/support/CatalogTestSupport.h"
-#include "tests/support/EventsTestSupport.h"
+#include "tests/support/EventScenes.h"
 
 namespace kp::test {
 namespace {

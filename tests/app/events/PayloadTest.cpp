@@ -3,7 +3,7 @@
 #include "app/events/EventChannels.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "tests/support/EventsTestSupport.h"
+#include "tests/support/EventScenes.h"
 
 namespace kp::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/events/EventChannels.h"
 #include "engine/core/HeapCounter.h"
-#include "tests/support/EventsTestSupport.h"
+#include "tests/support/EventScenes.h"
 
 namespace kp::test {
 namespace {

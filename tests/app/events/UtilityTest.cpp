@@ -7,7 +7,7 @@
 #include "app/events/RandomEventChooser.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "tests/support/EventsTestSupport.h"
+#include "tests/support/EventScenes.h"
 
 namespace kp::test {
 namespace {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/RunKiteplay.h"
+#include "tests/support/TempDir.h"
 
 namespace kp::test {
 namespace {
@@ -33,13 +34,6 @@ std::string Quoted(const std::vector<std::string>& paths) {
   std::string all;
   for (const std::string& p : paths) all += " '" + p + "'";
   return all;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Lines of the output that are the command's own (FFmpeg may add notes of its own on stderr, each

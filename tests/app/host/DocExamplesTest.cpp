@@ -33,13 +33,6 @@ namespace {
 
 const std::string kSource = KP_SOURCE_DIR;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> DocFiles() {
   std::vector<std::string> files = {"README.md"};
   for (const auto& entry : std::filesystem::directory_iterator(kSource + "/docs"))

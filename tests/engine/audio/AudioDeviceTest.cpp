@@ -13,27 +13,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioStream.h"
 #include "tests/support/AudioTestUtil.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace kp::test {
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* variable, const char* value) : name(variable) {
-    if (const char* old = std::getenv(variable)) previous = old, hadValue = true;
-    setenv(variable, value, 1);
-  }
-  ~ScopedEnv() {
-    if (hadValue) setenv(name, previous.c_str(), 1);
-    else unsetenv(name);
-  }
-
- private:
-  const char* name;
-  std::string previous;
-  bool hadValue = false;
-};
 
 TEST(AudioDeviceTest, WithoutADeviceTheMixerStaysSilentAndSaysWhy) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");

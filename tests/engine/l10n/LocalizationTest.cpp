@@ -10,27 +10,10 @@
 #include "engine/l10n/LocalizedWidgets.h"
 #include "engine/platform/SettingsStore.h"
 #include "tests/support/UITestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace kp::test {
 namespace {
-
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* variable, std::optional<std::string> value) : name(variable) {
-    if (const char* old = std::getenv(variable)) saved = old;
-    if (value) setenv(variable, value->c_str(), 1);
-    else unsetenv(variable);
-  }
-  ~ScopedEnv() {
-    if (saved) setenv(name, saved->c_str(), 1);
-    else unsetenv(name);
-  }
-
- private:
-  const char* name;
-  std::optional<std::string> saved;
-};
 
 TEST(Localization, SystemLanguageComesFromTheLocaleVariables) {
   struct Case {

@@ -8,18 +8,12 @@
 #include "tests/support/MediaFixture.h"
 #include "tests/support/RawHttpServer.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempDir.h"
 
 namespace kp::test {
 namespace {
 
 using E = MediaEventType;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Wider than the decoder plays (8192 pixels a side).
 VideoShape WideShape() {
@@ -88,7 +82,7 @@ TEST_F(MediaBadInputTest, FailuresToOpenReportLoadFailedNamingTheMedia) {
 TEST_F(MediaBadInputTest, AStreamCutInTheMiddlePlaysWhatCameThenErrsAndStalls) {
   VideoShape shape;
   shape.seconds = 2;
-  std::string body = ReadAll(MakeVideo("red-2s.mp4", shape));
+  std::string body = ReadFile(MakeVideo("red-2s.mp4", shape));
   ASSERT_GT(body.size(), 1000u);
   RawHttpServer server(RawHttpServer::Mode::CutBody, body, body.size() / 2);
   ASSERT_TRUE(server.IsRunning());
@@ -114,7 +108,7 @@ TEST_F(MediaBadInputTest, AStreamCutInTheMiddlePlaysWhatCameThenErrsAndStalls) {
 TEST_F(MediaBadInputTest, AFileCutShortIsAnErrorNotTheEnd) {
   VideoShape shape;
   shape.seconds = 4;
-  std::string body = ReadAll(MakeVideo("red-4s.mp4", shape));
+  std::string body = ReadFile(MakeVideo("red-4s.mp4", shape));
   ASSERT_GT(body.size(), 1000u);
   h.Temp().Write("half.mp4", body.substr(0, body.size() / 2));
   MediaPlayer* player = NewPlayer();

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "tests/support/SqliteTools.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 
-namespace kp {
+namespace kp::test {
 namespace {
 
 struct Value {
@@ -105,8 +105,8 @@ int ReadReports(int fd, int wanted, std::string& pending, int last) {
 
 TEST(SettingsCrash, KilledWriterLosesNothingItReported) {
   Log::SetEcho(false);
-  testing::TempDir dir;
-  const std::string path = (dir.Path() / "settings.db").string();
+  TempDir dir;
+  const std::string path = dir.File("settings.db");
   // How many reports to wait for before each kill: 0 kills during start-up, 1200 passes the journal's
   // automatic checkpoint (every 1000 pages), the rest stop mid-loop.
   const int killAfter[] = {0, 1, 37, 5, 1200, 12, 300, 3};
@@ -120,7 +120,7 @@ TEST(SettingsCrash, KilledWriterLosesNothingItReported) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      RunChild(dir.Str(), round, fds[1]);
+      RunChild(dir.Path(), round, fds[1]);
     }
     close(fds[1]);
     std::string pending;
@@ -138,9 +138,9 @@ TEST(SettingsCrash, KilledWriterLosesNothingItReported) {
     State ifCompleted = expected;
     Apply(ifCompleted, inFlight);
 
-    ASSERT_EQ(testing::IntegrityCheck(path), "ok");
+    ASSERT_EQ(IntegrityCheck(path), "ok");
     LogCapture log;
-    auto store = SettingsStore::Open(dir.Str());
+    auto store = SettingsStore::Open(dir.Path());
     ASSERT_TRUE(store && store->IsPersistent());
     EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Texts());
     bool isInFlightDone = false;
@@ -160,8 +160,8 @@ TEST(SettingsCrash, KilledWriterLosesNothingItReported) {
     }
     if (isInFlightDone) expected = std::move(ifCompleted);
   }
-  EXPECT_EQ(testing::IntegrityCheck(path), "ok");
+  EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
 }  // namespace
-}  // namespace kp
+}  // namespace kp::test

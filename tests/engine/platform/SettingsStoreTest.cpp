@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "tests/support/SqliteTools.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
 
-namespace kp {
+namespace kp::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -29,11 +29,11 @@ class SettingsStoreTest : public ::testing::Test {
   void TearDown() override { Log::SetEcho(true); }
 
   std::unique_ptr<SettingsStore> OpenStore() {
-    auto store = SettingsStore::Open(dir.Str());
+    auto store = SettingsStore::Open(dir.Path());
     EXPECT_TRUE(store && store->IsPersistent());
     return store;
   }
-  std::string FilePath() const { return (dir.Path() / "settings.db").string(); }
+  std::string FilePath() const { return dir.File("settings.db"); }
   std::vector<fs::path> SetAsideFiles() const {
     std::vector<fs::path> found;
     for (auto& entry : fs::directory_iterator(dir.Path())) {
@@ -46,7 +46,7 @@ class SettingsStoreTest : public ::testing::Test {
 };
 
 TEST_F(SettingsStoreTest, EmptyStoreGivesDefaultsAndCreatesFolder) {
-  std::string nested = (dir.Path() / "a" / "b").string();
+  std::string nested = dir.File("a/b");
   LogCapture log;
   auto store = SettingsStore::Open(nested);
   ASSERT_TRUE(store);
@@ -107,7 +107,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAndSurviveReopen) {
   auto reopened = OpenStore();
   check(*reopened);
   EXPECT_TRUE(log.Lines().empty());
-  EXPECT_EQ(testing::IntegrityCheck(FilePath()), "ok");
+  EXPECT_EQ(IntegrityCheck(FilePath()), "ok");
 }
 
 TEST_F(SettingsStoreTest, KeyHoldsOneValueOfTheLastTypeSet) {
@@ -158,11 +158,11 @@ void FillStore(const std::string& path) {
 }
 
 const Damage kDamages[] = {
-    {"text file", [](const std::string& path) { testing::WriteFile(path, "these are not settings\n"); }, false},
+    {"text file", [](const std::string& path) { WriteFile(path, "these are not settings\n"); }, false},
     {"text file with journal",
      [](const std::string& path) {
-       testing::WriteFile(path, std::string(5000, '\x7f'));
-       testing::WriteFile(path + "-wal", "stale journal");
+       WriteFile(path, std::string(5000, '\x7f'));
+       WriteFile(path + "-wal", "stale journal");
      },
      true},
     {"truncated database",
@@ -174,17 +174,17 @@ const Damage kDamages[] = {
     {"overwritten pages",
      [](const std::string& path) {
        FillStore(path);
-       std::string bytes = testing::ReadFile(path);
+       std::string bytes = ReadFile(path);
        for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
-       testing::WriteFile(path, bytes);
+       WriteFile(path, bytes);
      },
      false},
     {"other database",
-     [](const std::string& path) { testing::ExecSql(path, "CREATE TABLE scores (player TEXT, points INTEGER)"); },
+     [](const std::string& path) { ExecSql(path, "CREATE TABLE scores (player TEXT, points INTEGER)"); },
      false},
     {"foreign table layout",
      [](const std::string& path) {
-       testing::ExecSql(path, "CREATE TABLE settings (name TEXT, value BLOB); INSERT INTO settings VALUES ('a', x'00')");
+       ExecSql(path, "CREATE TABLE settings (name TEXT, value BLOB); INSERT INTO settings VALUES ('a', x'00')");
      },
      false},
 };
@@ -194,8 +194,8 @@ class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInt
 TEST_P(DamagedFileTest, IsReportedAndSetAsideThenStoreStartsEmpty) {
   const Damage& damage = GetParam();
   damage.make(FilePath());
-  const std::string original = testing::ReadFile(FilePath());
-  const std::string originalWal = damage.hasWal ? testing::ReadFile(FilePath() + "-wal") : "";
+  const std::string original = ReadFile(FilePath());
+  const std::string originalWal = damage.hasWal ? ReadFile(FilePath() + "-wal") : "";
 
   LogCapture log;
   auto store = OpenStore();
@@ -209,9 +209,9 @@ TEST_P(DamagedFileTest, IsReportedAndSetAsideThenStoreStartsEmpty) {
   std::erase_if(setAside, [](const fs::path& p) { return p.string().ends_with("-wal") || p.string().ends_with("-shm"); });
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_NE(line.find("moved to " + setAside[0].string() + ","), std::string::npos) << line;
-  EXPECT_TRUE(testing::ReadFile(setAside[0]) == original) << "set-aside file differs from the damaged one";
+  EXPECT_TRUE(ReadFile(setAside[0]) == original) << "set-aside file differs from the damaged one";
   if (damage.hasWal) {
-    EXPECT_TRUE(testing::ReadFile(setAside[0].string() + "-wal") == originalWal) << "journal not moved intact";
+    EXPECT_TRUE(ReadFile(setAside[0].string() + "-wal") == originalWal) << "journal not moved intact";
   }
 
   EXPECT_FALSE(store->HasKey("key0"));
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamages), 
 });
 
 TEST_F(SettingsStoreTest, EmptyFileIsTakenAsNewStore) {
-  testing::WriteFile(FilePath(), "");
+  WriteFile(FilePath(), "");
   LogCapture log;
   auto store = OpenStore();
   store->SetInt("k", 1);
@@ -241,7 +241,7 @@ TEST_F(SettingsStoreTest, EmptyFileIsTakenAsNewStore) {
 
 TEST_F(SettingsStoreTest, RepeatedDamageKeepsEveryCopy) {
   for (int i = 0; i < 2; ++i) {
-    testing::WriteFile(FilePath(), "garbage " + std::to_string(i));
+    WriteFile(FilePath(), "garbage " + std::to_string(i));
     LogCapture log;
     OpenStore();
   }
@@ -253,7 +253,7 @@ TEST_F(SettingsStoreTest, IntOutOfRangeInFileReadsAsDefault) {
     auto store = OpenStore();
     store->SetInt("fine", 3);
   }
-  ASSERT_EQ(testing::ExecSql(FilePath(), "INSERT INTO settings VALUES ('huge', 1099511627776, NULL)"), "");
+  ASSERT_EQ(ExecSql(FilePath(), "INSERT INTO settings VALUES ('huge', 1099511627776, NULL)"), "");
   LogCapture log;
   auto store = OpenStore();
   EXPECT_EQ(store->GetInt("fine"), 3);
@@ -263,8 +263,8 @@ TEST_F(SettingsStoreTest, IntOutOfRangeInFileReadsAsDefault) {
 }
 
 TEST_F(SettingsStoreTest, UnusableFolderGivesMemoryOnlyStore) {
-  testing::WriteFile(dir.Path() / "plain-file", "x");
-  std::string dataDir = (dir.Path() / "plain-file" / "kiteplay").string();
+  WriteFile(dir.File("plain-file"), "x");
+  std::string dataDir = dir.File("plain-file/kiteplay");
   LogCapture log;
   auto store = SettingsStore::Open(dataDir);
   ASSERT_TRUE(store);
@@ -319,7 +319,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsOldValueInMemoryAndOnDisk) {
   auto reopened = OpenStore();
   EXPECT_EQ(reopened->GetString("k"), "old");
   EXPECT_EQ(reopened->GetString("after"), "works");
-  EXPECT_EQ(testing::IntegrityCheck(FilePath()), "ok");
+  EXPECT_EQ(IntegrityCheck(FilePath()), "ok");
 }
 
 // Sets or clears the immutable attribute (chattr +i), which keeps even root from writing; false where
@@ -373,14 +373,14 @@ TEST_P(BlockedFileTest, KeepsTheFileServesItsValuesAndKeepsChangesInMemory) {
     store->SetInt("review_popup", 1);
     store->SetString("language", "Russian");
   }
-  const std::string original = testing::ReadFile(FilePath());
+  const std::string original = ReadFile(FilePath());
   const Obstacle& obstacle = GetParam();
   if (!obstacle.begin(dir.Path())) {
     obstacle.end(dir.Path());
     GTEST_SKIP() << "cannot set up: " << obstacle.name;
   }
   LogCapture log;
-  auto store = SettingsStore::Open(dir.Str());
+  auto store = SettingsStore::Open(dir.Path());
   if (obstacle.isDuringOpenOnly) obstacle.end(dir.Path());
   ASSERT_TRUE(store);
   EXPECT_FALSE(store->IsPersistent());
@@ -396,7 +396,7 @@ TEST_P(BlockedFileTest, KeepsTheFileServesItsValuesAndKeepsChangesInMemory) {
   obstacle.end(dir.Path());
 
   EXPECT_TRUE(SetAsideFiles().empty());
-  EXPECT_TRUE(testing::ReadFile(FilePath()) == original) << "the file was changed";
+  EXPECT_TRUE(ReadFile(FilePath()) == original) << "the file was changed";
   auto reopened = OpenStore();
   EXPECT_EQ(reopened->GetInt("review_popup"), 1);
   EXPECT_EQ(reopened->GetString("language"), "Russian");
@@ -412,26 +412,12 @@ TEST_F(SettingsStoreTest, CurrentIsClearedWhenItsStoreGoes) {
   auto store = OpenStore();
   SettingsStore::SetCurrent(store.get());
   EXPECT_EQ(SettingsStore::Current(), store.get());
-  auto other = SettingsStore::Open((dir.Path() / "other").string());
+  auto other = SettingsStore::Open(dir.File("other"));
   other.reset();
   EXPECT_EQ(SettingsStore::Current(), store.get());
   store.reset();
   EXPECT_EQ(SettingsStore::Current(), nullptr);
 }
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* variable, const char* value) : name(variable) {
-    const char* old = std::getenv(variable);
-    if (old) saved = old;
-    value ? setenv(variable, value, 1) : unsetenv(variable);
-  }
-  ~ScopedEnv() { saved ? setenv(name, saved->c_str(), 1) : unsetenv(name); }
-
- private:
-  const char* name;
-  std::optional<std::string> saved;
-};
 
 TEST(SettingsDefaultDataDir, FollowsXdgDataHomeThenHome) {
   struct Case {
@@ -452,4 +438,4 @@ TEST(SettingsDefaultDataDir, FollowsXdgDataHomeThenHome) {
 }
 
 }  // namespace
-}  // namespace kp
+}  // namespace kp::test
