@@ -16,11 +16,13 @@ std::string Previews(const std::string& language, int count) {
 }  // namespace
 
 HomeTest::HomeTest() {
-  // A real picture for every preview and language button.
+  // A real picture for every preview and language button; a language's selected button (128 x 128) is
+  // larger than its other one (48 x 48), so the buttons' sizes show which picture they took.
   const std::string png = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/knob.png");
+  const std::string large = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/kite.png");
   for (const char* language : {"English", "Russian"}) {
     for (int i = 1; i <= 10; ++i) content.Write("previews/" + std::string(language) + "/" + std::to_string(i) + ".png", png);
-    content.Write("previews/" + std::string(language) + "-on.png", png);
+    content.Write("previews/" + std::string(language) + "-on.png", large);
     content.Write("previews/" + std::string(language) + "-off.png", png);
   }
   content.Write("settings/ContentPrefs.json", R"({"type": "ContentPrefs", "fields": {"videoExtension": ".mp4",

@@ -10,6 +10,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "tests/support/HomeTestSupport.h"
@@ -284,9 +285,18 @@ TEST_F(HomeTest, TheLanguagePopupMarksTheCurrentLanguageAndHandsOnANewOne) {
   auto* english = h->Find("Canvas/Popup/Window/English")->GetComponent<Image>();
   auto* russian = h->Find("Canvas/Popup/Window/Russian")->GetComponent<Image>();
   const auto& records = home->getContentPrefs()->contentDataList;
+  // Each button takes its picture's own size (the selected picture is the larger).
+  const auto expectNativeSize = [](Image* button, Vec2 size) {
+    const RectTransform& rect = *button->GetRectTransform();
+    EXPECT_EQ(std::make_pair(rect.sizeDelta.x, rect.sizeDelta.y), std::make_pair(size.x, size.y)) << button->GetObject().name;
+    EXPECT_TRUE(rect.anchorMax == rect.anchorMin) << button->GetObject().name << ": the anchors do not meet";
+  };
+  const Vec2 selected{128, 128}, other{48, 48};
   popup->InitPopup();
   EXPECT_EQ(english->GetSprite(), records[0].selectionButtonSprites[0].Get());
   EXPECT_EQ(russian->GetSprite(), records[1].selectionButtonSprites[1].Get());
+  expectNativeSize(english, selected);
+  expectNativeSize(russian, other);
 
   popup->SetLanguage("English");  // the current one: nothing at all
   h->Step(20);
@@ -296,6 +306,8 @@ TEST_F(HomeTest, TheLanguagePopupMarksTheCurrentLanguageAndHandsOnANewOne) {
   popup->SetLanguage("Russian");
   EXPECT_EQ(english->GetSprite(), records[0].selectionButtonSprites[1].Get());
   EXPECT_EQ(russian->GetSprite(), records[1].selectionButtonSprites[0].Get());
+  expectNativeSize(english, other);
+  expectNativeSize(russian, selected);
   EXPECT_EQ(list->GetItemsCount(), 8);
   h->StepSeconds(0.25);
   EXPECT_FLOAT_EQ(popup->canvasGroup->alpha, 0) << "the popup shrank away";

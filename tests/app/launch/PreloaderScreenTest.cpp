@@ -53,18 +53,23 @@ INSTANTIATE_TEST_SUITE_P(Orders, PreloaderReady,
                                            ReadyCase{"LogoAloneNeverReady", "LL", {0, 0}}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Ready with nothing wired: no log line, no error, no scene change; the screen is ready all the same
-// (a listener added later hears the next completion).
+// Ready with nothing wired: no log line, no error, no scene change (though there is a next scene to go to);
+// the screen is ready all the same (a listener added later hears the next completion).
 TEST_F(PreloaderScreenTest, ReadyWithoutListenersIsQuiet) {
-  PreloaderScreen* screen = NewScreen("Preloader");
-  h.Step();  // started (without a content manager here, which it reports)
+  SetBuildList({{"Preloader", R"([{"name": "Preloader", "components": [{"type": "PreloaderScreen"}]}])"}, {"Next", "[]"}});
+  ASSERT_TRUE(h.GetEngine().Scenes().LoadScene(0));
+  h.Step();  // loaded and started (without a content manager here, which it reports)
+  ASSERT_EQ(ActiveSceneName(), "Preloader");
+  auto* screen = h.Find("Preloader")->GetComponent<PreloaderScreen>();
+  h.Step();
   h.Log().Clear();
   screen->OnLogoPlayingFinished();
   screen->OnBundlesUpdated();
+  EXPECT_FALSE(h.GetEngine().Scenes().HasPendingLoad());
   h.Step(2);
+  ASSERT_EQ(ActiveSceneName(), "Preloader") << "the scene changed";
   EXPECT_TRUE(screen->logoPlayed && screen->bundlesUpdated);
   EXPECT_TRUE(h.Log().Lines().empty()) << ::testing::PrintToString(h.Log().Texts());
-  EXPECT_FALSE(h.GetEngine().Scenes().HasPendingLoad());
   int ready = 0;
   screen->onReadyToLoadNextScene.AddListener([&ready] { ++ready; });
   screen->OnBundlesUpdated();
