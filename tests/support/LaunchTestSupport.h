@@ -13,11 +13,11 @@
 #include "app/ui/UiTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
-#include "engine/tween/Ease.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UITypes.h"
 #include "engine/ui/UIGroup.h"
+#include "tests/support/Easing.h"
 #include "tests/support/Harness.h"
 
 namespace kp::test {
@@ -45,10 +45,5 @@ class LaunchTest : public ::testing::Test {
   Harness h;
   TweenEngine& tweens;
 };
-
-// The eased fraction of a fade that started `elapsed` seconds ago and lasts `duration`.
-inline float EasedAt(double elapsed, double duration) {
-  return EvaluateEase(kDefaultEase, static_cast<float>(std::min(1.0, elapsed / duration)));
-}
 
 }  // namespace kp::test

@@ -9,11 +9,11 @@
 #include "app/ui/PopupBase.h"
 #include "app/ui/UiTypes.h"
 #include "engine/core/Registry.h"
-#include "engine/tween/Ease.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UITypes.h"
+#include "tests/support/Easing.h"
 #include "tests/support/Harness.h"
 
 namespace kp::test {
@@ -53,9 +53,5 @@ class MenuTest : public ::testing::Test {
   UIGroup* group = nullptr;
   int shows = 0, hides = 0;
 };
-
-inline float EasedAt(double elapsed, double duration) {
-  return EvaluateEase(kDefaultEase, static_cast<float>(std::min(1.0, elapsed / duration)));
-}
 
 }  // namespace kp::test
