@@ -35,7 +35,7 @@ class MediaPlayback : private PlaybackEvents {
   // Closes what is open and starts opening `location` (already resolved: URL or absolute path).
   void Open(const std::string& location, bool isAutoPlay) { backend->Open(location, isAutoPlay); }
   void Close() { backend->Close(); }  // raises Closing when something was open
-  void Play() { backend->Play(); }  // from the start again once finished
+  void Play() { backend->Play(); }    // from the start again once finished
   void Pause() { backend->Pause(); }
   void Stop() { backend->Stop(); }  // pauses and goes back to the start
   void Seek(double seconds) { backend->Seek(seconds); }

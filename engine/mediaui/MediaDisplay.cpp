@@ -101,7 +101,8 @@ void MediaDisplay::Draw(UIDrawContext& context) {
       quad(hole.get(), target, {1, 1, 1, tint.a});
       Vec2 a = context.toScreen.Apply({target.x, target.y + target.height});
       Vec2 b = context.toScreen.Apply({target.x + target.width, target.y});
-      PlacePageElement(picture.element, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+      PlacePageElement(picture.element,
+                       {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
       return;
     }
   }
