@@ -121,7 +121,9 @@ async function browserRound(browser, url) {
   await page.goto(url);
   for (let i = 0; i < 300 && !log.some((l) => /Loaded scene "Home"/.test(l)); i++) await sleep(100);
   await sleep(1500);
+  const onHome = tree(process.pid);
   const home = await fps(page, 5000);
+  const homeCpu = cpuByKind(onHome, tree(process.pid));
   await page.touchscreen.tap(300, 532);
   await sleep(1500);  // the fade, and the stream under way
   const before = tree(process.pid);
@@ -138,7 +140,7 @@ async function browserRound(browser, url) {
   await sleep(800);
   const demoFps = await fps(page, 3000);
   await context.close();
-  return { home, episode: episodeFps, demo: demoFps, cpu, playing };
+  return { home, episode: episodeFps, demo: demoFps, cpu, homeCpu, playing };
 }
 
 function nativeRound(display) {
@@ -185,6 +187,7 @@ try {
     console.log(`round ${r + 1}: Home ${web.home.toFixed(1)} fps, demo episode ${web.demo.toFixed(1)} fps, 1080p episode ${web.episode.toFixed(1)} fps (${web.playing.join(", ")}); ` +
       `CPU over 5 s: page ${pageCpu.toFixed(2)} s (${Object.entries(web.cpu).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(", ")}), ` +
       `native memory drawing ${native.cpu.toFixed(2)} s${native.isPlaying ? "" : " (the episode did not start)"}; ` +
+      `(on Home: gpu-process ${(web.homeCpu["gpu-process"] || 0).toFixed(2)}, renderer ${(web.homeCpu.renderer || 0).toFixed(2)}); ` +
       `the page's own threads / native ${(appCpu / native.cpu).toFixed(2)}, renderer / native ${(web.cpu.renderer / native.cpu).toFixed(2)}, ` +
       `whole browser / native ${(pageCpu / native.cpu).toFixed(2)}`);
     results.push({ web, native, pageCpu, appCpu });
