@@ -5,11 +5,12 @@
 // the sound, the episode's <video> plays and its pictures reach the screen (one of them compared with
 // the native headless app's at the same time) -> the close button -> the language popup -> Russian -> reload with the content server stopped -> Russian and the
 // downloaded content still there -> Balloons -> a balloon popped; then a host that sends no isolation
-// headers (the service worker adds them) -> Home -> the host stopped -> Home again, offline.
+// headers (the service worker adds them) -> Home -> the host stopped -> Home again, offline; last, a
+// content server without the first episode: the player reports the missing media.
 // Prints "N passed, N failed".
 //   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve, dirname } from "node:path";
@@ -162,7 +163,7 @@ try {
   await page.evaluate((at) => new Promise((done) => {
     const v = [...document.querySelectorAll("video")].find((e) => /English\/1\.mp4$/.test(e.currentSrc));
     v.pause();
-    v.addEventListener("seeked", () => setTimeout(done, 500), {once: true});
+    v.addEventListener("seeked", () => setTimeout(done, 700), {once: true});
     v.currentTime = at;
   }), nativeEpisodeTime);
   const held = join(work, "episode.png");
@@ -255,12 +256,31 @@ try {
   await offline.reload();
   check("with the host gone the app starts offline and reaches Home", await until(offline, /Loaded scene "Home"/, 40, fromOffline));
   await fresh.close();
+
+  // An episode the content server does not have: the player reports it as the native one does.
+  const broken = join(work, "broken-site");
+  cpSync(site, broken, { recursive: true, dereference: true });
+  rmSync(join(broken, "videos/English/1.mp4"));
+  const brokenContent = await serve(broken, ["--cors"]);
+  const third = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
+  const missing = await third.newPage();
+  const fromMissing = log.length;
+  missing.on("console", (message) => log.push(message.text()));
+  await missing.goto(`http://127.0.0.1:${app.port}/?content=http://127.0.0.1:${brokenContent.port}/content`);
+  await until(missing, /Loaded scene "Home"/, 30, fromMissing);
+  await missing.waitForTimeout(1500);
+  await missing.touchscreen.tap(300, 532);
+  check("a missing episode is reported as natively, naming it", await until(missing,
+    /cannot open media "http:\/\/127\.0\.0\.1:\d+\/(content\/\.\.\/)?videos\/English\/1\.mp4": /, 20, fromMissing),
+    log.slice(fromMissing).filter((l) => /cannot open media/.test(l)).join("; "));
+  await third.close();
 } catch (error) {
   check("the run", false, error.message);
 } finally {
   if (browser) await browser.close();
   for (const child of servers) if (child.exitCode === null) child.kill("SIGTERM");
-  if (!process.env.KP_KEEP) rmSync(work, { recursive: true, force: true });
+  // The pictures stay for a look when a check failed (or when asked for).
+  if (!process.env.KP_KEEP && results.every(Boolean)) rmSync(work, { recursive: true, force: true });
   else console.log("pictures in " + work);
 }
 const passed = results.filter(Boolean).length;
