@@ -20,7 +20,8 @@ bool PlayerControls::IsScreenShowing() const {
 bool PlayerControls::CanControl() const {
   const MediaControlOverlay* o = overlay.Get();
   const MediaPlayer* player = o ? o->mediaPlayer.Get() : nullptr;
-  return player && player->CanPlay() && !player->IsFinished();
+  // Media that could not be opened leaves a black screen: the panel still shows, for its close key.
+  return player && ((player->CanPlay() && !player->IsFinished()) || player->Playback().HasFailed());
 }
 
 void PlayerControls::Show() {

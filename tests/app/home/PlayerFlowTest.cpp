@@ -18,6 +18,14 @@ class PlayerFlowTest : public HomeSceneTest {
  protected:
   // Opens the home screen and taps the first card; returns once the episode plays.
   void StartFirstEpisode() {
+    OpenHomeWithPlayer();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto* first = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(0));
+    ASSERT_TRUE(first && first->root);
+    Tap(*first->root);
+    ASSERT_TRUE(StepUntil(h, [&] { return media->IsPlaying(); }, 600));
+  }
+  void OpenHomeWithPlayer() {
     OpenHome();
     if (IsSkipped() || HasFatalFailure()) return;
     controller = h.Find("Video")->GetComponent<app::VideoPlayerController>();
@@ -29,10 +37,6 @@ class PlayerFlowTest : public HomeSceneTest {
     controller->onSeekStarted.AddListener([this] { ++started; });
     controller->onSeekCompleted.AddListener([this] { ++ended; });
     controller->onPlayerClosed.AddListener([this] { ++closed; });
-    auto* first = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(0));
-    ASSERT_TRUE(first && first->root);
-    Tap(*first->root);
-    ASSERT_TRUE(StepUntil(h, [&] { return media->IsPlaying(); }, 600));
   }
   RectTransform& Widget(const std::string& path) { return *h.Find(path)->GetComponent<RectTransform>(); }
   std::string TimeLabel() { return h.Find("Canvas/VideoPlayer/Controls/Time/Label")->GetComponent<Text>()->GetText(); }
@@ -79,6 +83,23 @@ TEST_F(PlayerFlowTest, ATapShowsTheControlsWhichPauseAndHideAfterThreeQuietSecon
   h.StepSeconds(0.8);
   EXPECT_TRUE(IsPanelHidden()) << "3 s without a touch hide them";
   EXPECT_EQ(ended, 0);
+}
+
+// An episode that cannot be opened leaves the screen black: a tap still shows the controls, and
+// their close key takes the child back home.
+TEST_F(PlayerFlowTest, AnEpisodeThatCannotBeOpenedStillShowsTheCloseKey) {
+  OpenHomeWithPlayer();
+  if (IsSkipped() || HasFatalFailure()) return;
+  controller->Play("file:///nonexistent/kiteplay/1.mp4");
+  ASSERT_TRUE(StepUntil(h, [&] { return media->Playback().HasFailed(); }, 600));
+  h.StepSeconds(0.6);  // the fade-in
+  Tap(Widget("Canvas/VideoPlayer/TapArea"));
+  h.StepSeconds(0.25);
+  EXPECT_TRUE(IsPanelShown());
+  Tap(Widget("Canvas/VideoPlayer/Controls/CloseButton"));
+  EXPECT_EQ(closed, 1);
+  h.StepSeconds(0.6);
+  EXPECT_FALSE(h.Find("Canvas/VideoPlayer")->GetComponent<UIGroup>()->isBlockingInput);
 }
 
 TEST_F(PlayerFlowTest, SpaceTogglesPauseAndShowsTheControls) {
