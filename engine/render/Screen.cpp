@@ -51,6 +51,25 @@ bool IsDrawnOnProcessor(SDL_Renderer* renderer) {
     if (text.find(soft) != std::string_view::npos) return true;
   return false;
 }
+// Whether the window's back buffer still holds the last frame after presenting (a renderer that
+// copies it onto the window, as a software rasterizer on X11 does), so a frame may draw only its
+// damage into it. Three presents of distinct near-black clears: a buffer that is swapped (two or
+// three of them) or left undefined shows another colour afterwards.
+bool KeepsBackBuffer(SDL_Renderer* renderer) {
+  if (SDL_SetRenderTarget(renderer, nullptr) != 0) return false;
+  Uint8 shade = 0;
+  for (Uint8 level : {3, 6, 9}) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, level, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    shade = level;
+  }
+  Uint8 rgba[4] = {0, 0, 0, 0};
+  SDL_Rect one{0, 0, 1, 1};
+  if (SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4) != 0) return false;
+  return rgba[0] == 0 && rgba[1] == 0 && rgba[2] == shade;
+}
+
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir,
@@ -86,6 +105,11 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
   }
   if (!d->renderer && !d->OpenMemoryScreen(width, height)) return nullptr;
   if (!d->target) d->PrepareRenderer();
+  if (d->window && !d->target && IsDrawnOnProcessor(d->renderer.get())) {
+    d->isBackBufferKept = KeepsBackBuffer(d->renderer.get());
+    Log::Info(d->isBackBufferKept ? "The window's back buffer keeps each frame: only the damage is drawn into it"
+                                  : "The window's back buffer is not kept: frames are kept in a texture");
+  }
   if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
   d->isSkippingStill = d->window != nullptr;
   d->RefreshSize();
@@ -216,11 +240,12 @@ Color RenderDevice::ReadPixel(int x, int y) {
     SDL_memcpy(&value, p, 4);
     SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   } else {
-    // The kept picture holds the frame; what the window shows after presenting is undefined.
-    if (picture) SDL_SetRenderTarget(renderer.get(), picture.get());
+    // The kept texture holds the frame when it was drawn there; else the back buffer (undefined
+    // after presenting unless the renderer keeps it).
+    if (isFrameInPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
-    if (picture) SDL_SetRenderTarget(renderer.get(), nullptr);
+    if (isFrameInPicture) SDL_SetRenderTarget(renderer.get(), nullptr);
   }
   return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
 }
