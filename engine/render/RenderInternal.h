@@ -229,6 +229,8 @@ class RenderDevice {
   VideoSubsystem video;
   WindowPtr window;
   SurfacePtr target;  // the picture drawn in memory: the headless screen, or a window's
+  bool isTargetShown = false;  // target borrows the window surface's pixels (nothing to copy when showing)
+  bool isTargetLost = false;   // the window surface was made anew: the next frame draws whole
   RendererPtr renderer;
   TexturePtr white;
   bool hasDrawn = false;

@@ -349,8 +349,9 @@ void RenderDevice::DrawFrame() {
   // A still frame: the screen already shows it. Captures, a resized or uncovered window and the
   // very first frame always draw. The headless screen draws anyway unless told otherwise, so that
   // headless runs keep their pace. A screen in memory redraws only where the frames differ.
-  bool isWhole = !hasDrawn || width != drawnWidth || height != drawnHeight ||
+  bool isWhole = !hasDrawn || width != drawnWidth || height != drawnHeight || isTargetLost ||
                  !FindDamage(drawnFrame, frame, width, height, damage);
+  isTargetLost = false;
   bool wasExposed = isExposed.exchange(false);
   bool isStill = !isWhole && damage.empty() && captures.empty() && !wasExposed;
   if (isStill) ++stillFrames;
@@ -503,15 +504,16 @@ void RenderDevice::Present(bool isWhole) {
   SDL_RenderFlush(renderer.get());
   SDL_Surface* shown = SDL_GetWindowSurface(window.get());
   if (!shown) return;
+  const bool isCopied = !isTargetShown || shown->pixels != target->pixels;
   if (isWhole) {
-    SDL_BlitSurface(target.get(), nullptr, shown, nullptr);
+    if (isCopied) SDL_BlitSurface(target.get(), nullptr, shown, nullptr);
     SDL_UpdateWindowSurface(window.get());
     return;
   }
   presentRects.clear();
   for (const PixelRect& r : damage) {
     SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}, to = from;
-    SDL_BlitSurface(target.get(), &from, shown, &to);
+    if (isCopied) SDL_BlitSurface(target.get(), &from, shown, &to);
     presentRects.push_back(from);
   }
   if (!presentRects.empty()) SDL_UpdateWindowSurfaceRects(window.get(), presentRects.data(), static_cast<int>(presentRects.size()));

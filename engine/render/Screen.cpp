@@ -118,14 +118,22 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
 }
 
 bool RenderDevice::OpenMemoryScreen(int screenWidth, int screenHeight) {
-  // 0xAARRGGBB pixels, as the pixel loops write them; a window's surface of that layout (alpha
-  // or not) lends its format, so that showing the picture is a plain copy.
+  // 0xAARRGGBB pixels, as the pixel loops write them. A window's surface of that layout (alpha or
+  // not) and of the screen's size is drawn into itself, so that showing the picture copies nothing
+  // here (the surface's pixels stay the window's; the picture only borrows them).
   Uint32 format = SDL_PIXELFORMAT_BGRA32;
-  if (SDL_Surface* shown = window ? SDL_GetWindowSurface(window.get()) : nullptr) {
+  SurfacePtr newTarget;
+  SDL_Surface* shown = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+  if (shown) {
     const SDL_PixelFormat* f = shown->format;
-    if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) format = f->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) {
+      format = f->format;
+      if (shown->w == screenWidth && shown->h == screenHeight)
+        newTarget.reset(SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels, screenWidth, screenHeight, 32, shown->pitch, format));
+    }
   }
-  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, format));
+  isTargetShown = newTarget != nullptr;
+  if (!newTarget) newTarget.reset(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, format));
   if (!newTarget) return false;
   SDL_SetSurfaceBlendMode(newTarget.get(), SDL_BLENDMODE_NONE);
   RendererPtr newRenderer(SDL_CreateSoftwareRenderer(newTarget.get()));
@@ -163,7 +171,11 @@ void RenderDevice::RefreshSize() {
     // A window drawn in memory follows the window: a new size needs a new picture and renderer
     // (pictures keep their pixels and make their SDL textures again on first use).
     SDL_GetWindowSizeInPixels(window.get(), &w, &h);
-    if (w > 0 && h > 0 && (w != target->w || h != target->h)) {
+    // A picture that borrows the window surface's pixels follows that surface when SDL makes it anew.
+    SDL_Surface* shown = isTargetShown ? SDL_GetWindowSurface(window.get()) : nullptr;
+    const bool isShownMoved = isTargetShown && (!shown || shown->pixels != target->pixels);
+    if (isShownMoved) isTargetLost = true;
+    if (w > 0 && h > 0 && (w != target->w || h != target->h || isShownMoved)) {
       for (Texture::Impl* t : LiveTextures()) t->texture.reset();
       if (!OpenMemoryScreen(w, h)) Log::Error(std::string("Cannot follow the window's new size: ") + SDL_GetError());
     }
