@@ -88,6 +88,10 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     } else {
       d->window.reset(SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE));
+      // Mesa's software rasterizer (llvmpipe) wakes a thread per core for every flush: for a window's
+      // few damaged rectangles that waking costs more than the drawing, so it draws on two
+      // (unless the environment says otherwise; other drivers ignore the setting).
+      if (drawing != WindowDrawing::Memory) setenv("LP_NUM_THREADS", "2", 0);
       if (d->window && drawing != WindowDrawing::Memory) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));
       if (d->renderer && drawing == WindowDrawing::Auto && IsDrawnOnProcessor(d->renderer.get())) d->renderer.reset();
       if (d->window && !d->renderer) {
