@@ -38,6 +38,11 @@ class WindowDrawingTest : public ::testing::TestWithParam<RenderDevice::WindowDr
 
 TEST_P(WindowDrawingTest, FramesDrawnInPartsLeaveThePictureOfTheWholeFrame) {
   OffscreenDriver driver;
+  // SDL's own software renderer as the system's: it draws on the processor and keeps its back
+  // buffer, as llvmpipe does (whose driver's own allocations would outlive the test; the real
+  // window test, tests/window, runs that one).
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::unique_ptr<RenderDevice> device = RenderDevice::Open(false, 320, 240, "", GetParam());
   ASSERT_TRUE(device);
   if (device->IsHeadless()) GTEST_SKIP() << "no offscreen window here";
@@ -63,6 +68,9 @@ TEST_P(WindowDrawingTest, FramesDrawnInPartsLeaveThePictureOfTheWholeFrame) {
     EXPECT_TRUE(Near(device->ReadPixel(300, 230), grey));
     x += 40;
   }
+  device.reset();
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowDrawingTest,
