@@ -1,6 +1,7 @@
 #include "app/game/GameTypes.h"
 
 #include "app/game/CameraArea.h"
+#include "app/game/ScreenShapeEvent.h"
 #include "app/game/FixCameraWidth.h"
 #include "app/game/GameController.h"
 #include "app/game/Hints.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes(Registry& registry) {
   FixCameraWidth::Register(registry);
   FixCameraArea::Register(registry);
   ViewAnchor::Register(registry);
+  ScreenShapeEvent::Register(registry);
   GraphicsLayoutInitializer::Register(registry);
   // The playground scene's touchable elements.
   TappableElement::Register(registry);
