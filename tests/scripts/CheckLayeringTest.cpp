@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/harness/Harness.h"
-#include "tests/harness/RunCommand.h"
+#include "tests/support/Harness.h"
+#include "tests/support/RunCommand.h"
 
 namespace kp::test {
 namespace {
@@ -34,7 +34,7 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
       {"engine/input/C.cpp", "engine/EngineModules.h", false},    // module -> host
       {"app/ui/D.h", "app/launch/SceneLoader.h", false},          // against an arrow
       {"app/video/E.h", "app/ui/PopupBase.h", false},             // off every arrow
-      {"engine/ui/F.h", "tests/harness/Harness.h", false},        // tests are not part of the product
+      {"engine/ui/F.h", "tests/support/Harness.h", false},        // tests are not part of the product
       {"app/launch/G.h", "app/ui/PopupBase.h", true},             // launch -> content -> ui
       {"app/launch/H.h", "engine/tween/Tween.h", true},
       {"engine/ui/I.h", "engine/render/Screen.h", true},
