@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,21 +40,23 @@ std::string NameOf(void* context) {
   const AVClass* avClass = *static_cast<const AVClass* const*>(context);
   if (!avClass || !avClass->item_name) return {};
   const char* name = avClass->item_name(context);
-  return name ? name : "";
+  // Contexts without a name of their own (a parser's) answer "NULL".
+  return name && std::string_view(name) != "NULL" ? name : "";
 }
 
 void Enqueue(int level, std::string text, const std::string& name) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text.empty()) return;
   if (level <= AV_LOG_ERROR) lastError = text;
-  std::string line = name.empty() ? "FFmpeg: " + text : "FFmpeg (" + name + "): " + text;
+  const char* kind = level <= AV_LOG_FATAL ? "FFmpeg fatal" : level <= AV_LOG_ERROR ? "FFmpeg error" : "FFmpeg warning";
+  std::string line = name.empty() ? std::string(kind) + ": " + text : std::string(kind) + " (" + name + "): " + text;
   Queue& queue = TheQueue();
   std::lock_guard lock(queue.mutex);
   if (queue.lines.size() >= kMaxQueuedLines) {
     ++queue.dropped;
     return;
   }
-  queue.lines.emplace_back(level <= AV_LOG_ERROR ? LogLevel::Error : LogLevel::Info, std::move(line));
+  queue.lines.emplace_back(level <= AV_LOG_FATAL ? LogLevel::Error : LogLevel::Info, std::move(line));
 }
 
 void OnLog(void* context, int level, const char* format, va_list args) {

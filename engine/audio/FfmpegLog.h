@@ -8,9 +8,12 @@
 namespace kp::ffmpeg {
 
 // Installs the routing, once for the process (any thread may call it, before its first FFmpeg
-// call). FFmpeg's warnings then become info lines and its errors (and worse) error lines, each as
-// "FFmpeg (NAME): TEXT" with NAME the part of FFmpeg that spoke ("vorbis", "mov,mp4,m4a,3gp,3g2,mj2");
-// its info, verbose and debug lines are dropped. KP_FFMPEG_LOG set in the environment also lets
+// call). FFmpeg's warnings and errors then become info lines, "FFmpeg warning (NAME): TEXT" and
+// "FFmpeg error (NAME): TEXT", with NAME the part of FFmpeg that spoke ("vorbis", "h264"; left out
+// when it has none): a decoder's error is mostly one it recovers from (a broken unit after a seek),
+// and a failure that matters is the caller's to report, as its own error line naming the media and
+// FFmpeg's last error line (ExplainError). FFmpeg's fatal lines become error lines; its info,
+// verbose and debug lines are dropped. KP_FFMPEG_LOG set in the environment also lets
 // FFmpeg print every line of its own, as it would without the routing (a developer's aid).
 void RouteLog();
 // Writes the lines FFmpeg logged on any thread since the last call to the engine's log, in their

@@ -240,7 +240,7 @@ TEST(AudioClipTest, FfmpegsLinesGoToTheLogNotTheTerminal) {
   EXPECT_EQ(terminal.find("@ 0x"), std::string::npos) << terminal;
   int ffmpegLines = 0;
   for (const LogCapture::Line& line : h.Log().Lines()) {
-    if (line.text.rfind("FFmpeg (vorbis): ", 0) != 0) continue;
+    if (line.text.rfind("FFmpeg warning (vorbis): ", 0) != 0) continue;
     ++ffmpegLines;
     EXPECT_EQ(line.level, LogLevel::Info) << line.text;
     EXPECT_EQ(line.text.find('\n'), std::string::npos);
