@@ -137,13 +137,17 @@ void ParentalGateScreen::HideImmediate() {
   BaseMenu::HideImmediate();
   isShown = false;
   isLockedLook = false;
+  reasonKey.clear();  // a later Show without a request names none
 }
 
 void ParentalGateScreen::SetPopupVisibilitySmooth(bool isVisible) {
   UIGroup* group = Group(isVisible ? "Show" : "Hide");
   if (!group) return;
   isShown = isVisible;
-  if (!isVisible) isLockedLook = false;
+  if (!isVisible) {
+    isLockedLook = false;
+    reasonKey.clear();  // a later Show without a request names none; the line fades out as it is
+  }
   if (isVisible) {
     group->SetInteractable(true);
     BaseMenu::SetPopupVisibilitySmooth(true);

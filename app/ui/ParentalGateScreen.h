@@ -38,7 +38,8 @@ namespace kp::app {
 //   Reason: reasonLabel (a LocalizedText beside the label of a line in the window, optional) says
 //   why the gate is asked when the request names a reason: Show(passedAction, reasonKey) shows the
 //   line with that key's text (the store review: "a grown-up is asked to rate the app"), Show(
-//   passedAction) hides it; the locked look hides it too.
+//   passedAction) hides it, and so does a plain Show after the gate was hidden; the locked look
+//   hides it too.
 //   Operations: Show(passedAction) (stores the action, replacing one still waiting, then Show; with
 //   a pass held, runs it at once instead), Show and ShowImmediate (the BaseMenu forms, then an empty
 //   screen), EnterDigit(digit) (only from a tap: digits that scene wiring sends from a start, a timer

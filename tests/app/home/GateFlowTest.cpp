@@ -292,11 +292,15 @@ TEST_F(GateFlowTest, ACancelledReviewGateAsksAgainAtALaterStartOnly) {
   Open();
   if (IsSkipped() || HasFatalFailure()) return;
   ASSERT_TRUE(StepUntil(h, [&] { return gate->IsShown(); }, 200)) << "due at the start, asked once idle";
+  EXPECT_TRUE(IsActive("Canvas/ParentalGate/Window/Reason"));
   Tap("Canvas/ParentalGate/Window/Close");
   h.StepSeconds(5);
   EXPECT_FALSE(gate->IsShown()) << "not again in this run";
   EXPECT_FALSE(AppPrefs::IsReviewPopupShown());
   EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
+  gate->Show();  // the scene's own wiring shows the gate next: no request, no reason
+  EXPECT_FALSE(IsActive("Canvas/ParentalGate/Window/Reason"));
+  gate->HideImmediate();
 
   // The app starts again: the change happens at the end of the frame (until then the old scene
   // answers), and only then is the run's memory fresh, as in a new process.
