@@ -66,13 +66,14 @@ void OnLog(void* context, int level, const char* format, va_list args) {
     av_log_default_callback(context, level, format, copy);
     va_end(copy);
   }
-  if (level > AV_LOG_WARNING || !format) return;  // info, verbose, debug and trace: chatter
+  const int severity = level & 0xff;  // the bits above are FFmpeg's colour hints
+  if (severity > AV_LOG_WARNING || !format) return;  // info, verbose, debug and trace: chatter
   char piece[1024];
   const int written = vsnprintf(piece, sizeof piece, format, args);
   if (written < 0) return;
-  if (pending.empty()) pendingLevel = level;
+  if (pending.empty()) pendingLevel = severity;
   pending += piece;
-  if (pending.back() != '\n' && static_cast<size_t>(written) < sizeof piece) return;
+  if (pending.empty() || (pending.back() != '\n' && static_cast<size_t>(written) < sizeof piece)) return;
   Enqueue(pendingLevel, std::exchange(pending, {}), NameOf(context));
 }
 
