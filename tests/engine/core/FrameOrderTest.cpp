@@ -59,8 +59,8 @@ TEST(FrameOrderTest, StepRunsThePhasesInTheDocumentedOrder) {
                                                       {FramePhase::Render, "render"},
                                                       {FramePhase::EndOfFrame, "end-systems"}};
   for (auto [phase, name] : phases) {
-    engine.AddSystem(phase, [&engine, name = std::string(name)] {
-      Journal().push_back(name + "@" + std::to_string(engine.frameCount));
+    engine.AddSystem(phase, [&engine, label = std::string(name)] {
+      Journal().push_back(label + "@" + std::to_string(engine.frameCount));
     });
   }
   auto* early = h.Add<PhaseProbe>("Early");
