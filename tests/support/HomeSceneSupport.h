@@ -16,7 +16,8 @@ class HomeSceneTest : public ::testing::Test, public ShippedApp {
   // Runs the shipped build list from the launch scene until the home scene lists its cards and the
   // cover has faded out; skips without the demo content.
   void OpenHome(const std::string& language = "English") {
-    if (DemoDir().empty()) GTEST_SKIP() << "no demo content in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
+    if (DemoDir().empty())
+      GTEST_SKIP() << "no demo content in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)";
     ASSERT_TRUE(StartBuildList(language) && h.GetEngine().Scenes().LoadScene(0));
     WaitForHome();
   }
