@@ -1,7 +1,6 @@
 #include "app/game/GameTypes.h"
 
 #include "app/game/CameraArea.h"
-#include "app/game/ScreenShapeEvent.h"
 #include "app/game/FixCameraWidth.h"
 #include "app/game/GameController.h"
 #include "app/game/Hints.h"
@@ -10,6 +9,7 @@
 #include "app/game/LessonData.h"
 #include "app/game/PlayerInput.h"
 #include "app/game/SceneScaffolding.h"
+#include "app/game/ScreenShapeEvent.h"
 #include "app/game/PlaygroundElements.h"
 
 namespace kp::app {

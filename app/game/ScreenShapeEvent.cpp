@@ -20,8 +20,9 @@ void ScreenShapeEvent::Invoke() {
 
 void ScreenShapeEvent::Register(Registry& r) {
   r.Add<ScreenShapeEvent, Component>("ScreenShapeEvent")
-      .Description("raises onTall on a screen at least tallAspect times as high as wide (a phone held upright), "
-                   "onOther on any other")
+      .Description(
+          "raises onTall on a screen at least tallAspect times as high as wide (a phone held upright), "
+          "onOther on any other")
       .Field("tallAspect", &ScreenShapeEvent::tallAspect,
              "height over width from which the screen counts as tall; default 1.7 (16:9 upright and narrower)")
       .Field("onTall", &ScreenShapeEvent::onTall, "raised by Invoke on a tall screen")

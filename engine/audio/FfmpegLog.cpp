@@ -66,8 +66,9 @@ void OnLog(void* context, int level, const char* format, va_list args) {
     av_log_default_callback(context, level, format, copy);
     va_end(copy);
   }
-  const int severity = level & 0xff;  // the bits above are FFmpeg's colour hints
-  if (severity > AV_LOG_WARNING || !format) return;  // info, verbose, debug and trace: chatter
+  // The bits above the level are FFmpeg's colour hints; info, verbose, debug and trace are chatter.
+  const int severity = level & 0xff;
+  if (severity > AV_LOG_WARNING || !format) return;
   char piece[1024];
   const int written = vsnprintf(piece, sizeof piece, format, args);
   if (written < 0) return;
