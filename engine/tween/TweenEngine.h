@@ -91,7 +91,7 @@ struct Cold;
 class Pool;
 enum class Kind : uint8_t;
 struct TransformTweenAccess;
-struct Lane;
+class Lanes;
 }  // namespace tween_detail
 
 class TweenEngine {
@@ -222,14 +222,6 @@ class TweenEngine {
   void LookAhead(size_t i, size_t count) const;
   struct CallScope;
 
-  // Lanes (TweenLanes.cpp): the steady transform tweens, out of the start-ordered list.
-  void UpdateLanes(float gameDelta, float unscaledDelta);
-  // The short step's direct write; then into a lane when it can go on there (true: it went).
-  bool WriteAndSettle(uint32_t slot, float e);
-  void JoinLane(uint32_t slot);
-  void LeaveLane(uint32_t slot);  // back to the start-ordered list (through returning)
-  void CompactLanes();
-  void SettleActive();  // merges the returning records into active, in start order
   class Walk;  // visits a list of records in start order, while callbacks may run
 
   // Running (TweenStep.cpp)
@@ -241,9 +233,6 @@ class TweenEngine {
   static double TimelineAt(const Hot& h, int32_t loop, double position);
   bool StepSequence(uint32_t slot, double dt);  // a sequence's short step; false: take Advance
   bool StepChild(uint32_t child, double local);  // a step's short step; false: take GotoChild
-  void BeginStretch(uint32_t slot);  // after a sequence's short step: into a stretch when quiet
-  bool StepStretch(uint32_t slot, double dt);  // false, having changed nothing: the stretch is over
-  void EndStretch(uint32_t slot);  // back to the sequence's own steps, its timeline set
   bool GotoChild(uint32_t child, double local, bool isForward, bool isFiring);
   bool Startup(uint32_t slot);
   bool ApplyValue(uint32_t slot, int32_t loop, double position);
@@ -267,10 +256,8 @@ class TweenEngine {
   std::unique_ptr<tween_detail::Pool> pool;
   // Top-level tweens not in a lane, in start order; each entry is serial << 32 | slot.
   std::vector<uint64_t> active;
-  std::vector<tween_detail::Lane> lanes;
-  uint32_t laneHoles = 0;
-  std::vector<uint64_t> returning;    // left a lane, not yet merged back into active
-  std::vector<uint64_t> mergeBuffer;
+  // The accelerator: tweens whose next frames are plain writes go on there (TweenLanes.h).
+  std::unique_ptr<tween_detail::Lanes> lanes;
   uint64_t serialCount = 0;
   static constexpr uint64_t kSerialLimit = uint64_t{1} << 32;
   void RenumberSerials();

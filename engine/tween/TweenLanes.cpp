@@ -1,39 +1,71 @@
-// The lanes: transform tweens in their steady run, advanced in one dense pass that runs no user
-// code. A tween leaves its lane for its record's full step at a loop's end, when its target is
-// gone, and before any operation changes it; it settles again after its next plain step.
+// The lanes: tweens whose next frames are plain writes, stepped in dense passes (TweenLanes.h).
+#include "engine/tween/TweenLanes.h"
+
 #include <algorithm>
-#include <span>
 
 #include "engine/core/Object.h"
 #include "engine/tween/EaseMath.h"
-#include "engine/tween/TweenEngine.h"
-#include "engine/tween/TweenRecord.h"
 
-namespace kp {
+namespace kp::tween_detail {
 
-using namespace tween_detail;
+namespace {
 
-void TweenEngine::UpdateLanes(float gameDelta, float unscaledDelta) {
-  if (laneHoles > 0 && laneHoles * 4 >= lanes.size()) CompactLanes();
+// Whether a running transform tween can go on in a lane: a direct write, started, playing
+// forwards, top level, past its delay, inside a loop, and not an incremental turn (those take
+// the full step).
+bool IsSteady(const Hot& h) {
+  constexpr uint16_t kChecked = kAlive | kPlaying | kStarted | kBackwards | kNested;
+  return h.kind <= Kind::Quat && h.write != TransformWrite::None &&
+         (h.flags & kChecked) == (kAlive | kPlaying | kStarted) && h.parent == kNone && h.delayLeft <= 0 &&
+         h.position < h.duration && !(h.kind == Kind::Quat && h.loopType == LoopType::Incremental);
+}
+
+bool IsLive(std::span<const uint32_t> generations, const TransformHandle& handle) {
+  return handle.index < generations.size() && generations[handle.index] == handle.generation;
+}
+
+void PrefetchTarget(std::span<const uint32_t> generations, const TransformHandle& handle) {
+  __builtin_prefetch(generations.data() + handle.index);
+  Transform::PrefetchForWrite(handle.transform);
+}
+
+// Lanes are dense and walked in order; the handle slots and transforms they write are not: those
+// of the lane this far ahead are loaded first.
+constexpr size_t kAhead = 8;
+
+}  // namespace
+
+void Lanes::Reserve(size_t count) {
+  transforms.reserve(count);
+  sequences.reserve(count / 2 + 1);
+  returning.reserve(count);
+  stepped.reserve(count);
+  mergeBuffer.reserve(count);
+}
+
+int Lanes::Count() const {
+  return static_cast<int>(transforms.size() - transformHoles + sequences.size() - sequenceHoles);
+}
+
+void Lanes::Run(double gameDelta, double unscaledDelta) {
+  if (transformHoles > 0 && transformHoles * 4 >= transforms.size()) Compact();
+  if (sequenceHoles > 0 && sequenceHoles * 4 >= sequences.size()) Compact();
   const double deltas[2] = {gameDelta, unscaledDelta};
-  // No object is made or destroyed in here.
+  RunTransforms(deltas);
+  RunSequences(deltas);
+}
+
+void Lanes::RunTransforms(std::span<const double, 2> deltas) {
+  // No object is made or destroyed in here: no user code runs.
   const std::span<const uint32_t> generations = ObjectTable::Generations();
-  const size_t count = lanes.size();
+  const size_t count = transforms.size();
   for (size_t i = 0; i < count; ++i) {
-    // Lanes are dense and walked in order; the handle slots and transforms they write are not:
-    // start loading those some lanes ahead.
-    constexpr size_t kAhead = 8;
-    if (i + kAhead < count) {
-      const Lane& ahead = lanes[i + kAhead];
-      __builtin_prefetch(generations.data() + ahead.handle.index);
-      Transform::PrefetchForWrite(ahead.handle.transform);
-    }
-    Lane& l = lanes[i];
+    if (i + kAhead < count) PrefetchTarget(generations, transforms[i + kAhead].handle);
+    Lane& l = transforms[i];
     if (l.slot == kNone) continue;
     const double position = l.position + deltas[l.isUnscaled];
-    if (!(position < l.duration) || l.handle.index >= generations.size() ||
-        generations[l.handle.index] != l.handle.generation) {
-      LeaveLane(l.slot);  // the record takes this step: a loop's end, or the lost target
+    if (!(position < l.duration) || !IsLive(generations, l.handle)) {
+      LeaveTransform(l.slot);  // the record takes this step: a loop's end, or the lost target
       continue;
     }
     l.position = position;
@@ -44,20 +76,72 @@ void TweenEngine::UpdateLanes(float gameDelta, float unscaledDelta) {
   }
 }
 
-bool TweenEngine::WriteAndSettle(uint32_t slot, float e) {
-  Hot& h = pool->HotAt(slot);
-  if (!WriteDirect(h, e)) {
-    KillSlot(slot);
-    return false;
+void Lanes::RunSequences(std::span<const double, 2> deltas) {
+  const size_t count = sequences.size();
+  isRunningSequences = true;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const SequenceLane& ahead = sequences[i + kAhead];
+      for (uint32_t k = 0; k < ahead.count; ++k)
+        if (ahead.steps[k].write != TransformWrite::None)
+          PrefetchTarget(ObjectTable::Generations(), ahead.steps[k].handle);
+    }
+    SequenceLane& l = sequences[i];  // setters add no lanes: the array stays put
+    if (l.slot == kNone) continue;
+    steppedBelow = i;
+    const double position = l.position + deltas[l.isUnscaled];
+    const double local = position - l.start;
+    bool isQuiet = position < l.until;
+    for (uint32_t k = 0; k < l.count; ++k) isQuiet = isQuiet && local < l.steps[k].duration;  // rounding at the end
+    if (!isQuiet) {
+      LeaveSequence(l.slot);  // the record takes this step
+      continue;
+    }
+    l.position = position;
+    steppedBelow = i + 1;
+    const uint32_t slot = l.slot;
+    const uint32_t generation = pool.HotAt(slot).generation;
+    for (uint32_t k = 0; k < l.count; ++k) {
+      StepLane& s = l.steps[k];
+      if (s.isGone || !(local > s.position)) continue;  // not writing, or not moving (a paused clock)
+      s.position = local;
+      bool isWritten = true;
+      Transform* transform = nullptr;
+      if (s.write != TransformWrite::None) {
+        // Objects are destroyed only between frames, or by setters of steps without a transform.
+        transform = s.handle.Get();
+        isWritten = transform != nullptr;
+      }
+      if (isWritten && s.kind <= Kind::Quat) {
+        const float e = ease_math::Evaluate(s.ease, static_cast<float>(local / s.duration)) + 0.0f;
+        if (transform) WriteBetween(s.write, *transform, s.from, s.to, s.slerpAngle, e);
+        else isWritten = SetterBetween(s.kind, s.setter, s.from, s.to, s.slerpAngle, e);
+      } else if (isWritten) {
+        const Vec3 offset = ShakeOffsetAt(s.shape, s.segment, s.ease, s.duration, local);
+        isWritten = WriteShake(s.kind, s.write, transform, s.setter, s.from, offset);
+      }
+      const Hot& h = pool.HotAt(slot);
+      if (h.generation != generation || !(h.flags & kAlive)) break;  // a setter ended the sequence
+      if (!isWritten) {
+        // The target is gone: the step stops writing, as its record would.
+        pool.HotAt(s.slot).flags |= kTargetGone;
+        s.isGone = true;
+      }
+      if (l.slot != slot) break;  // a setter took the sequence out of its lane
+    }
   }
-  if (!IsSteady(h)) return false;
-  JoinLane(slot);
-  return true;
+  isRunningSequences = false;
 }
 
-void TweenEngine::JoinLane(uint32_t slot) {
-  Hot& h = pool->HotAt(slot);
-  Cold& c = pool->ColdAt(slot);
+bool Lanes::Offer(uint32_t slot) {
+  const Hot& h = pool.HotAt(slot);
+  if (h.kind == Kind::Sequence) return JoinSequence(slot);
+  return IsSteady(h) && JoinTransform(slot);
+}
+
+bool Lanes::JoinTransform(uint32_t slot) {
+  Hot& h = pool.HotAt(slot);
+  Cold& c = pool.ColdAt(slot);
   Lane l;
   l.position = h.position;
   l.duration = h.duration;
@@ -72,40 +156,173 @@ void TweenEngine::JoinLane(uint32_t slot) {
   l.ease = h.ease;
   l.isUnscaled = (h.flags & kUnscaled) != 0;
   l.isReversed = h.loopType == LoopType::Yoyo && (h.loop & 1);
-  c.lane = static_cast<uint32_t>(lanes.size());
-  lanes.push_back(l);
+  c.lane = static_cast<uint32_t>(transforms.size());
+  transforms.push_back(l);
   h.flags = static_cast<uint16_t>((h.flags | kInLane) & ~kInActive);
+  return true;
 }
 
-void TweenEngine::LeaveLane(uint32_t slot) {
-  Hot& h = pool->HotAt(slot);
-  Cold& c = pool->ColdAt(slot);
-  Lane& l = lanes[c.lane];
+// A sequence that just took its short step joins when, from its timeline's time on, only one or
+// two steps started together move (inside their first loops), until the next step's start, a
+// moving step's first loop end or the sequence's loop end, whichever comes first.
+bool Lanes::JoinSequence(uint32_t slot) {
+  Hot& h = pool.HotAt(slot);
+  constexpr uint16_t kChecked = kAlive | kPlaying | kStarted | kBackwards | kComplete;
+  if (h.parent != kNone || (h.ease != Ease::Unset && h.ease != Ease::Linear) ||
+      (h.loopType == LoopType::Yoyo && (h.loop & 1)) || (h.flags & kChecked) != (kAlive | kPlaying | kStarted) ||
+      h.delayLeft > 0)
+    return false;
+  Cold& c = pool.ColdAt(slot);
+  const double t = c.timeline;
+  SequenceLane l;
+  l.until = h.duration;
+  uint32_t step = c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
+  for (; step != kNone; step = pool.ColdAt(step).nextSibling) {
+    const Cold& sc = pool.ColdAt(step);
+    if (t < sc.startTime) {
+      l.until = std::min(l.until, sc.startTime);
+      break;
+    }
+    const Hot& sh = pool.HotAt(step);
+    if (sh.flags & kComplete) continue;  // going forwards, a finished step stays finished
+    constexpr uint16_t kStepChecked = kStarted | kTargetGone | kBackwards;
+    if (l.count == 2 || sh.kind == Kind::Sequence || sh.kind == Kind::Empty || (sh.flags & kStepChecked) != kStarted ||
+        sh.loop != 0 || (l.count == 1 && sc.startTime != l.start))
+      return false;
+    l.start = sc.startTime;
+    StepLane& s = l.steps[l.count++];
+    s.duration = sh.duration;
+    s.position = sh.position;
+    s.slot = step;
+    s.kind = sh.kind;
+    s.write = sh.write;
+    s.ease = sh.ease;
+    s.slerpAngle = sh.slerpAngle;
+    std::copy(sh.value, sh.value + 4, s.from);
+    std::copy(sh.value + 4, sh.value + 8, s.to);
+    if (sh.write != TransformWrite::None) s.handle = HandleOf(sh);
+    s.setter = sh.setter;
+    if (sh.kind > Kind::Quat) {
+      s.shape = sc.shape;
+      s.segment = sc.shakeSegment;
+    }
+    l.until = std::min(l.until, sc.startTime + sh.duration);
+  }
+  if (!(t < l.until)) return false;
+  l.position = h.position;
+  l.slot = slot;
+  l.isUnscaled = (h.flags & kUnscaled) != 0;
+  const uint32_t lane = static_cast<uint32_t>(sequences.size()) | kSequenceBit;
+  for (uint32_t k = 0; k < l.count; ++k) {
+    pool.HotAt(l.steps[k].slot).flags |= kInLane;
+    pool.ColdAt(l.steps[k].slot).lane = lane;
+  }
+  c.lane = lane;
+  sequences.push_back(l);
+  h.flags = static_cast<uint16_t>((h.flags | kInLane) & ~kInActive);
+  return true;
+}
+
+void Lanes::Leave(uint32_t slot) {
+  const Hot& h = pool.HotAt(slot);
+  if (!(h.flags & kInLane)) return;
+  const uint32_t lane = pool.ColdAt(slot).lane;
+  if (lane & kSequenceBit) {
+    LeaveSequence(sequences[lane & ~kSequenceBit].slot);
+  } else {
+    LeaveTransform(slot);
+  }
+}
+
+void Lanes::Sync(uint32_t slot) const {
+  Hot& h = pool.HotAt(slot);
+  const uint32_t lane = pool.ColdAt(slot).lane;
+  if (!(lane & kSequenceBit)) {
+    h.position = transforms[lane].position;
+    return;
+  }
+  const SequenceLane& l = sequences[lane & ~kSequenceBit];
+  if (l.slot == slot) h.position = l.position;
+  for (uint32_t k = 0; k < l.count; ++k)
+    if (l.steps[k].slot == slot) h.position = l.steps[k].position;
+}
+
+void Lanes::LeaveTransform(uint32_t slot) {
+  Hot& h = pool.HotAt(slot);
+  Cold& c = pool.ColdAt(slot);
+  Lane& l = transforms[c.lane];
   h.position = l.position;
   l.slot = kNone;
-  ++laneHoles;
+  ++transformHoles;
   c.lane = kNone;
-  h.flags = static_cast<uint16_t>((h.flags & ~kInLane) | kInActive);
-  returning.push_back(c.serial << 32 | slot);
+  // While the sequence lanes run (their setters may run any code), every transform lane has had
+  // this frame's step.
+  Return(slot, isRunningSequences);
 }
 
-void TweenEngine::CompactLanes() {
+void Lanes::LeaveSequence(uint32_t slot) {
+  Hot& h = pool.HotAt(slot);
+  Cold& c = pool.ColdAt(slot);
+  const size_t index = c.lane & ~kSequenceBit;
+  SequenceLane& l = sequences[index];
+  h.position = l.position;
+  c.timeline = l.position;  // a linear timeline, forwards
+  for (uint32_t k = 0; k < l.count; ++k) {
+    const StepLane& s = l.steps[k];
+    Hot& sh = pool.HotAt(s.slot);
+    sh.position = s.position;
+    sh.setter = s.setter;
+    sh.flags = static_cast<uint16_t>(sh.flags & ~kInLane);
+    Cold& sc = pool.ColdAt(s.slot);
+    sc.lane = kNone;
+    if (s.kind > Kind::Quat) sc.shakeSegment = s.segment;
+  }
+  l.slot = kNone;
+  ++sequenceHoles;
+  c.lane = kNone;
+  Return(slot, isRunningSequences && index < steppedBelow);
+}
+
+void Lanes::Return(uint32_t slot, bool isStepped) {
+  Hot& h = pool.HotAt(slot);
+  h.flags = static_cast<uint16_t>((h.flags & ~kInLane) | kInActive);
+  (isStepped ? stepped : returning).push_back(pool.ColdAt(slot).serial << 32 | slot);
+}
+
+void Lanes::Compact() {
   size_t kept = 0;
-  for (size_t i = 0; i < lanes.size(); ++i) {
-    if (lanes[i].slot == kNone) continue;
+  for (size_t i = 0; i < transforms.size(); ++i) {
+    if (transforms[i].slot == kNone) continue;
     if (kept != i) {
-      lanes[kept] = lanes[i];
-      pool->ColdAt(lanes[kept].slot).lane = static_cast<uint32_t>(kept);
+      transforms[kept] = transforms[i];
+      pool.ColdAt(transforms[kept].slot).lane = static_cast<uint32_t>(kept);
     }
     ++kept;
   }
-  lanes.resize(kept);
-  laneHoles = 0;
+  transforms.resize(kept);
+  transformHoles = 0;
+  kept = 0;
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if (sequences[i].slot == kNone) continue;
+    if (kept != i) {
+      sequences[kept] = sequences[i];
+      const SequenceLane& l = sequences[kept];
+      const uint32_t lane = static_cast<uint32_t>(kept) | kSequenceBit;
+      pool.ColdAt(l.slot).lane = lane;
+      for (uint32_t k = 0; k < l.count; ++k) pool.ColdAt(l.steps[k].slot).lane = lane;
+    }
+    ++kept;
+  }
+  sequences.resize(kept);
+  sequenceHoles = 0;
 }
 
-// Only while no callback runs: callers walking active by index count on its order staying put.
-void TweenEngine::SettleActive() {
-  if (returning.empty() || callbackDepth > 0) return;
+void Lanes::Settle(std::vector<uint64_t>& active, bool isAfterPass) {
+  if (isAfterPass && !stepped.empty()) {
+    returning.insert(returning.end(), stepped.begin(), stepped.end());
+    stepped.clear();
+  }
+  if (returning.empty()) return;
   std::sort(returning.begin(), returning.end());
   mergeBuffer.resize(active.size() + returning.size());
   std::merge(active.begin(), active.end(), returning.begin(), returning.end(), mergeBuffer.begin());
@@ -113,4 +330,4 @@ void TweenEngine::SettleActive() {
   returning.clear();
 }
 
-}  // namespace kp
+}  // namespace kp::tween_detail

@@ -12,6 +12,15 @@ namespace kp::tween_detail {
 // between turning points (twice the oscillations, plus one); randomness in degrees.
 Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t);
 
+// What a shake's curve is made of (MakeShake sets it).
+struct ShakeShape {
+  uint32_t seed = 0;
+  float randomness = 0;
+  int32_t swings = 2;
+  bool isFadeOut = true;
+  Vec3 strength;
+};
+
 // The turning points around the segment last evaluated: a segment spans a few frames, and its
 // points cost hashes, square roots and a rotation each.
 struct ShakeSegment {
