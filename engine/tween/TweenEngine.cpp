@@ -476,6 +476,8 @@ bool TweenEngine::IsTweening(const void* target) const {
   return false;
 }
 
+void TweenEngine::SetLanesForTest(bool isOn) { lanes->SetEnabled(isOn); }
+
 int TweenEngine::ActiveCount() const {
   int n = lanes->Count();
   auto count = [&](uint64_t entry) {

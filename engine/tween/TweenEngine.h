@@ -181,6 +181,8 @@ class TweenEngine {
 
   // Tests: the serial the next tween gets, to reach the renumbering without 2^32 starts.
   void SetNextSerialForTest(uint64_t serial) { serialCount = serial; }
+  // Tests: with the lanes off every tween takes its record's step (the reference for the lanes).
+  void SetLanesForTest(bool isOn);
 
   // Who installed this engine (InstallTweens keeps one per kp::Engine).
   const void* Owner() const { return owner; }

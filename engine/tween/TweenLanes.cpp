@@ -135,6 +135,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
 
 bool Lanes::Offer(uint32_t slot) {
   const Hot& h = pool.HotAt(slot);
+  if (!isEnabled) return false;
   if (h.kind == Kind::Sequence) return JoinSequence(slot);
   return IsSteady(h) && JoinTransform(slot);
 }

@@ -72,6 +72,7 @@ class Lanes {
   explicit Lanes(Pool& records) : pool(records) {}
 
   void Reserve(size_t count);
+  void SetEnabled(bool isOn) { isEnabled = isOn; }  // off: nothing joins (tests' reference)
   // One dense pass over every lane. Sequence steps without a transform call their setters, which
   // may run any code (also on tweens in lanes); a tween such code takes out of a lane that has
   // already stepped this frame is not stepped again (see Settle).
@@ -134,6 +135,7 @@ class Lanes {
   std::vector<uint64_t> mergeBuffer;
   size_t steppedBelow = 0;  // while the sequence lanes run: the lanes before this one have stepped
   bool isRunningSequences = false;
+  bool isEnabled = true;
 };
 
 }  // namespace kp::tween_detail

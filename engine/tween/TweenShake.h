@@ -27,8 +27,32 @@ struct ShakeSegment {
   int32_t index = -1;  // -1: none yet
   Vec3 from, to;
 };
-// ShakeOffset through the shake's segment cache (same values).
-Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
+// Moves the cache to segment k (out of line: it changes once in a few frames).
+void MoveSegment(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, int k,
                  ShakeSegment& cache);
+
+// The swing's curve between two turning points, 0.5 - 0.5 cos(pi f) for f in [0, 1): written as
+// 0.5 + 0.5 sin(pi (f - 0.5)), whose odd series to the 11th power is exact to float precision on
+// that half turn, at a fraction of a library cosine's cost.
+inline float SwingCurve(float f) {
+  const float y = 3.14159265f * (f - 0.5f);
+  const float y2 = y * y;
+  const float sine =
+      y * (1.0f + y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800))))));
+  return 0.5f + 0.5f * sine;
+}
+
+
+// ShakeOffset through the shake's segment cache (same values), inline for the frame's update.
+inline Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
+                        ShakeSegment& cache) {
+  if (!(t > 0) || t >= 1 || swings < 1) return {};
+  float x = t * static_cast<float>(swings);
+  int k = static_cast<int>(x);
+  float f = x - static_cast<float>(k);
+  float s = SwingCurve(f);
+  if (k != cache.index) MoveSegment(seed, strength, randomness, swings, isFadeOut, k, cache);
+  return Lerp(cache.from, cache.to, s);
+}
 
 }  // namespace kp::tween_detail
