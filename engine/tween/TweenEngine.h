@@ -1,10 +1,11 @@
 // The tweening engine: a pool of tween records advanced once per frame. Single-threaded; callbacks
 // may start, kill and await other tweens.
 //
-// Order: each update first moves the transform tweens in their steady run (started, playing
-// forwards inside a loop, writing their transform directly) in a dense pass of their own, in the
-// order they settled, and then every other tween in start order: those starting, reaching a
-// loop's end or their end (with their callbacks), and every tween with a setter.
+// One path with an accelerator: every tween runs by its record's step, except while its next
+// frames are plain writes, when the lanes (TweenLanes.h) step it from dense copies. Order: each
+// update first runs the lanes in the order they joined (steady transform tweens, then sequences in
+// a quiet stretch), then every other tween in start order: those starting, reaching a loop's end
+// or their end (with their callbacks, always from the records), and every tween with a setter.
 //
 // Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts
 // counting at the next frame, so a tween of duration d made at game time T completes in the frame
