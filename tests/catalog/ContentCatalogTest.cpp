@@ -108,6 +108,19 @@ TEST_P(CatalogTest, TypedReferencesYieldTheirTypeOrNone) {
   EXPECT_TRUE(dynamic_cast<OtherData*>(untyped->Result())) << "an asset path inside a bundle loads too";
 }
 
+// A load still running when the app ends goes with the catalogue, its completion callback too.
+TEST_P(CatalogTest, ALoadThatNeverCompletesIsFreedWithTheCatalogue) {
+  std::weak_ptr<AssetLoadOperation> load;
+  {
+    AssetReferenceT<SampleData> sample("Alpha");
+    AssetHandle<SampleData> handle = sample.LoadAssetAsync();
+    handle.OnCompleted([](const AssetHandle<SampleData>&) {});
+    load = handle.Operation();
+  }
+  h.reset();
+  EXPECT_TRUE(load.expired());
+}
+
 TEST_P(CatalogTest, ReleasedAssetsUnloadOnceNothingHoldsThem) {
   AssetReferenceT<SampleData> first("Alpha"), second("Alpha");
   auto a = first.LoadAssetAsync();
