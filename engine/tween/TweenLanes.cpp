@@ -82,9 +82,11 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       const SequenceLane& ahead = sequences[i + kAhead];
-      for (uint32_t k = 0; k < ahead.count; ++k)
-        if (ahead.steps[k].write != TransformWrite::None)
-          PrefetchTarget(ObjectTable::Generations(), ahead.steps[k].handle);
+      for (uint32_t k = 0; k < ahead.count; ++k) {
+        const StepLane& s = ahead.steps[k];
+        if (s.write != TransformWrite::None) PrefetchTarget(ObjectTable::Generations(), s.handle);
+        else __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
+      }
     }
     SequenceLane& l = sequences[i];  // setters add no lanes: the array stays put
     if (l.slot == kNone) continue;
@@ -105,32 +107,50 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
       StepLane& s = l.steps[k];
       if (s.isGone || !(local > s.position)) continue;  // not writing, or not moving (a paused clock)
       s.position = local;
-      bool isWritten = true;
-      Transform* transform = nullptr;
-      if (s.write != TransformWrite::None) {
-        // Objects are destroyed only between frames, or by setters of steps without a transform.
-        transform = s.handle.Get();
-        isWritten = transform != nullptr;
-      }
-      if (isWritten && s.kind <= Kind::Quat) {
-        const float e = ease_math::Evaluate(s.ease, static_cast<float>(local / s.duration)) + 0.0f;
-        if (transform) WriteBetween(s.write, *transform, s.from, s.to, s.slerpAngle, e);
-        else isWritten = SetterBetween(s.kind, s.setter, s.from, s.to, s.slerpAngle, e);
-      } else if (isWritten) {
-        const Vec3 offset = ShakeOffsetAt(s.shape, s.segment, s.ease, s.duration, local);
-        isWritten = WriteShake(s.kind, s.write, transform, s.setter, s.from, offset);
-      }
-      const Hot& h = pool.HotAt(slot);
-      if (h.generation != generation || !(h.flags & kAlive)) break;  // a setter ended the sequence
-      if (!isWritten) {
+      if (!WriteStep(s, local)) {
+        if (pool.HotAt(slot).generation != generation || !(pool.HotAt(slot).flags & kAlive)) break;
         // The target is gone: the step stops writing, as its record would.
         pool.HotAt(s.slot).flags |= kTargetGone;
         s.isGone = true;
       }
-      if (l.slot != slot) break;  // a setter took the sequence out of its lane
+      const Hot& h = pool.HotAt(slot);
+      if (h.generation != generation || !(h.flags & kAlive) || l.slot != slot) break;  // a setter ended or took it
     }
   }
   isRunningSequences = false;
+}
+
+// The values come from the functions the records' own steps use, so they are the same bits.
+bool Lanes::WriteStep(StepLane& s, double local) {
+  Transform* transform = nullptr;
+  if (s.write != TransformWrite::None) {
+    // Objects are destroyed only between frames, or by setters of steps without a transform.
+    transform = s.handle.Get();
+    if (!transform) return false;
+  }
+  if (s.kind <= Kind::Quat) {
+    const float e = ease_math::Evaluate(s.ease, static_cast<float>(local / s.duration)) + 0.0f;
+    if (transform) {
+      WriteBetween(s.write, *transform, s.from, s.value.to, s.value.slerpAngle, e);
+      return true;
+    }
+    Hot& h = pool.HotAt(s.slot);
+    return SetterBetween(s.kind, h.setter, h.value, h.value + 4, h.slerpAngle, e);
+  }
+  float t = static_cast<float>(local / s.duration);
+  if (s.ease != Ease::Unset && s.ease != Ease::Linear) t = ease_math::Evaluate(s.ease, t);
+  int segment = 0;
+  float f = 0;
+  Vec3 offset;
+  if (ShakeSegmentAt(s.shake.swings, t, segment, f)) {
+    const float swing = SwingCurve(f);
+    if (segment != s.shake.segment.index) {
+      const ShakeShape& shape = pool.ColdAt(s.slot).shape;
+      MoveSegment(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, segment, s.shake.segment);
+    }
+    offset = Lerp(s.shake.segment.from, s.shake.segment.to, swing);
+  }
+  return WriteShake(s.kind, s.write, transform, pool.HotAt(s.slot).setter, s.from, offset);
 }
 
 bool Lanes::Offer(uint32_t slot) {
@@ -198,14 +218,14 @@ bool Lanes::JoinSequence(uint32_t slot) {
     s.kind = sh.kind;
     s.write = sh.write;
     s.ease = sh.ease;
-    s.slerpAngle = sh.slerpAngle;
     std::copy(sh.value, sh.value + 4, s.from);
-    std::copy(sh.value + 4, sh.value + 8, s.to);
     if (sh.write != TransformWrite::None) s.handle = HandleOf(sh);
-    s.setter = sh.setter;
     if (sh.kind > Kind::Quat) {
-      s.shape = sc.shape;
-      s.segment = sc.shakeSegment;
+      s.shake.swings = sc.shape.swings;
+      s.shake.segment = sc.shakeSegment;
+    } else {
+      std::copy(sh.value + 4, sh.value + 8, s.value.to);
+      s.value.slerpAngle = sh.slerpAngle;
     }
     l.until = std::min(l.until, sc.startTime + sh.duration);
   }
@@ -272,11 +292,10 @@ void Lanes::LeaveSequence(uint32_t slot) {
     const StepLane& s = l.steps[k];
     Hot& sh = pool.HotAt(s.slot);
     sh.position = s.position;
-    sh.setter = s.setter;
     sh.flags = static_cast<uint16_t>(sh.flags & ~kInLane);
     Cold& sc = pool.ColdAt(s.slot);
     sc.lane = kNone;
-    if (s.kind > Kind::Quat) sc.shakeSegment = s.segment;
+    if (s.kind > Kind::Quat) sc.shakeSegment = s.shake.segment;
   }
   l.slot = kNone;
   ++sequenceHoles;

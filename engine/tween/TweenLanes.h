@@ -11,7 +11,8 @@
 //   sequence lanes   top-level sequences with a linear timeline in a quiet stretch: until the next
 //                    step's start (or a moving step's first loop end) only one step moves, or two
 //                    started together (a fade's current half, a shake's position and rotation);
-//                    those steps' values (and setters, or transforms) are written from the lane.
+//                    those steps' values are written from the lane (to their transforms, or
+//                    through their records' setters).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -38,7 +39,9 @@ struct Lane {
   bool isReversed = false;  // an odd loop of a yoyo, running from the end back
 };
 
-// A moving step of a sequence in its lane: a value or a shake inside its first loop.
+// A moving step of a sequence in its lane: a value or a shake inside its first loop. Only what a
+// frame reads: a step with a setter calls its record's (in place, so captures stay the record's),
+// and a shake reads its curve's shape from its record when it reaches a new segment.
 struct StepLane {
   double duration = 0;
   double position = 0;  // the step's own time last written (the record's is stale meanwhile)
@@ -47,14 +50,21 @@ struct StepLane {
   TransformWrite write = TransformWrite::None;  // not None: written straight to handle's transform
   Ease ease = Ease::Unset;
   bool isGone = false;  // its target went away: it no longer writes
-  float slerpAngle = 0;
-  float from[4] = {};  // values: start and end; shakes: the start value
-  float to[4] = {};
+  float from[4] = {};   // values: the start; shakes: the start value
   TransformHandle handle;
-  TweenAccessor setter;  // the record's, copied back when the sequence leaves (captures may change)
-  ShakeShape shape;
-  ShakeSegment segment;
+  union {
+    struct {
+      float to[4];  // the end, in the record's form (see Hot::slerpAngle)
+      float slerpAngle;
+    } value;
+    struct {
+      int32_t swings;
+      ShakeSegment segment;
+    } shake;
+  };
+  StepLane() : value{} {}
 };
+static_assert(sizeof(StepLane) <= 96, "a step's lane stays small: the pass streams through them");
 
 // A top-level sequence in a quiet stretch of its timeline.
 struct SequenceLane {
@@ -118,6 +128,7 @@ class Lanes {
 
   void RunTransforms(std::span<const double, 2> deltas);
   void RunSequences(std::span<const double, 2> deltas);
+  bool WriteStep(StepLane& s, double local);  // false: its target is gone
   bool JoinTransform(uint32_t slot);
   bool JoinSequence(uint32_t slot);
   void LeaveTransform(uint32_t slot);

@@ -43,13 +43,22 @@ inline float SwingCurve(float f) {
 }
 
 
+// The segment of the curve at fraction t (swings per shake), and the fraction f into it; false
+// where the offset is zero (at or outside the ends).
+inline bool ShakeSegmentAt(int swings, float t, int& k, float& f) {
+  if (!(t > 0) || t >= 1 || swings < 1) return false;
+  float x = t * static_cast<float>(swings);
+  k = static_cast<int>(x);
+  f = x - static_cast<float>(k);
+  return true;
+}
+
 // ShakeOffset through the shake's segment cache (same values), inline for the frame's update.
 inline Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
                         ShakeSegment& cache) {
-  if (!(t > 0) || t >= 1 || swings < 1) return {};
-  float x = t * static_cast<float>(swings);
-  int k = static_cast<int>(x);
-  float f = x - static_cast<float>(k);
+  int k = 0;
+  float f = 0;
+  if (!ShakeSegmentAt(swings, t, k, f)) return {};
   float s = SwingCurve(f);
   if (k != cache.index) MoveSegment(seed, strength, randomness, swings, isFadeOut, k, cache);
   return Lerp(cache.from, cache.to, s);
