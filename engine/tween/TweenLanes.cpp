@@ -107,6 +107,17 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
       StepLane& s = l.steps[k];
       if (s.isGone || !(local > s.position)) continue;  // not writing, or not moving (a paused clock)
       s.position = local;
+      if (s.write != TransformWrite::None) {
+        // Objects are destroyed only between frames, or by setters (the batch is written first).
+        if (Transform* transform = s.handle.Get()) {
+          AddWrite(s, *transform, local);
+        } else {
+          pool.HotAt(s.slot).flags |= kTargetGone;  // as its record would: the step stops writing
+          s.isGone = true;
+        }
+        continue;
+      }
+      if (batch->count > 0) FlushWrites();  // the setter may read what the lanes before it wrote
       if (!WriteStep(s, local)) {
         if (pool.HotAt(slot).generation != generation || !(pool.HotAt(slot).flags & kAlive)) break;
         // The target is gone: the step stops writing, as its record would.
@@ -117,7 +128,64 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
       if (h.generation != generation || !(h.flags & kAlive) || l.slot != slot) break;  // a setter ended or took it
     }
   }
+  FlushWrites();
   isRunningSequences = false;
+}
+
+void Lanes::AddWrite(StepLane& s, Transform& transform, double local) {
+  WriteBatch& b = *batch;
+  const uint32_t j = b.count++;
+  b.steps[j] = &s;
+  b.transforms[j] = &transform;
+  b.locals[j] = local;
+  b.durations[j] = s.duration;
+  if (b.count == WriteBatch::kSize) FlushWrites();
+}
+
+// Term by term what the records' steps compute (ApplyValue, ShakeOffset's Lerp of the turning
+// points), a stage at a time for the whole batch; then every write in order.
+void Lanes::FlushWrites() {
+  WriteBatch& b = *batch;
+  const uint32_t n = b.count;
+  if (n == 0) return;
+  for (uint32_t j = 0; j < n; ++j) b.progress[j] = static_cast<float>(b.locals[j] / b.durations[j]);
+  for (uint32_t j = 0; j < n; ++j) {
+    StepLane& s = *b.steps[j];
+    b.fraction[j] = 0;
+    b.fromX[j] = b.fromY[j] = b.fromZ[j] = b.toX[j] = b.toY[j] = b.toZ[j] = 0;
+    if (s.kind <= Kind::Quat) {
+      b.eased[j] = ease_math::Evaluate(s.ease, b.progress[j]) + 0.0f;
+      continue;
+    }
+    float t = b.progress[j];
+    if (s.ease != Ease::Unset && s.ease != Ease::Linear) t = ease_math::Evaluate(s.ease, t);
+    int segment = 0;
+    float f = 0;
+    if (!ShakeSegmentAt(s.shake.swings, t, segment, f)) continue;  // a zero offset
+    ShakeSegment& cache = s.shake.segment;
+    if (segment != cache.index) {
+      const ShakeShape& shape = pool.ColdAt(s.slot).shape;
+      MoveSegment(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, segment, cache);
+    }
+    b.fraction[j] = f;
+    b.fromX[j] = cache.from.x, b.fromY[j] = cache.from.y, b.fromZ[j] = cache.from.z;
+    b.toX[j] = cache.to.x, b.toY[j] = cache.to.y, b.toZ[j] = cache.to.z;
+  }
+  for (uint32_t j = 0; j < n; ++j) {
+    const float swing = SwingCurve(b.fraction[j]);
+    b.offsetX[j] = b.fromX[j] + (b.toX[j] - b.fromX[j]) * swing;
+    b.offsetY[j] = b.fromY[j] + (b.toY[j] - b.fromY[j]) * swing;
+    b.offsetZ[j] = b.fromZ[j] + (b.toZ[j] - b.fromZ[j]) * swing;
+  }
+  for (uint32_t j = 0; j < n; ++j) {
+    const StepLane& s = *b.steps[j];
+    if (s.kind <= Kind::Quat) {
+      WriteBetween(s.write, *b.transforms[j], s.from, s.value.to, s.value.slerpAngle, b.eased[j]);
+    } else {
+      WriteShakeTo(s.kind, *b.transforms[j], s.from, {b.offsetX[j], b.offsetY[j], b.offsetZ[j]});
+    }
+  }
+  b.count = 0;
 }
 
 // The values come from the functions the records' own steps use, so they are the same bits.

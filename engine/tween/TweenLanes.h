@@ -15,6 +15,7 @@
 //                    through their records' setters).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -77,6 +78,25 @@ struct SequenceLane {
   StepLane steps[2];
 };
 
+// The direct writes of sequence steps waiting to be made, in lane order: their curves' arithmetic
+// runs for the whole batch in plain loops over these arrays (many shakes side by side, not one
+// long chain after another), then the writes in order. Filled only while no user code runs (the
+// batch is written before any step's setter is called), so what it names stays valid.
+struct WriteBatch {
+  static constexpr uint32_t kSize = 64;
+  uint32_t count = 0;
+  StepLane* steps[kSize] = {};
+  Transform* transforms[kSize] = {};
+  double locals[kSize] = {};  // the steps' own times
+  double durations[kSize] = {};
+  float progress[kSize] = {};  // local / duration
+  float eased[kSize] = {};  // value steps: the eased progress
+  float fraction[kSize] = {};  // shakes: into the current segment (0 with a zero offset)
+  float fromX[kSize] = {}, fromY[kSize] = {}, fromZ[kSize] = {};  // shakes: the segment's turning points
+  float toX[kSize] = {}, toY[kSize] = {}, toZ[kSize] = {};
+  float offsetX[kSize] = {}, offsetY[kSize] = {}, offsetZ[kSize] = {};
+};
+
 class Lanes {
  public:
   explicit Lanes(Pool& records) : pool(records) {}
@@ -129,6 +149,8 @@ class Lanes {
   void RunTransforms(std::span<const double, 2> deltas);
   void RunSequences(std::span<const double, 2> deltas);
   bool WriteStep(StepLane& s, double local);  // false: its target is gone
+  void AddWrite(StepLane& s, Transform& transform, double local);
+  void FlushWrites();
   bool JoinTransform(uint32_t slot);
   bool JoinSequence(uint32_t slot);
   void LeaveTransform(uint32_t slot);
@@ -139,6 +161,7 @@ class Lanes {
   Pool& pool;
   std::vector<Lane> transforms;
   std::vector<SequenceLane> sequences;
+  std::unique_ptr<WriteBatch> batch = std::make_unique<WriteBatch>();
   uint32_t transformHoles = 0;
   uint32_t sequenceHoles = 0;
   std::vector<uint64_t> returning;  // left a lane, not yet merged back into the engine's list

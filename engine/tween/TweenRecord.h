@@ -174,21 +174,30 @@ inline Vec3 ShakeOffsetAt(const ShakeShape& shape, ShakeSegment& segment, Ease e
   return ShakeOffset(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, t, segment);
 }
 
-// Writes a shake's value (the start value moved by offset): straight to a live transform when the
-// shake has a direct write (world position or rotation), else through its setter. False when the
-// target is gone.
+// Writes a shake's value (the start value moved by offset) to the transform of a direct write
+// (world position for a vector shake, world rotation for a rotation shake).
+inline void WriteShakeTo(Kind kind, Transform& transform, const float* start, Vec3 offset) {
+  if (kind == Kind::ShakeVector) {
+    transform.SetPosition(Vec3{start[0], start[1], start[2]} + offset);
+  } else {
+    transform.SetRotation(Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]});
+  }
+}
+
+// Writes a shake's value: straight to a live transform when the shake has a direct write, else
+// through its setter. False when the target is gone.
 inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, TweenAccessor& setter,
                        const float* start, Vec3 offset) {
-  if (kind == Kind::ShakeVector) {
-    Vec3 v = Vec3{start[0], start[1], start[2]} + offset;
-    if (write == TransformWrite::None) return setter.call(setter.storage, &v);
-    if (transform) transform->SetPosition(v);
+  if (write != TransformWrite::None) {
+    if (transform) WriteShakeTo(kind, *transform, start, offset);
     return transform != nullptr;
   }
+  if (kind == Kind::ShakeVector) {
+    Vec3 v = Vec3{start[0], start[1], start[2]} + offset;
+    return setter.call(setter.storage, &v);
+  }
   Quat q = Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]};
-  if (write == TransformWrite::None) return setter.call(setter.storage, &q);
-  if (transform) transform->SetRotation(q);
-  return transform != nullptr;
+  return setter.call(setter.storage, &q);
 }
 
 // Writes the value at eased progress e, straight to the transform or through the setter.
