@@ -42,11 +42,14 @@ Trace Play(bool isLanes) {
   auto record = [&trace](std::string name) -> TweenCallback {
     return [&trace, name] { trace.events.push_back(name); };
   };
+  // First of all, a long step in a sequence of its own: its lane comes before the others' for good.
+  Transform& early = h.Create("Early")->GetTransform();
+  tweens.NewSequence().Append(TweenLocalPosition(early, {6, 0, 0}, 5.0f));
   Transform& shaken = h.Create("Shaken")->GetTransform();
   Transform& moved = h.Create("Moved")->GetTransform();
   SceneObject* doomed = h.Create("Doomed");
   shaken.SetPosition({1, 2, 0});
-  float fade = 1, other = 0;
+  float fade = 1;
 
   // A shake chain (position and rotation joined, twice), looping.
   Sequence shake = tweens.NewSequence();
@@ -75,16 +78,28 @@ Trace Play(bool isLanes) {
   steps.Append(TweenLocalPosition(doomed->GetTransform(), {5, 5, 0}, 0.6f).OnComplete(record("doomed done")));
   steps.SetLoops(2, LoopType::Yoyo).OnRewind(record("steps rewound")).OnComplete(record("steps done"));
   // A float step whose setter changes a transform tween in its lane that has stepped this frame
-  // (it must not step twice), and pauses it later.
+  // (it must not step twice), and pauses it later; it also reads what the first sequence wrote
+  // this frame (the lanes' batched writes are made before any setter runs).
+  struct Meddler {
+    float value = 0;
+    float seen = 0;
+    Transform* early = nullptr;
+    Tween plain;
+  } m;
+  m.early = &early;
+  float& other = m.value;
+  float& seen = m.seen;
   Transform& slid = h.Create("Slid")->GetTransform();
-  Tween plain = TweenLocalPosition(slid, {4, 0, 0}, 2.5f);
+  m.plain = TweenLocalPosition(slid, {4, 0, 0}, 2.5f);
+  const Tween plain = m.plain;
   Sequence meddler = tweens.NewSequence();
   meddler.Append(tweens.To(
-      [&] { return other; },
-      [&](float v) {
-        other = v;
-        if (v > 2 && v < 2.2f) plain.SetEase(Ease::InCubic);
-        if (v > 4.5f) plain.Pause();
+      [&m] { return m.value; },
+      [&m](float v) {
+        m.value = v;
+        m.seen = m.early->LocalPosition().x;
+        if (v > 2 && v < 2.2f) m.plain.SetEase(Ease::InCubic);
+        if (v > 4.5f) m.plain.Pause();
       },
       5.0f, 1.5f));
 
@@ -106,6 +121,7 @@ Trace Play(bool isLanes) {
     trace.Add(fade);
     trace.Add(other);
     trace.Add(slid.LocalPosition());
+    trace.Add(seen);
     for (const Tween& t : {static_cast<Tween>(shake), static_cast<Tween>(fader), static_cast<Tween>(steps),
                            static_cast<Tween>(meddler), plain}) {
       trace.Add(static_cast<float>(t.Elapsed()));
