@@ -92,6 +92,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
     if (l.slot == kNone) continue;
     steppedBelow = i;
     const double position = l.position + deltas[l.isUnscaled];
+    if (!(position > l.position)) continue;  // a stopped clock: nothing moves, nothing is written
     const double local = position - l.start;
     bool isQuiet = position < l.until;
     for (uint32_t k = 0; k < l.count; ++k) isQuiet = isQuiet && local < l.steps[k].duration;  // rounding at the end
@@ -105,8 +106,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
     const uint32_t generation = pool.HotAt(slot).generation;
     for (uint32_t k = 0; k < l.count; ++k) {
       StepLane& s = l.steps[k];
-      if (s.isGone || !(local > s.position)) continue;  // not writing, or not moving (a paused clock)
-      s.position = local;
+      if (s.isGone) continue;
       if (s.write != TransformWrite::None) {
         // Objects are destroyed only between frames, or by setters (the batch is written first).
         if (Transform* transform = s.handle.Get()) {
@@ -275,13 +275,14 @@ bool Lanes::JoinSequence(uint32_t slot) {
     const Hot& sh = pool.HotAt(step);
     if (sh.flags & kComplete) continue;  // going forwards, a finished step stays finished
     constexpr uint16_t kStepChecked = kStarted | kTargetGone | kBackwards;
+    // Its own time must be the lane's (the sequence's position less its start), as it is once the
+    // sequence's last step drove it.
     if (l.count == 2 || sh.kind == Kind::Sequence || sh.kind == Kind::Empty || (sh.flags & kStepChecked) != kStarted ||
-        sh.loop != 0 || (l.count == 1 && sc.startTime != l.start))
+        sh.loop != 0 || (l.count == 1 && sc.startTime != l.start) || sh.position != h.position - sc.startTime)
       return false;
     l.start = sc.startTime;
     StepLane& s = l.steps[l.count++];
     s.duration = sh.duration;
-    s.position = sh.position;
     s.slot = step;
     s.kind = sh.kind;
     s.write = sh.write;
@@ -297,7 +298,7 @@ bool Lanes::JoinSequence(uint32_t slot) {
     }
     l.until = std::min(l.until, sc.startTime + sh.duration);
   }
-  if (!(t < l.until)) return false;
+  if (!(t < l.until) || t != h.position) return false;
   l.position = h.position;
   l.slot = slot;
   l.isUnscaled = (h.flags & kUnscaled) != 0;
@@ -331,9 +332,7 @@ void Lanes::Sync(uint32_t slot) const {
     return;
   }
   const SequenceLane& l = sequences[lane & ~kSequenceBit];
-  if (l.slot == slot) h.position = l.position;
-  for (uint32_t k = 0; k < l.count; ++k)
-    if (l.steps[k].slot == slot) h.position = l.steps[k].position;
+  h.position = l.slot == slot ? l.position : l.position - l.start;
 }
 
 void Lanes::LeaveTransform(uint32_t slot) {
@@ -359,7 +358,7 @@ void Lanes::LeaveSequence(uint32_t slot) {
   for (uint32_t k = 0; k < l.count; ++k) {
     const StepLane& s = l.steps[k];
     Hot& sh = pool.HotAt(s.slot);
-    sh.position = s.position;
+    sh.position = l.position - l.start;
     sh.flags = static_cast<uint16_t>(sh.flags & ~kInLane);
     Cold& sc = pool.ColdAt(s.slot);
     sc.lane = kNone;

@@ -42,10 +42,11 @@ struct Lane {
 
 // A moving step of a sequence in its lane: a value or a shake inside its first loop. Only what a
 // frame reads: a step with a setter calls its record's (in place, so captures stay the record's),
-// and a shake reads its curve's shape from its record when it reaches a new segment.
+// and a shake reads its curve's shape from its record when it reaches a new segment. Its own time
+// is its sequence's position less the steps' start (the record's is stale meanwhile), so a frame
+// writes nothing here but a new segment.
 struct StepLane {
   double duration = 0;
-  double position = 0;  // the step's own time last written (the record's is stale meanwhile)
   uint32_t slot = kNone;
   Kind kind = Kind::Empty;
   TransformWrite write = TransformWrite::None;  // not None: written straight to handle's transform
@@ -65,9 +66,10 @@ struct StepLane {
   };
   StepLane() : value{} {}
 };
-static_assert(sizeof(StepLane) <= 96, "a step's lane stays small: the pass streams through them");
+static_assert(sizeof(StepLane) <= 80, "a step's lane stays small: the pass streams through them");
 
-// A top-level sequence in a quiet stretch of its timeline.
+// A top-level sequence in a quiet stretch of its timeline (three cache lines with two steps; a
+// frame writes only the first).
 struct SequenceLane {
   double position = 0;  // the sequence's position, which is its timeline's time (linear, forwards)
   double start = 0;     // the moving steps' start on the timeline
