@@ -54,15 +54,17 @@ struct StepLane {
   bool isGone = false;  // its target went away: it no longer writes
   float from[4] = {};   // values: the start; shakes: the start value
   TransformHandle handle;
+  struct ValuePart {
+    float to[4];  // the end, in the record's form (see Hot::slerpAngle)
+    float slerpAngle;
+  };
+  struct ShakePart {
+    int32_t swings;
+    ShakeSegment segment;
+  };
   union {
-    struct {
-      float to[4];  // the end, in the record's form (see Hot::slerpAngle)
-      float slerpAngle;
-    } value;
-    struct {
-      int32_t swings;
-      ShakeSegment segment;
-    } shake;
+    ValuePart value;  // kind <= Quat
+    ShakePart shake;  // the shakes
   };
   StepLane() : value{} {}
 };
