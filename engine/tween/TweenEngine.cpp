@@ -266,9 +266,11 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
                   : h.ease == Ease::Linear                         ? t
                                                                    : ease_math::Evaluate(h.ease, t);
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
-        if (!SetValue(h, e)) {
+        if (h.write == TransformWrite::None) {
+          if (!CallSetter(h, e)) KillSlot(slot);
+        } else if (!WriteDirect(h, e)) {
           KillSlot(slot);
-        } else if (h.write != TransformWrite::None && lanes->Offer(slot)) {
+        } else if (lanes->Offer(slot)) {
           --kept;  // in a lane now; no user code ran since it was kept
         }
         continue;
