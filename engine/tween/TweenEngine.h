@@ -3,8 +3,8 @@
 //
 // One path with an accelerator: every tween runs by its record's step, except while its next
 // frames are plain writes, when the lanes (TweenLanes.h) step it from dense copies. Order: each
-// update first runs the lanes in the order they joined (steady transform tweens, then sequences in
-// a quiet stretch), then every other tween in start order: those starting, reaching a loop's end
+// update first runs the lanes (steady transform tweens, then sequences in a quiet stretch, those
+// with setters last), each kind in the order they joined, then every other tween in start order: those starting, reaching a loop's end
 // or their end (with their callbacks, always from the records), and every tween with a setter.
 //
 // Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts

@@ -37,22 +37,26 @@ constexpr size_t kAhead = 8;
 
 void Lanes::Reserve(size_t count) {
   transforms.reserve(count);
-  sequences.reserve(count / 2 + 1);
+  for (std::vector<SequenceLane>& list : sequences) list.reserve(count / 2 + 1);
   returning.reserve(count);
   stepped.reserve(count);
   mergeBuffer.reserve(count);
 }
 
 int Lanes::Count() const {
-  return static_cast<int>(transforms.size() - transformHoles + sequences.size() - sequenceHoles);
+  size_t n = transforms.size() - transformHoles;
+  for (int k = 0; k < 2; ++k) n += sequences[k].size() - sequenceHoles[k];
+  return static_cast<int>(n);
 }
 
 void Lanes::Run(double gameDelta, double unscaledDelta) {
   if (transformHoles > 0 && transformHoles * 4 >= transforms.size()) Compact();
-  if (sequenceHoles > 0 && sequenceHoles * 4 >= sequences.size()) Compact();
+  for (int k = 0; k < 2; ++k)
+    if (sequenceHoles[k] > 0 && sequenceHoles[k] * 4 >= sequences[k].size()) Compact();
   const double deltas[2] = {gameDelta, unscaledDelta};
   RunTransforms(deltas);
-  RunSequences(deltas);
+  RunSequences(deltas, kDirect);
+  RunSequences(deltas, kSetters);
 }
 
 void Lanes::RunTransforms(std::span<const double, 2> deltas) {
@@ -76,19 +80,23 @@ void Lanes::RunTransforms(std::span<const double, 2> deltas) {
   }
 }
 
-void Lanes::RunSequences(std::span<const double, 2> deltas) {
-  const size_t count = sequences.size();
-  isRunningSequences = true;
+// The direct lanes run no user code: their writes go through the batch. The setter lanes call
+// their steps' setters, which may do anything (see Settle); those run last, so they see every
+// plain write of the frame.
+void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
+  std::vector<SequenceLane>& lanes = sequences[which];
+  const size_t count = lanes.size();
+  isRunningSetters = which == kSetters;
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
-      const SequenceLane& ahead = sequences[i + kAhead];
+      const SequenceLane& ahead = lanes[i + kAhead];
       for (uint32_t k = 0; k < ahead.count; ++k) {
         const StepLane& s = ahead.steps[k];
         if (s.write != TransformWrite::None) PrefetchTarget(ObjectTable::Generations(), s.handle);
         else __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
       }
     }
-    SequenceLane& l = sequences[i];  // setters add no lanes: the array stays put
+    SequenceLane& l = lanes[i];  // setters add no lanes: the array stays put
     if (l.slot == kNone) continue;
     steppedBelow = i;
     const double position = l.position + deltas[l.isUnscaled];
@@ -117,7 +125,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
         }
         continue;
       }
-      if (batch->count > 0) FlushWrites();  // the setter may read what the lanes before it wrote
+      if (batch->count > 0) FlushWrites();  // the setter may read what was written before it
       if (!WriteStep(s, local)) {
         if (pool.HotAt(slot).generation != generation || !(pool.HotAt(slot).flags & kAlive)) break;
         // The target is gone: the step stops writing, as its record would.
@@ -129,7 +137,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas) {
     }
   }
   FlushWrites();
-  isRunningSequences = false;
+  isRunningSetters = false;
 }
 
 void Lanes::AddWrite(StepLane& s, Transform& transform, double local) {
@@ -302,13 +310,17 @@ bool Lanes::JoinSequence(uint32_t slot) {
   l.position = h.position;
   l.slot = slot;
   l.isUnscaled = (h.flags & kUnscaled) != 0;
-  const uint32_t lane = static_cast<uint32_t>(sequences.size()) | kSequenceBit;
+  // Steps with setters run user code: their sequence goes with the setter lanes.
+  int which = kDirect;
+  for (uint32_t k = 0; k < l.count; ++k)
+    if (l.steps[k].write == TransformWrite::None) which = kSetters;
+  const uint32_t lane = LaneCode(which, sequences[which].size());
   for (uint32_t k = 0; k < l.count; ++k) {
     pool.HotAt(l.steps[k].slot).flags |= kInLane;
     pool.ColdAt(l.steps[k].slot).lane = lane;
   }
   c.lane = lane;
-  sequences.push_back(l);
+  sequences[which].push_back(l);
   h.flags = static_cast<uint16_t>((h.flags | kInLane) & ~kInActive);
   return true;
 }
@@ -318,7 +330,7 @@ void Lanes::Leave(uint32_t slot) {
   if (!(h.flags & kInLane)) return;
   const uint32_t lane = pool.ColdAt(slot).lane;
   if (lane & kSequenceBit) {
-    LeaveSequence(sequences[lane & ~kSequenceBit].slot);
+    LeaveSequence(SequenceAt(lane).slot);
   } else {
     LeaveTransform(slot);
   }
@@ -331,7 +343,7 @@ void Lanes::Sync(uint32_t slot) const {
     h.position = transforms[lane].position;
     return;
   }
-  const SequenceLane& l = sequences[lane & ~kSequenceBit];
+  const SequenceLane& l = SequenceAt(lane);
   h.position = l.slot == slot ? l.position : l.position - l.start;
 }
 
@@ -345,14 +357,14 @@ void Lanes::LeaveTransform(uint32_t slot) {
   c.lane = kNone;
   // While the sequence lanes run (their setters may run any code), every transform lane has had
   // this frame's step.
-  Return(slot, isRunningSequences);
+  Return(slot, isRunningSetters);
 }
 
 void Lanes::LeaveSequence(uint32_t slot) {
   Hot& h = pool.HotAt(slot);
   Cold& c = pool.ColdAt(slot);
-  const size_t index = c.lane & ~kSequenceBit;
-  SequenceLane& l = sequences[index];
+  const uint32_t lane = c.lane;
+  SequenceLane& l = SequenceAt(lane);
   h.position = l.position;
   c.timeline = l.position;  // a linear timeline, forwards
   for (uint32_t k = 0; k < l.count; ++k) {
@@ -365,9 +377,11 @@ void Lanes::LeaveSequence(uint32_t slot) {
     if (s.kind > Kind::Quat) sc.shakeSegment = s.shake.segment;
   }
   l.slot = kNone;
-  ++sequenceHoles;
+  ++sequenceHoles[(lane & kSetterBit) ? kSetters : kDirect];
   c.lane = kNone;
-  Return(slot, isRunningSequences && index < steppedBelow);
+  // While the setter lanes run, every other lane has had this frame's step, and so have the setter
+  // lanes before the one running.
+  Return(slot, isRunningSetters && (!(lane & kSetterBit) || (lane & kIndexMask) < steppedBelow));
 }
 
 void Lanes::Return(uint32_t slot, bool isStepped) {
@@ -388,20 +402,23 @@ void Lanes::Compact() {
   }
   transforms.resize(kept);
   transformHoles = 0;
-  kept = 0;
-  for (size_t i = 0; i < sequences.size(); ++i) {
-    if (sequences[i].slot == kNone) continue;
-    if (kept != i) {
-      sequences[kept] = sequences[i];
-      const SequenceLane& l = sequences[kept];
-      const uint32_t lane = static_cast<uint32_t>(kept) | kSequenceBit;
-      pool.ColdAt(l.slot).lane = lane;
-      for (uint32_t k = 0; k < l.count; ++k) pool.ColdAt(l.steps[k].slot).lane = lane;
+  for (int which = 0; which < 2; ++which) {
+    std::vector<SequenceLane>& lanes = sequences[which];
+    kept = 0;
+    for (size_t i = 0; i < lanes.size(); ++i) {
+      if (lanes[i].slot == kNone) continue;
+      if (kept != i) {
+        lanes[kept] = lanes[i];
+        const SequenceLane& l = lanes[kept];
+        const uint32_t lane = LaneCode(which, kept);
+        pool.ColdAt(l.slot).lane = lane;
+        for (uint32_t k = 0; k < l.count; ++k) pool.ColdAt(l.steps[k].slot).lane = lane;
+      }
+      ++kept;
     }
-    ++kept;
+    lanes.resize(kept);
+    sequenceHoles[which] = 0;
   }
-  sequences.resize(kept);
-  sequenceHoles = 0;
 }
 
 void Lanes::Settle(std::vector<uint64_t>& active, bool isAfterPass) {

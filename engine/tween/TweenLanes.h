@@ -12,7 +12,9 @@
 //                    step's start (or a moving step's first loop end) only one step moves, or two
 //                    started together (a fade's current half, a shake's position and rotation);
 //                    those steps' values are written from the lane (to their transforms, or
-//                    through their records' setters).
+//                    through their records' setters). Sequences whose steps all write transforms
+//                    (the direct lanes) run no user code and batch their writes; those with a
+//                    setter among them (the setter lanes) run after every other lane.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -107,9 +109,10 @@ class Lanes {
 
   void Reserve(size_t count);
   void SetEnabled(bool isOn) { isEnabled = isOn; }  // off: nothing joins (tests' reference)
-  // One dense pass over every lane. Sequence steps without a transform call their setters, which
-  // may run any code (also on tweens in lanes); a tween such code takes out of a lane that has
-  // already stepped this frame is not stepped again (see Settle).
+  // One dense pass over every lane: transform lanes, direct sequence lanes, then setter lanes,
+  // each in the order they joined. Setters may run any code (also on tweens in lanes); a tween
+  // such code takes out of a lane that has already stepped this frame is not stepped again (see
+  // Settle).
   void Run(double gameDelta, double unscaledDelta);
   // After a record's plain step: a transform tween in its steady run, or a top-level sequence
   // entering a quiet stretch, joins a lane. True: it did (it is no longer in the engine's list).
@@ -130,8 +133,9 @@ class Lanes {
   void ForEachSlot(F f) const {
     for (const Lane& l : transforms)
       if (l.slot != kNone) f(l.slot);
-    for (const SequenceLane& l : sequences)
-      if (l.slot != kNone) f(l.slot);
+    for (const std::vector<SequenceLane>& list : sequences)
+      for (const SequenceLane& l : list)
+        if (l.slot != kNone) f(l.slot);
   }
   int Count() const;
   // The entries of those that left a lane and are not yet back in the engine's list (f may change
@@ -148,10 +152,19 @@ class Lanes {
   }
 
  private:
-  static constexpr uint32_t kSequenceBit = 0x80000000u;  // Cold::lane of a sequence lane (and its steps)
+  // Cold::lane of a sequence lane (and of its steps): which list, and the index in it.
+  static constexpr uint32_t kSequenceBit = 0x80000000u, kSetterBit = 0x40000000u, kIndexMask = 0x3fffffffu;
+  static constexpr int kDirect = 0, kSetters = 1;  // sequences: only direct writes, or setters too
+  static uint32_t LaneCode(int which, size_t index) {
+    return kSequenceBit | (which == kSetters ? kSetterBit : 0u) | static_cast<uint32_t>(index);
+  }
+  SequenceLane& SequenceAt(uint32_t lane) { return sequences[(lane & kSetterBit) ? kSetters : kDirect][lane & kIndexMask]; }
+  const SequenceLane& SequenceAt(uint32_t lane) const {
+    return sequences[(lane & kSetterBit) ? kSetters : kDirect][lane & kIndexMask];
+  }
 
   void RunTransforms(std::span<const double, 2> deltas);
-  void RunSequences(std::span<const double, 2> deltas);
+  void RunSequences(std::span<const double, 2> deltas, int which);
   bool WriteStep(StepLane& s, double local);  // false: its target is gone
   void AddWrite(StepLane& s, Transform& transform, double local);
   void FlushWrites();
@@ -164,15 +177,15 @@ class Lanes {
 
   Pool& pool;
   std::vector<Lane> transforms;
-  std::vector<SequenceLane> sequences;
+  std::vector<SequenceLane> sequences[2];  // kDirect, kSetters
   std::unique_ptr<WriteBatch> batch = std::make_unique<WriteBatch>();
   uint32_t transformHoles = 0;
-  uint32_t sequenceHoles = 0;
+  uint32_t sequenceHoles[2] = {0, 0};
   std::vector<uint64_t> returning;  // left a lane, not yet merged back into the engine's list
   std::vector<uint64_t> stepped;    // the same, having had this frame's step in their lane
   std::vector<uint64_t> mergeBuffer;
   size_t steppedBelow = 0;  // while the sequence lanes run: the lanes before this one have stepped
-  bool isRunningSequences = false;
+  bool isRunningSetters = false;
   bool isEnabled = true;
 };
 
