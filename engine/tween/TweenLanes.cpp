@@ -90,6 +90,7 @@ void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       const SequenceLane& ahead = lanes[i + kAhead];
+      if (which == kSetters) __builtin_prefetch(&pool.HotAt(ahead.slot));
       for (uint32_t k = 0; k < ahead.count; ++k) {
         const StepLane& s = ahead.steps[k];
         if (s.write != TransformWrite::None) PrefetchTarget(ObjectTable::Generations(), s.handle);
@@ -111,7 +112,8 @@ void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
     l.position = position;
     steppedBelow = i + 1;
     const uint32_t slot = l.slot;
-    const uint32_t generation = pool.HotAt(slot).generation;
+    // Only setters can end the sequence meanwhile: the record is read for them alone.
+    const uint32_t generation = which == kSetters ? pool.HotAt(slot).generation : 0;
     for (uint32_t k = 0; k < l.count; ++k) {
       StepLane& s = l.steps[k];
       if (s.isGone) continue;
