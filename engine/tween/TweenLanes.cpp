@@ -93,8 +93,10 @@ void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
       if (which == kSetters) __builtin_prefetch(&pool.HotAt(ahead.slot));
       for (uint32_t k = 0; k < ahead.count; ++k) {
         const StepLane& s = ahead.steps[k];
-        if (s.write != TransformWrite::None) PrefetchTarget(ObjectTable::Generations(), s.handle);
-        else __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
+        if (s.write != TransformWrite::None)
+          PrefetchTarget(ObjectTable::Generations(), s.handle);
+        else
+          __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
       }
     }
     SequenceLane& l = lanes[i];  // setters add no lanes: the array stays put
@@ -224,7 +226,8 @@ bool Lanes::WriteStep(StepLane& s, double local) {
     const float swing = SwingCurve(f);
     if (segment != s.shake.segment.index) {
       const ShakeShape& shape = pool.ColdAt(s.slot).shape;
-      MoveSegment(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, segment, s.shake.segment);
+      MoveSegment(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, segment,
+                  s.shake.segment);
     }
     offset = Lerp(s.shake.segment.from, s.shake.segment.to, swing);
   }

@@ -31,9 +31,9 @@ struct Lane {
   double duration = 0;
   float inverseDuration = 0;
   float from[4] = {};
-  float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
+  float to[4] = {};  // the end, in the record's form (see Hot::slerpAngle)
   float slerpAngle = 0;
-  float increment = 0;    // incremental loops: the whole changes already made
+  float increment = 0;  // incremental loops: the whole changes already made
   TransformHandle handle;
   uint32_t slot = kNone;  // kNone: left the lane; a hole until the lanes are compacted
   TransformWrite write = TransformWrite::None;
@@ -75,9 +75,9 @@ static_assert(sizeof(StepLane) <= 80, "a step's lane stays small: the pass strea
 // A top-level sequence in a quiet stretch of its timeline (three cache lines with two steps; a
 // frame writes only the first).
 struct SequenceLane {
-  double position = 0;  // the sequence's position, which is its timeline's time (linear, forwards)
-  double start = 0;     // the moving steps' start on the timeline
-  double until = 0;     // the stretch ends before this time
+  double position = 0;    // the sequence's position, which is its timeline's time (linear, forwards)
+  double start = 0;       // the moving steps' start on the timeline
+  double until = 0;       // the stretch ends before this time
   uint32_t slot = kNone;  // kNone: a hole
   uint16_t count = 0;
   bool isUnscaled = false;
@@ -96,7 +96,7 @@ struct WriteBatch {
   double locals[kSize] = {};  // the steps' own times
   double durations[kSize] = {};
   float progress[kSize] = {};  // local / duration
-  float eased[kSize] = {};  // value steps: the eased progress
+  float eased[kSize] = {};     // value steps: the eased progress
   float fraction[kSize] = {};  // shakes: into the current segment (0 with a zero offset)
   float fromX[kSize] = {}, fromY[kSize] = {}, fromZ[kSize] = {};  // shakes: the segment's turning points
   float toX[kSize] = {}, toY[kSize] = {}, toZ[kSize] = {};
@@ -158,7 +158,9 @@ class Lanes {
   static uint32_t LaneCode(int which, size_t index) {
     return kSequenceBit | (which == kSetters ? kSetterBit : 0u) | static_cast<uint32_t>(index);
   }
-  SequenceLane& SequenceAt(uint32_t lane) { return sequences[(lane & kSetterBit) ? kSetters : kDirect][lane & kIndexMask]; }
+  SequenceLane& SequenceAt(uint32_t lane) {
+    return sequences[(lane & kSetterBit) ? kSetters : kDirect][lane & kIndexMask];
+  }
   const SequenceLane& SequenceAt(uint32_t lane) const {
     return sequences[(lane & kSetterBit) ? kSetters : kDirect][lane & kIndexMask];
   }

@@ -62,13 +62,12 @@ Trace Play(bool isLanes) {
   Sequence fader = tweens.NewSequence();
   bool isPausedBySetter = false;
   fader.Append(tweens.To([&] { return fade; }, [&](float v) { fade = v; }, 0.2f, 0.3f).SetEase(Ease::InOutSine));
-  fader.Append(tweens.To(
-      [&] { return fade; },
-      [&](float v) {
-        fade = v;
-        if (v > 0.6f && !isPausedBySetter) isPausedBySetter = true, fader.Pause();
-      },
-      1.0f, 0.3f));
+  fader.Append(tweens.To([&] { return fade; },
+                         [&](float v) {
+                           fade = v;
+                           if (v > 0.6f && !isPausedBySetter) isPausedBySetter = true, fader.Pause();
+                         },
+                         1.0f, 0.3f));
   fader.SetLoops(-1, LoopType::Restart).OnStepComplete(record("fade loop"));
   // Transform steps, an interval and a callback; its object goes away mid-step.
   Sequence steps = tweens.NewSequence();
@@ -93,15 +92,14 @@ Trace Play(bool isLanes) {
   m.plain = TweenLocalPosition(slid, {4, 0, 0}, 2.5f);
   const Tween plain = m.plain;
   Sequence meddler = tweens.NewSequence();
-  meddler.Append(tweens.To(
-      [&m] { return m.value; },
-      [&m](float v) {
-        m.value = v;
-        m.seen = m.early->LocalPosition().x;
-        if (v > 2 && v < 2.2f) m.plain.SetEase(Ease::InCubic);
-        if (v > 4.5f) m.plain.Pause();
-      },
-      5.0f, 1.5f));
+  meddler.Append(tweens.To([&m] { return m.value; },
+                           [&m](float v) {
+                             m.value = v;
+                             m.seen = m.early->LocalPosition().x;
+                             if (v > 2 && v < 2.2f) m.plain.SetEase(Ease::InCubic);
+                             if (v > 4.5f) m.plain.Pause();
+                           },
+                           5.0f, 1.5f));
 
   for (int frame = 0; frame < 200; ++frame) {
     if (frame == 30) fader.Play();
