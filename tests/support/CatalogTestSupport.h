@@ -51,6 +51,8 @@ class ContentFixture {
 
 // Boot options for a harness on a content location and cache folder (empty: the harness's own).
 BootOptions ContentOptions(const std::string& url, const std::string& cacheDir = "");
+// A content location whose host never resolves (.invalid is reserved): every request to it fails.
+inline std::string UnresolvableUrl() { return "http://content.invalid/content"; }
 bool Exists(const std::string& path);
 
 }  // namespace kp::test

@@ -12,15 +12,19 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* variable, std::optional<std::string> value) : name(variable) {
     if (const char* old = getenv(variable)) saved = old;
-    if (value) setenv(variable, value->c_str(), 1);
-    else unsetenv(variable);
+    if (value)
+      setenv(variable, value->c_str(), 1);
+    else
+      unsetenv(variable);
   }
   // A null value removes the variable.
   ScopedEnv(const char* variable, const char* value)
       : ScopedEnv(variable, value ? std::optional<std::string>(value) : std::nullopt) {}
   ~ScopedEnv() {
-    if (saved) setenv(name, saved->c_str(), 1);
-    else unsetenv(name);
+    if (saved)
+      setenv(name, saved->c_str(), 1);
+    else
+      unsetenv(name);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 using app::AssetBundleManager;
 using Strings = std::vector<std::string>;
 
-std::string UnresolvableUrl() { return "http://content.invalid/content"; }
-
 bool InOrder(const Strings& lines, const Strings& wanted) {
   size_t at = 0;
   for (const std::string& line : lines)

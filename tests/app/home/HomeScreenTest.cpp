@@ -199,7 +199,7 @@ TEST_F(HomeTest, AFailedLoadLogsAndRaisesNothing) {
 }
 
 // The count as before (the third episode makes the review due, a fourth leaves it at 3), but the
-// review is not requested from the check: it waits for the gate (tests/home/GateFlowTest.cpp).
+// review is not requested from the check: it waits for the gate (tests/app/home/GateFlowTest.cpp).
 TEST_F(HomeTest, TheThirdEpisodeMakesTheReviewDueWithoutRequestingIt) {
   int clients = 0;
   ReviewClient::SetFactory([&] {

@@ -9,9 +9,7 @@
 // the build folder's app or tools (in indented blocks and in `code`) run with their /tmp paths in a scratch folder;
 // the kiteplay ones headless for two seconds.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -27,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "tests/support/Harness.h"
+#include "tests/support/RunKiteplay.h"
 
 namespace kp::test {
 namespace {
@@ -99,22 +98,6 @@ bool IsExcerptOf(const std::string& block, const std::string& file) {
   return std::regex_search(text, std::regex(pattern));
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-RunResult Shell(const std::string& command) {
-  RunResult run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 bool HasErrorLine(const std::string& output) {
   return output.starts_with("error ") || output.find("\nerror ") != std::string::npos;
 }
@@ -123,8 +106,7 @@ class DocExamplesTest : public ::testing::Test {
  protected:
   // Runs a scene file in the binary, headless, on scratch folders.
   void ExpectSceneRuns(const std::string& where, const std::string& scenePath) {
-    RunResult run = Shell(std::string(KP_BINARY_DIR) + "/app/kiteplay --headless --seconds 1 --data-dir " +
-                          temp.File("data") + " --cache-dir " + temp.File("cache") + " --scene '" + scenePath + "'");
+    RunResult run = RunKiteplay(temp, "--headless --seconds 1 --scene '" + scenePath + "'");
     EXPECT_EQ(run.exitCode, 0) << where << "\n" << run.output;
     EXPECT_FALSE(HasErrorLine(run.output)) << where << "\n" << run.output;
     EXPECT_NE(run.output.find("Loaded scene"), std::string::npos) << where << "\n" << run.output;
@@ -265,7 +247,7 @@ TEST_F(DocExamplesTest, EveryCommandLineRuns) {
     replaceAll("build/release/app/kiteplay ", "build/release/app/kiteplay --headless --seconds 2 --data-dir " + scratch +
                                                   "/data --cache-dir " + scratch + "/cache ");
     replaceAll("build/release/", std::string(KP_BINARY_DIR) + "/");
-    RunResult run = Shell("cd '" + kSource + "' && set -e\n" + script);
+    RunResult run = RunCommand("cd '" + kSource + "' && set -e\n" + script);
     EXPECT_EQ(run.exitCode, 0) << c.where << "\n" << script << run.output;
     EXPECT_FALSE(HasErrorLine(run.output)) << c.where << "\n" << script << run.output;
   }

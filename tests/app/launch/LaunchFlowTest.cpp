@@ -11,23 +11,12 @@
 #include "engine/media/MediaPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/LaunchTestSupport.h"
+#include "tests/support/ShippedApp.h"
 
 namespace kp::test {
 namespace {
 
 using app::PreloaderScreen;
-
-// The demo media of this build (scripts/make-demo-content), which holds the logo video.
-std::string DemoDir() {
-  std::string dir = std::string(KP_BINARY_DIR) + "/demo";
-  return std::filesystem::exists(dir + "/videos/logo.mp4") ? dir : std::string();
-}
-
-BootOptions AppAssets() {
-  BootOptions options;
-  options.assetsRoot = std::string(KP_SOURCE_DIR) + "/assets";
-  return options;
-}
 
 // Indices of the "Loaded scene" lines in the log, in order.
 std::vector<std::string> LoadedScenes(const LogCapture& log) {
@@ -37,20 +26,12 @@ std::vector<std::string> LoadedScenes(const LogCapture& log) {
   return out;
 }
 
-class LaunchFlowTest : public ::testing::Test {
+class LaunchFlowTest : public ::testing::Test, public ShippedApp {
  protected:
-  LaunchFlowTest() : h(AppAssets()) {
-    InstallTweens(h.GetEngine());
-    app::RegisterAppTypes(Registry::Get());
-    PreloaderScreen::appJustLaunched = false;
-  }
-  ~LaunchFlowTest() override { PreloaderScreen::appJustLaunched = false; }
   bool StartApp() {
     auto& engine = h.GetEngine();
     return engine.Scenes().LoadBuildList(engine.Assets().ResolvePath("build.json")) && engine.Scenes().LoadScene(0);
   }
-  std::string ActiveSceneName() { return h.GetEngine().Scenes().ActiveScene().name; }
-  Harness h;
 };
 
 TEST_F(LaunchFlowTest, BuildListHasTheLaunchSceneFirstAndHomeAtIndexOne) {
@@ -218,7 +199,7 @@ TEST(LaunchWithBrokenContent, AFailedBundleKeepsTheLaunchOnTheFailurePopupUntilR
   const std::string kept = previews + ".away";
   std::filesystem::rename(previews, kept);
 
-  BootOptions options = AppAssets();
+  BootOptions options = ShippedOptions();
   options.flags.Set("--content", "file://" + location.Path());
   Harness h(options);
   InstallTweens(h.GetEngine());

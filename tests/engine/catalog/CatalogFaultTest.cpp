@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string UnresolvableUrl() { return "http://content.invalid/content"; }
-
 struct Hooked {
   std::string type;
   std::string operation;

@@ -54,13 +54,13 @@ TEST(FrameOrderTest, StepRunsThePhasesInTheDocumentedOrder) {
   RegisterTestTypes(Registry::Get());
   Engine& engine = h.GetEngine();
   const std::pair<FramePhase, const char*> phases[] = {{FramePhase::Input, "input"},
-                                                      {FramePhase::Tweens, "tweens"},
-                                                      {FramePhase::Async, "async"},
-                                                      {FramePhase::Render, "render"},
-                                                      {FramePhase::EndOfFrame, "end-systems"}};
+                                                       {FramePhase::Tweens, "tweens"},
+                                                       {FramePhase::Async, "async"},
+                                                       {FramePhase::Render, "render"},
+                                                       {FramePhase::EndOfFrame, "end-systems"}};
   for (auto [phase, name] : phases) {
-    engine.AddSystem(phase, [&engine, name = std::string(name)] {
-      Journal().push_back(name + "@" + std::to_string(engine.frameCount));
+    engine.AddSystem(phase, [&engine, label = std::string(name)] {
+      Journal().push_back(label + "@" + std::to_string(engine.frameCount));
     });
   }
   auto* early = h.Add<PhaseProbe>("Early");
@@ -73,12 +73,15 @@ TEST(FrameOrderTest, StepRunsThePhasesInTheDocumentedOrder) {
   late->tag = "late";
   early->doomed = h.Find("Doomed");
   early->isDoomingNextFrame = true;
-  h.LoadSceneText(R"({"name": "Next", "objects": [{"name": "Loaded", "components": [{"type": "Recorder", "tag": "loaded"}]}]})");
+  h.LoadSceneText(
+      R"({"name": "Next", "objects": [{"name": "Loaded", "components": [{"type": "Recorder", "tag": "loaded"}]}]})");
   Journal().clear();
   const std::string before = std::to_string(engine.frameCount);
   const std::string now = std::to_string(engine.frameCount + 1);
   h.Step();
 
+  // One phase a line.
+  // clang-format off
   const std::vector<std::string> expected = {
       "input@" + before,  // the clocks advance after the input systems
       "late:start@" + now,
@@ -95,6 +98,7 @@ TEST(FrameOrderTest, StepRunsThePhasesInTheDocumentedOrder) {
       "end-systems@" + now,
       "end-work",
   };
+  // clang-format on
   // The scene change disables what the old scene held (in an order of its own) after the deferred destroys.
   std::vector<std::string> journal, unloaded;
   for (const std::string& entry : Journal())

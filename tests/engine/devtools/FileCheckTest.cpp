@@ -1,4 +1,4 @@
-// Checking files without running them: each wrong file of tests/devtools/wrong is reported once, at
+// Checking files without running them: each wrong file of tests/engine/devtools/wrong is reported once, at
 // the line and column of what is wrong; shipped files and a fixed file report nothing.
 #include <gtest/gtest.h>
 

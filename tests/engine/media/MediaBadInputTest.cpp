@@ -5,9 +5,9 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/MediaFixture.h"
 #include "tests/support/RawHttpServer.h"
-#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 
 namespace kp::test {

@@ -225,9 +225,10 @@ TEST_F(TweenLanesTest, PauseAllAndKillEverythingReachTweensInTheDensePass) {
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
-TEST_F(TweenLanesTest, StartingAndRunningTransformTweensAllocatesNothingOnceWarm) {
+TEST_F(TweenLanesTest, StartingAndRunningTweensInTheLanesAllocatesNothingOnceWarm) {
   if (!kp::heap::IsCounted()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   std::vector<Transform*> transforms;
+  std::vector<float> alphas(8, 1.0f);
   SceneObject* parent = h.Create("Parent");
   for (int i = 0; i < 64; ++i) transforms.push_back(&h.Create("Child", parent)->GetTransform());
   tweens.Reserve(512);
@@ -237,6 +238,17 @@ TEST_F(TweenLanesTest, StartingAndRunningTransformTweensAllocatesNothingOnceWarm
       TweenPosition(t, {static_cast<float>(i), 1, 0}, 0.2f).SetLoops(2, LoopType::Yoyo);
       TweenLocalScale(t, {2, 2, 2}, 0.1f).SetEase(Ease::OutBack);
       TweenRotation(t, {0, 0, static_cast<float>(i * 5)}, 0.15f).SetEase(Ease::InOutSine);
+    }
+    // Sequences in the sequence lanes: shakes (direct writes) and fades (setters).
+    for (int i = 0; i < 8; ++i) {
+      Transform& t = *transforms[static_cast<size_t>(i)];
+      tweens.NewSequence()
+          .Append(ShakePosition(t, 0.2f, {0.2f, 0.2f, 0}, 10, 90, true))
+          .Join(ShakeRotation(t, 0.2f, {0, 0, 10}, 10, 90, true));
+      float* alpha = &alphas[static_cast<size_t>(i)];
+      tweens.NewSequence()
+          .Append(tweens.To([alpha] { return *alpha; }, [alpha](float v) { *alpha = v; }, 0.0f, 0.15f))
+          .Append(tweens.To([alpha] { return *alpha; }, [alpha](float v) { *alpha = v; }, 1.0f, 0.15f));
     }
     h.StepSeconds(0.5);
   };
