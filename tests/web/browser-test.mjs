@@ -90,8 +90,9 @@ function nativeEpisode() {
   const app = join(root, "build/release/app/kiteplay");
   const dir = join(work, "native");
   const script = join(work, "native.txt");
-  // The tap at 7.5 s; the player fades in for 0.5 s, then plays: 1.0 s into the episode at 9.0 s.
-  writeFileSync(script, "7.5 tap 300 532\n9.0 screenshot episode.png\n9.1 quit\n");
+  // The tap at 7.5 s; the player fades in for 0.5 s, then plays: 1.0 s into the episode at 9.0 s,
+  // where Space pauses it and shows the controls.
+  writeFileSync(script, "7.5 tap 300 532\n9.0 key space\n9.7 screenshot episode.png\n9.8 quit\n");
   const run = spawnSync(app, ["--headless", "--script", script, "--screenshots", dir, "--data-dir", join(dir, "data"),
     "--cache-dir", join(dir, "cache")], { encoding: "utf8", timeout: 60000 });
   const picture = join(dir, "episode.png");
@@ -151,33 +152,30 @@ try {
   const earlier = first.find((v) => /videos\/English\/1\.mp4$/.test(v.src));
   check("the episode's <video> plays, with sound", Boolean(playing && earlier && !playing.paused && !playing.muted &&
         playing.time > earlier.time + 0.2), JSON.stringify(later));
-  // Its pictures reach the screen: the middle of the screen moves, and a picture held at a known
-  // time looks as the native app's at that time.
-  const frameA = join(work, "episode-a.png");
-  const frameB = join(work, "episode-b.png");
-  await page.screenshot({ path: frameA });
-  await page.waitForTimeout(400);
-  await page.screenshot({ path: frameB });
-  const movingDb = psnr(frameA, frameB);
-  check("the episode's pictures move on the screen", movingDb < 45 && psnr(frameA, home) < 20, `${movingDb.toFixed(1)} dB apart`);
-  await page.evaluate((at) => new Promise((done) => {
+  // Paused by the app (Space: the controls show), so that a slow machine cannot reach the episode's
+  // end meanwhile; then the element is held at two times: its pictures reach the screen, and the one
+  // at 1.0 s looks as the native app's paused there, the engine's controls above it.
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(500);
+  const isPaused = (await episodeState()).some((v) => /English\/1\.mp4$/.test(v.src) && v.paused);
+  check("Space pauses the episode through the app's controls", isPaused);
+  const hold = (at, path) => page.evaluate((time) => new Promise((done) => {
     const v = [...document.querySelectorAll("video")].find((e) => /English\/1\.mp4$/.test(e.currentSrc));
-    v.pause();
     v.addEventListener("seeked", () => setTimeout(done, 700), {once: true});
-    v.currentTime = at;
-  }), nativeEpisodeTime);
+    v.currentTime = time;
+  }), at).then(() => page.screenshot({ path }));
+  const later2 = join(work, "episode-2s.png");
   const held = join(work, "episode.png");
-  await page.screenshot({ path: held });
+  await hold(2.0, later2);
+  await hold(nativeEpisodeTime, held);
+  const movingDb = psnr(held, later2);
+  check("the episode's pictures reach the screen", movingDb < 40 && psnr(held, home) < 20, `1 s and 2 s ${movingDb.toFixed(1)} dB apart`);
   const episodeDb = native ? psnr(held, native) : 0;
   check("an episode's picture looks as the native app's", episodeDb >= 24, `${episodeDb.toFixed(1)} dB`);
-  await page.touchscreen.tap(683, 512);  // the picture: the controls show
-  await page.waitForTimeout(700);
-  // The engine's controls above the video: the red close button and the white knob of the bar.
-  const controls = join(work, "controls.png");
-  await page.screenshot({ path: controls });
-  const [closeRed, knob] = [pixel(controls, 1262, 88), pixel(controls, 683, 930)];
-  check("the player's controls show above the video", closeRed[0] > 200 && closeRed[1] < 130 && closeRed[2] < 130 &&
-        psnr(controls, held) < 40, `close ${closeRed}, below ${knob}`);
+  // The engine's controls above the video: the red close button.
+  const closeRed = pixel(held, 1262, 88);
+  check("the player's controls show above the video", closeRed[0] > 200 && closeRed[1] < 130 && closeRed[2] < 130,
+        `close ${closeRed}`);
   await page.touchscreen.tap(1278, 88);  // the close button
   await page.waitForTimeout(1200);
   const closed = join(work, "closed.png");
