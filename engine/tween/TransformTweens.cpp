@@ -6,11 +6,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenEngine.h"
-#include "engine/tween/TweenRecord.h"
+#include "engine/tween/TweenRecordWrite.h"
 
 namespace kp {
 
 namespace tween_detail {
+TransformHandle::TransformHandle(Transform& t)
+    : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
+
 // Marks a transform tween's record for the update's direct write.
 struct TransformTweenAccess {
   static void SetWrite(Tween tween, TransformWrite write) {

@@ -4,7 +4,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+
+namespace kp {
+class Transform;
+}
 
 namespace kp::tween_detail {
 
@@ -19,8 +22,7 @@ struct TransformHandle {
   uint32_t generation = 0;
 
   TransformHandle() = default;
-  explicit TransformHandle(Transform& t)
-      : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
+  explicit TransformHandle(Transform& t);  // TransformTweens.cpp
   Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
 };
 

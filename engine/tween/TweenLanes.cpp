@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/tween/EaseMath.h"
 #include "engine/tween/TweenEngine.h"
-#include "engine/tween/TweenRecord.h"
+#include "engine/tween/TweenRecordWrite.h"
 
 namespace kp {
 

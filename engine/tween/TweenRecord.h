@@ -119,28 +119,6 @@ inline Quat QuatBetween(const float* a, const float* b, float slerpAngle, float 
 inline Vec3 Vec3At(const Hot& h, float e) { return Vec3Between(h.value, h.value + 4, e); }
 inline Quat QuatAt(const Hot& h, float e) { return QuatBetween(h.value, h.value + 4, h.slerpAngle, e); }
 
-// Writes the value at eased progress e between a and b to a live transform, the property that
-// write names (the lanes' pass and the records' short step alike).
-[[gnu::always_inline]] inline void WriteBetween(TransformWrite write, Transform& t, const float* a, const float* b,
-                                                float slerpAngle, float e) {
-  switch (write) {
-    case TransformWrite::LocalPosition: t.SetLocalPosition(Vec3Between(a, b, e)); break;
-    case TransformWrite::Position: t.SetPosition(Vec3Between(a, b, e)); break;
-    case TransformWrite::LocalScale: t.SetLocalScale(Vec3Between(a, b, e)); break;
-    case TransformWrite::LocalRotation: t.SetLocalRotation(QuatBetween(a, b, slerpAngle, e)); break;
-    case TransformWrite::Rotation: t.SetRotation(QuatBetween(a, b, slerpAngle, e)); break;
-    case TransformWrite::None: break;
-  }
-}
-
-// Writes the value at eased progress e straight to the transform of a direct-writing record.
-// False when the transform is gone.
-inline bool WriteDirect(const Hot& h, float e) {
-  Transform* t = HandleOf(h).Get();
-  if (t) WriteBetween(h.write, *t, h.value, h.value + 4, h.slerpAngle, e);
-  return t != nullptr;
-}
-
 // Writes the value at eased progress e through the setter of a record without a direct write.
 // False when the target is gone.
 inline bool CallSetter(Hot& h, float e) {
@@ -164,11 +142,6 @@ inline bool CallSetter(Hot& h, float e) {
     default:
       return true;
   }
-}
-
-// Writes the value at eased progress e, straight to the transform or through the setter.
-inline bool SetValue(Hot& h, float e) {
-  return h.write != TransformWrite::None ? WriteDirect(h, e) : CallSetter(h, e);
 }
 
 // A transform tween in its steady run: started, playing forwards inside a loop, top level, writing

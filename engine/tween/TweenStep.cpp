@@ -5,7 +5,7 @@
 
 #include "engine/tween/EaseMath.h"
 #include "engine/tween/TweenEngine.h"
-#include "engine/tween/TweenRecord.h"
+#include "engine/tween/TweenRecordWrite.h"
 #include "engine/tween/TweenShake.h"
 
 namespace kp {
