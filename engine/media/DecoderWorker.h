@@ -1,6 +1,7 @@
 // Private to engine/media: the worker thread of a MediaDecoder, FFmpeg demuxing and decoding.
 // Every FFmpeg handle is held by an RAII owner; every blocking FFmpeg call is cut short through
-// the interrupt callback. DecoderWorker.cpp opens and reads; DecoderStreams.cpp decodes.
+// the interrupt callback. DecoderOpen.cpp opens; DecoderWorker.cpp reads and runs the loop;
+// DecoderStreams.cpp decodes.
 #pragma once
 #include <deque>
 #include <memory>
