@@ -1,7 +1,6 @@
 // Private to engine/media: the worker thread of a MediaDecoder, FFmpeg demuxing and decoding.
 // Every FFmpeg handle is held by an RAII owner; every blocking FFmpeg call is cut short through
-// the interrupt callback. DecoderOpen.cpp opens; DecoderWorker.cpp reads and runs the loop;
-// DecoderStreams.cpp decodes.
+// the interrupt callback. DecoderWorker.cpp opens and reads; DecoderStreams.cpp decodes.
 #pragma once
 #include <deque>
 #include <memory>
@@ -28,11 +27,6 @@ using ffmpeg::FormatPtr;
 using ffmpeg::FramePtr;
 using ffmpeg::PacketPtr;
 using ffmpeg::SwsPtr;
-
-// FFmpeg's text for an error code, with FFmpeg's last error line of this thread when it says more.
-std::string ExplainAvError(int code);
-// Forgets this thread's last FFmpeg error line (before a call whose failure is explained).
-void ClearAvErrorLine();
 
 class DecoderWorker {
  public:

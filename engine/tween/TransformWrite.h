@@ -4,10 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-
-namespace kp {
-class Transform;
-}
+#include "engine/core/Transform.h"
 
 namespace kp::tween_detail {
 
@@ -22,7 +19,8 @@ struct TransformHandle {
   uint32_t generation = 0;
 
   TransformHandle() = default;
-  explicit TransformHandle(Transform& t);  // TransformTweens.cpp
+  explicit TransformHandle(Transform& t)
+      : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
   Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
 };
 
