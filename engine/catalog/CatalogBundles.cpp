@@ -22,7 +22,8 @@ std::shared_ptr<BundleJob> ContentCatalog::Impl::FetchBundle(const CatalogBundle
   request.expectedSha256 = bundle.sha256;
   request.limits = limits;
   if (!isCacheReady) {
-    job->error = std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
+    job->error =
+        std::make_shared<OperationException>("Bundle '" + bundle.name + "' cannot be downloaded: " + cacheError);
     job->Finish(JobState::Failed);
     Fail(*job->operation, job->error, false);
     return job;
@@ -62,11 +63,13 @@ void ContentCatalog::Impl::FinishJobs() {
             WebRequestResult{job->url, "GET", r.responseCode, r.error, job->finalReceived});
         break;
       case TransferResult::Kind::Integrity:
-        job->error = std::make_shared<BundleIntegrityException>("Bundle '" + b.name + "' from " + job->url + " is not the one the catalogue describes: " +
-                                                                what + "; it was not cached");
+        job->error = std::make_shared<BundleIntegrityException>("Bundle '" + b.name + "' from " + job->url +
+                                                                " is not the one the catalogue describes: " + what +
+                                                                "; it was not cached");
         break;
       case TransferResult::Kind::Refused:
-        job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' from " + job->url + " is refused: " + what);
+        job->error =
+            std::make_shared<OperationException>("Bundle '" + b.name + "' from " + job->url + " is refused: " + what);
         break;
       default:
         job->error = std::make_shared<OperationException>("Bundle '" + b.name + "' could not be cached: " + what);
@@ -81,9 +84,8 @@ std::shared_ptr<UnpackJob> ContentCatalog::Impl::UnpackBundle(const CatalogBundl
   if (auto it = unpacks.find(bundle.sha256); it != unpacks.end()) return it->second;
   auto job = std::make_shared<UnpackJob>();
   unpacks[bundle.sha256] = job;
-  background->Post([job, root = cache.Root(), hash = bundle.sha256] {
-    job->Finish(BundleCache(root).Unpack(hash, job->error));
-  });
+  background->Post(
+      [job, root = cache.Root(), hash = bundle.sha256] { job->Finish(BundleCache(root).Unpack(hash, job->error)); });
   return job;
 }
 

@@ -55,8 +55,10 @@ std::optional<TransferFailure> PartFile::Open(const TransferRequest& q, Sha256& 
   struct stat info {};
   int64_t have = ::fstat(fd, &info) == 0 ? info.st_size : 0;
   if (q.expectedSize >= 0 && have > q.expectedSize) {
-    if (::ftruncate(fd, 0) != 0) have = -1;
-    else have = 0;
+    if (::ftruncate(fd, 0) != 0)
+      have = -1;
+    else
+      have = 0;
   }
   // The bytes already there are the start of the file: hash them and go on from their end.
   std::vector<char> chunk(have > 0 ? kReadChunk : 0);
@@ -75,12 +77,13 @@ std::optional<TransferFailure> PartFile::Open(const TransferRequest& q, Sha256& 
   keptBytes = have;
   struct statvfs disk {};
   if (q.expectedSize > have && ::fstatvfs(fd, &disk) == 0) {
-    const int64_t free = static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) - q.limits.keepFreeBytes;
+    const int64_t free =
+        static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) - q.limits.keepFreeBytes;
     if (q.expectedSize - have > free) {
       if (have == 0) ::unlink(path.c_str());
       return TransferFailure{TransferResult::Kind::Refused, "Not enough free space",
-                             "the bundle needs " + std::to_string(q.expectedSize - have) + " more bytes, the cache has " +
-                                 std::to_string(std::max<int64_t>(0, free)) + " free"};
+                             "the bundle needs " + std::to_string(q.expectedSize - have) +
+                                 " more bytes, the cache has " + std::to_string(std::max<int64_t>(0, free)) + " free"};
     }
   }
   return std::nullopt;
