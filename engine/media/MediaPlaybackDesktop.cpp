@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
@@ -34,6 +36,12 @@ bool LockstepWait(Wait wait) {
     Engine::Current().NoteLockstepWait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return isDone;
 }
+
+// A move its lifecycle does not allow is a fault of this file: it is logged and not made.
+void RefuseMove(const char* lifecycle, int from, int to) {
+  Log::Error(std::string("MediaPlayback: ") + lifecycle + " cannot go from state " + std::to_string(from) + " to " +
+             std::to_string(to));
+}
 }  // namespace
 
 // The decoder core's playback: the clock (the simulated one in lockstep with the decoder; the real
@@ -48,14 +56,14 @@ class DecoderPlayback final : public PlaybackBackend {
   void Stop() override;
   void Seek(double seconds) override;
 
-  bool IsOpen() const override { return decoder != nullptr; }
-  bool IsOpening() const override { return decoder && !isReady && !hasFailed; }
-  bool IsReady() const override { return isReady; }
-  bool HasFailed() const override { return hasFailed; }
-  bool IsPlaying() const override { return isPlaying; }
-  bool IsFinished() const override { return isFinished; }
-  bool IsSeeking() const override { return isSeekPending; }
-  bool IsBuffering() const override { return isBuffering; }
+  bool IsOpen() const override { return load != Load::Closed; }
+  bool IsOpening() const override { return load == Load::Opening; }
+  bool IsReady() const override { return load == Load::Ready; }
+  bool HasFailed() const override { return load == Load::Failed; }
+  bool IsPlaying() const override { return transport == Transport::Starting || transport == Transport::Playing; }
+  bool IsFinished() const override { return transport == Transport::Finished; }
+  bool IsSeeking() const override { return seeking == Seeking::Pending || seeking == Seeking::PendingReported; }
+  bool IsBuffering() const override { return supply == Supply::Buffering || supply == Supply::BufferingStalled; }
   const std::string& Location() const override { return location; }
   const std::string& LastError() const override { return lastError; }
   const MediaInfo& Info() const override;
@@ -72,9 +80,33 @@ class DecoderPlayback final : public PlaybackBackend {
   DecoderOptions& Options() override { return options; }
 
  private:
+  // Each lifecycle is one state, changed only through its Enter function (below), which
+  // names the moves it allows and makes the audio and event changes that belong to them; Close puts
+  // every one back at its start.
+  // Opening the media: Closed -> Opening -> Ready or Failed.
+  enum class Load : uint8_t { Closed, Opening, Ready, Failed };
+  // PlayWhenReady: a play (or auto-play) asked for while opening. Starting: the frame playback starts
+  // in, which shows the start without moving the clock. Finished: played to the end, not looping.
+  enum class Transport : uint8_t { Paused, PlayWhenReady, Starting, Playing, Finished };
+  // What the decoder gave after the last picture: nothing yet, the end, or a break (a failure: the
+  // pictures before it play out, then the player stalls on it).
+  enum class StreamEnd : uint8_t { None, Ended, Broken };
+  // A seek on its way (reported ones raise FinishedSeeking when they land), then Landed until the
+  // first picture after it replaces the current one, whatever its time.
+  enum class Seeking : uint8_t { None, Pending, PendingReported, Landed };
+  // What a playing clock needs (its picture, or its sound): Buffering while it is missing, stalled
+  // once it has been missing kStallSeconds or on a break. A pause ends buffering, not a stall.
+  enum class Supply : uint8_t { Flowing, Buffering, BufferingStalled, Stalled };
+
+  void EnterLoad(Load next);
+  void EnterTransport(Transport next);
+  void EnterStreamEnd(StreamEnd next);
+  void EnterSeeking(Seeking next);
+  void EnterSupply(Supply next);
+  bool IsStalled() const { return supply == Supply::BufferingStalled || supply == Supply::Stalled; }
+
   void Raise(MediaEventType type, MediaErrorCode error = MediaErrorCode::None);
   void OnOpened(bool isLockstep, double waitSeconds);
-  void StartPlaying();
   void SeekInternal(double seconds, bool isReported);
   void AdvanceClock(double dt, bool isLockstep);
   bool TakeDuePictures(bool isLockstep, double waitSeconds);
@@ -88,100 +120,182 @@ class DecoderPlayback final : public PlaybackBackend {
   std::string lastError;
   VideoFrame picture;
 
-  bool isReady = false, hasFailed = false;
-  bool isPlaying = false, wantsPlay = false, isJustStarted = false;
-  bool isFinished = false, isAtEnd = false, isBroken = false;
+  Load load = Load::Closed;
+  Transport transport = Transport::Paused;
+  StreamEnd streamEnd = StreamEnd::None;
+  Seeking seeking = Seeking::None;
+  Supply supply = Supply::Flowing;
+  bool isFirstPictureTaken = false;  // FirstFrameReady raised
   bool isLooping = false;
   bool isFollowingOutput = true;
-  bool isSeekPending = false, isSeekReported = false, isPictureStale = false;
-  bool hasFirstPicture = false;
-  bool isBuffering = false, isStalled = false;
-  double pendingSeek = -1;  // a seek asked for while opening
+  std::optional<double> seekWhenReady;  // a seek asked for while opening
   double clock = 0;
   double endTime = 0;
   double starvedSeconds = 0;
   float volume = 1;
   bool isMuted = false;
+
 };
 
-const MediaInfo& DecoderPlayback::Info() const { return isReady ? decoder->Info() : kNoInfo; }
+const MediaInfo& DecoderPlayback::Info() const { return IsReady() ? decoder->Info() : kNoInfo; }
 
 double DecoderPlayback::Time() const {
-  if (!isReady) return 0;
+  if (!IsReady()) return 0;
   return std::max(0.0, clock);
+}
+
+void DecoderPlayback::EnterLoad(Load next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Load::Opening: isAllowed = load == Load::Closed; break;
+    case Load::Ready:
+    case Load::Failed: isAllowed = load == Load::Opening; break;
+    case Load::Closed: break;  // Close's own reset
+  }
+  if (!isAllowed) {
+    RefuseMove("load", static_cast<int>(load), static_cast<int>(next));
+    return;
+  }
+  load = next;
+}
+
+void DecoderPlayback::EnterTransport(Transport next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Transport::PlayWhenReady: isAllowed = transport == Transport::Paused && load == Load::Opening; break;
+    case Transport::Starting:
+      isAllowed = transport == Transport::Paused || transport == Transport::PlayWhenReady;
+      break;
+    case Transport::Playing: isAllowed = transport == Transport::Starting; break;  // the clock moves from the next frame
+    case Transport::Finished: isAllowed = IsPlaying(); break;
+    case Transport::Paused:  // a pause, a break reached, a failed opening, a seek or stop from the end
+      isAllowed = transport != Transport::Paused;
+      break;
+  }
+  if (!isAllowed) {
+    RefuseMove("transport", static_cast<int>(transport), static_cast<int>(next));
+    return;
+  }
+  const bool wasPlaying = IsPlaying();
+  transport = next;
+  if (next == Transport::Starting) {
+    if (audio) audio->SetPaused(false);
+    Raise(MediaEventType::Started);
+  } else if (wasPlaying && !IsPlaying()) {
+    if (audio) audio->SetPaused(true);
+    if (next == Transport::Finished) Raise(MediaEventType::FinishedPlaying);
+  }
+}
+
+void DecoderPlayback::EnterStreamEnd(StreamEnd next) {
+  // The end or a break comes once; a seek starts the stream again from any of them.
+  if (next != StreamEnd::None && streamEnd != StreamEnd::None) {
+    RefuseMove("stream end", static_cast<int>(streamEnd), static_cast<int>(next));
+    return;
+  }
+  streamEnd = next;
+}
+
+void DecoderPlayback::EnterSeeking(Seeking next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Seeking::Pending:
+    case Seeking::PendingReported: isAllowed = true; break;  // a new seek replaces any before it
+    case Seeking::Landed: isAllowed = IsSeeking(); break;
+    case Seeking::None: isAllowed = seeking == Seeking::Landed; break;
+  }
+  if (!isAllowed) {
+    RefuseMove("seeking", static_cast<int>(seeking), static_cast<int>(next));
+    return;
+  }
+  const bool isReported = seeking == Seeking::PendingReported;
+  seeking = next;
+  if (next == Seeking::Landed && isReported) Raise(MediaEventType::FinishedSeeking);
+}
+
+void DecoderPlayback::EnterSupply(Supply next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Supply::Buffering: isAllowed = supply == Supply::Flowing; break;  // starving
+    case Supply::BufferingStalled:  // starved long enough or broken while buffering; starving again while stalled
+      isAllowed = supply == Supply::Buffering || supply == Supply::Stalled;
+      break;
+    case Supply::Stalled:  // a break while flowing; a pause while stalled
+      isAllowed = supply == Supply::Flowing || supply == Supply::BufferingStalled;
+      break;
+    case Supply::Flowing: isAllowed = supply != Supply::Flowing; break;  // back, or a pause while buffering
+  }
+  if (!isAllowed) {
+    RefuseMove("supply", static_cast<int>(supply), static_cast<int>(next));
+    return;
+  }
+  const bool wasBuffering = IsBuffering(), wasStalled = IsStalled();
+  supply = next;
+  if (!wasBuffering && IsBuffering()) Raise(MediaEventType::StartedBuffering);
+  if (!wasStalled && IsStalled()) Raise(MediaEventType::Stalled);
+  if (wasStalled && !IsStalled()) Raise(MediaEventType::Unstalled);
+  if (wasBuffering && !IsBuffering()) Raise(MediaEventType::FinishedBuffering);
 }
 
 void DecoderPlayback::Open(const std::string& newLocation, bool isAutoPlay) {
   Close();
   location = newLocation;
   decoder = std::make_unique<MediaDecoder>(location, options);
-  wantsPlay = isAutoPlay;
+  EnterLoad(Load::Opening);
+  if (isAutoPlay) EnterTransport(Transport::PlayWhenReady);
 }
 
 void DecoderPlayback::Close() {
-  if (!decoder) return;
+  if (load == Load::Closed) return;
   Raise(MediaEventType::Closing);
   decoder.reset();
   audio.reset();
   picture = {};
-  isReady = hasFailed = false;
-  isPlaying = wantsPlay = false;
-  isFinished = isAtEnd = isBroken = false;
-  isSeekPending = isSeekReported = isPictureStale = false;
-  hasFirstPicture = false;
-  isBuffering = isStalled = false;
-  pendingSeek = -1;
+  load = Load::Closed;
+  transport = Transport::Paused;
+  streamEnd = StreamEnd::None;
+  seeking = Seeking::None;
+  supply = Supply::Flowing;
+  isFirstPictureTaken = false;
+  seekWhenReady.reset();
   clock = 0;
   endTime = 0;
   starvedSeconds = 0;
 }
 
 void DecoderPlayback::Play() {
-  if (!decoder || hasFailed) return;
-  if (!isReady) {
-    wantsPlay = true;
+  if (load == Load::Closed || load == Load::Failed) return;
+  if (load == Load::Opening) {
+    if (transport == Transport::Paused) EnterTransport(Transport::PlayWhenReady);
     return;
   }
-  if (isPlaying) return;
-  if (isFinished || isBroken) SeekInternal(0, false);
-  StartPlaying();
-}
-
-void DecoderPlayback::StartPlaying() {
-  isPlaying = true;
-  isJustStarted = true;  // the frame playback starts in shows the start
-  wantsPlay = false;
-  isFinished = false;
-  if (audio) audio->SetPaused(false);
-  Raise(MediaEventType::Started);
+  if (IsPlaying()) return;
+  if (transport == Transport::Finished || streamEnd == StreamEnd::Broken) SeekInternal(0, false);
+  EnterTransport(Transport::Starting);  // the frame playback starts in shows the start
 }
 
 void DecoderPlayback::Pause() {
-  wantsPlay = false;
-  if (!isPlaying) return;
-  isPlaying = false;
-  if (audio) audio->SetPaused(true);
-  if (isBuffering) {
-    isBuffering = false;
-    Raise(MediaEventType::FinishedBuffering);
-  }
+  if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Paused);
+  if (!IsPlaying()) return;
+  EnterTransport(Transport::Paused);
+  if (IsBuffering()) EnterSupply(supply == Supply::BufferingStalled ? Supply::Stalled : Supply::Flowing);
 }
 
 void DecoderPlayback::Stop() {
   Pause();
-  if (!decoder) return;
-  if (!isReady) {
-    pendingSeek = -1;
+  if (load == Load::Closed) return;
+  if (load != Load::Ready) {
+    seekWhenReady.reset();
     return;
   }
-  if (Time() > 0 || isFinished || isBroken) SeekInternal(0, false);
-  isFinished = false;
+  if (Time() > 0 || transport == Transport::Finished || streamEnd == StreamEnd::Broken) SeekInternal(0, false);
+  if (transport == Transport::Finished) EnterTransport(Transport::Paused);
 }
 
 void DecoderPlayback::Seek(double seconds) {
-  if (!decoder || hasFailed) return;
-  if (!isReady) {
-    pendingSeek = std::max(0.0, seconds);
+  if (load == Load::Closed || load == Load::Failed) return;
+  if (load == Load::Opening) {
+    seekWhenReady = std::max(0.0, seconds);
     return;
   }
   SeekInternal(seconds, true);
@@ -193,9 +307,9 @@ void DecoderPlayback::SeekInternal(double seconds, bool isReported) {
   if (duration > 0 && seconds > duration) seconds = duration;
   decoder->Seek(seconds);
   clock = seconds;
-  isSeekPending = true;
-  isSeekReported = isReported;
-  isFinished = isAtEnd = isBroken = false;
+  EnterSeeking(isReported ? Seeking::PendingReported : Seeking::Pending);
+  if (transport == Transport::Finished) EnterTransport(Transport::Paused);
+  if (streamEnd != StreamEnd::None) EnterStreamEnd(StreamEnd::None);
   starvedSeconds = 0;
 }
 
@@ -227,27 +341,27 @@ void DecoderPlayback::OnOpened(bool isLockstep, double waitSeconds) {
     }
   }
   decoder->AttachAudio(audio);
-  isReady = true;
+  EnterLoad(Load::Ready);
   Raise(MediaEventType::MetaDataReady);
   Raise(MediaEventType::ReadyToPlay);
-  if (pendingSeek >= 0) {
-    SeekInternal(pendingSeek, true);
-    pendingSeek = -1;
+  if (seekWhenReady) {
+    SeekInternal(*seekWhenReady, true);
+    seekWhenReady.reset();
   }
   // Lockstep: the first picture belongs to the frame the media became ready in.
   if (isLockstep && info.hasVideo) LockstepWait([&] { return decoder->WaitForPictureAfter(-1, waitSeconds); });
-  if (wantsPlay) StartPlaying();
+  if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Starting);
 }
 
 void DecoderPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
-  if (decoder && !isReady && !hasFailed) {
+  if (load == Load::Opening) {
     if (isLockstep) LockstepWait([&] { return decoder->WaitUntilOpened(waitSeconds); });
     switch (decoder->GetState()) {
       case MediaDecoder::State::Opening:
         break;
       case MediaDecoder::State::Failed:
-        hasFailed = true;
-        wantsPlay = false;
+        EnterLoad(Load::Failed);
+        if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Paused);
         lastError = decoder->Error();
         Log::Error(lastError);
         Raise(MediaEventType::Error, MediaErrorCode::LoadFailed);
@@ -257,36 +371,29 @@ void DecoderPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
         break;
     }
   }
-  if (isReady) {
-    if (isSeekPending && isLockstep) LockstepWait([&] { return decoder->WaitForSeek(waitSeconds); });
-    if (isSeekPending && !decoder->IsSeeking()) {
-      isSeekPending = false;
-      isPictureStale = true;
-      if (isSeekReported) Raise(MediaEventType::FinishedSeeking);
-    }
-    if (!isSeekPending) {
+  if (load == Load::Ready) {
+    if (IsSeeking() && isLockstep) LockstepWait([&] { return decoder->WaitForSeek(waitSeconds); });
+    if (IsSeeking() && !decoder->IsSeeking()) EnterSeeking(Seeking::Landed);
+    if (!IsSeeking()) {
       // Sound without pictures, in lockstep: the frame waits for the sound it plays, as a frame of a
       // video waits for its picture, so the stream never runs dry and every run hears the same.
-      if (isLockstep && isPlaying && !isAtEnd && audio && !decoder->Info().hasVideo)
+      if (isLockstep && IsPlaying() && streamEnd == StreamEnd::None && audio && !decoder->Info().hasVideo)
         LockstepWait([&] { return decoder->WaitForSound(2 * dt, waitSeconds); });
       AdvanceClock(dt, isLockstep);
       bool hasNext = TakeDuePictures(isLockstep, waitSeconds);
-      if (isAtEnd && !isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+      if (streamEnd == StreamEnd::Ended && IsPlaying() && clock + kTimeSlack >= endTime) {
         if (isLooping) {
           SeekInternal(0, false);
           hasNext = true;
           Raise(MediaEventType::LoopPointReached);
         } else {
-          isFinished = true;
-          isPlaying = false;
-          if (audio) audio->SetPaused(true);
-          Raise(MediaEventType::FinishedPlaying);
+          EnterTransport(Transport::Finished);
         }
       }
       // Buffering and stalls: only a playing clock can starve, on the picture it needs or, without
       // a picture, on the sound (the real clock's device asked for audio that was not there).
       bool isStarving = false;
-      if (!isPlaying || isAtEnd) {
+      if (!IsPlaying() || streamEnd != StreamEnd::None) {
       } else if (decoder->Info().hasVideo) {
         isStarving = !hasNext && (!picture || clock + kTimeSlack >= picture.time + picture.duration);
       } else {
@@ -294,35 +401,22 @@ void DecoderPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
       }
       if (isStarving) {
         starvedSeconds += dt;
-        if (!isBuffering) {
-          isBuffering = true;
-          Raise(MediaEventType::StartedBuffering);
-        }
-        if (!isStalled && starvedSeconds >= kStallSeconds) {
-          isStalled = true;
-          Raise(MediaEventType::Stalled);
-        }
-      } else if ((isBuffering || isStalled) && !isBroken) {
+        if (!IsBuffering()) EnterSupply(supply == Supply::Stalled ? Supply::BufferingStalled : Supply::Buffering);
+        if (!IsStalled() && starvedSeconds >= kStallSeconds) EnterSupply(Supply::BufferingStalled);
+      } else if (supply != Supply::Flowing && streamEnd != StreamEnd::Broken) {
         starvedSeconds = 0;
-        if (isStalled) {
-          isStalled = false;
-          Raise(MediaEventType::Unstalled);
-        }
-        if (isBuffering) {
-          isBuffering = false;
-          Raise(MediaEventType::FinishedBuffering);
-        }
+        EnterSupply(Supply::Flowing);
       }
     }
   }
 }
 
 void DecoderPlayback::AdvanceClock(double dt, bool isLockstep) {
-  if (!isPlaying) return;
-  if (isJustStarted) {
-    isJustStarted = false;
+  if (transport == Transport::Starting) {
+    EnterTransport(Transport::Playing);
     return;
   }
+  if (transport != Transport::Playing) return;
   double audioStart = 0;
   bool isAudioClock = audio && !isLockstep && decoder->Info().hasAudio && decoder->AudioStartTime(audioStart) &&
                       !(decoder->IsAudioComplete() && audio->QueuedFrames() == 0);
@@ -333,7 +427,7 @@ void DecoderPlayback::AdvanceClock(double dt, bool isLockstep) {
     double lead = module ? module->PresentationLead() : 0.0;
     double heard = isFollowingOutput ? audio->HeardSeconds() + lead : audio->PlayedSeconds();
     clock = std::max(clock, audioStart + heard);
-  } else if (isLockstep || !isBuffering) {
+  } else if (isLockstep || !IsBuffering()) {
     // Without audio the clock waits while the picture it needs is missing.
     clock += dt;
   }
@@ -347,31 +441,28 @@ bool DecoderPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
   for (int attempt = 0; attempt < 10000; ++attempt) {
     while (decoder->Front(item)) {
       if (item.kind != MediaDecoder::Item::Kind::Picture) {
-        if (!isAtEnd) {
-          isAtEnd = true;
+        if (streamEnd == StreamEnd::None) {
           endTime = std::max(item.picture.time, picture ? picture.time + picture.duration : 0.0);
-          if (item.kind == MediaDecoder::Item::Kind::Failure) {
-            // The pictures before the break play out first; then the player stalls on it.
-            isBroken = true;
-          }
+          // After a failure the pictures before the break play out first; then the player stalls on it.
+          EnterStreamEnd(item.kind == MediaDecoder::Item::Kind::Failure ? StreamEnd::Broken : StreamEnd::Ended);
         }
-        if (isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+        if (streamEnd == StreamEnd::Broken && IsPlaying() && clock + kTimeSlack >= endTime) {
           lastError = item.error;
           Log::Error(lastError);
-          isPlaying = false;
-          if (audio) audio->SetPaused(true);
+          EnterTransport(Transport::Paused);
           Raise(MediaEventType::Error, MediaErrorCode::DecodeFailed);
-          Raise(MediaEventType::Stalled);
-          isStalled = true;
+          // The break stalls the player; one already stalled (starved before it) hears Stalled again.
+          if (IsStalled()) Raise(MediaEventType::Stalled);
+          else EnterSupply(supply == Supply::Buffering ? Supply::BufferingStalled : Supply::Stalled);
         }
         return true;
       }
-      if (picture && !isPictureStale && item.picture.time > clock + kTimeSlack) return true;
+      if (picture && seeking != Seeking::Landed && item.picture.time > clock + kTimeSlack) return true;
       picture = item.picture;
-      isPictureStale = false;
+      if (seeking == Seeking::Landed) EnterSeeking(Seeking::None);
       decoder->PopFront();
-      if (!hasFirstPicture) {
-        hasFirstPicture = true;
+      if (!isFirstPictureTaken) {
+        isFirstPictureTaken = true;
         Raise(MediaEventType::FirstFrameReady);
       }
     }
@@ -381,7 +472,7 @@ bool DecoderPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
       // early when the sound stream is full: the sound goes on past the duration the file gave, and
       // the decoder needs the device to take some before it can reach the end.
       double duration = decoder->Info().duration;
-      if (isLockstep && isPlaying && !hasWaitedForEnd && duration > 0 && clock + kTimeSlack >= duration) {
+      if (isLockstep && IsPlaying() && !hasWaitedForEnd && duration > 0 && clock + kTimeSlack >= duration) {
         hasWaitedForEnd = true;
         LockstepWait([&] { return decoder->WaitForSound(std::numeric_limits<double>::infinity(), waitSeconds); });
         continue;
@@ -389,7 +480,7 @@ bool DecoderPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
       return true;
     }
     // Queue empty: the next picture is still being decoded.
-    if (!isLockstep || (!isPlaying && picture)) return false;
+    if (!isLockstep || (!IsPlaying() && picture)) return false;
     if (!LockstepWait([&] { return decoder->WaitForPictureAfter(clock + kTimeSlack, waitSeconds); })) return false;
   }
   return false;
