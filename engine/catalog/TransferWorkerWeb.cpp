@@ -28,13 +28,16 @@ namespace kp {
 namespace {
 
 // How a fetch ended, as the page's side reports it.
-enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6 };
+enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6, kEndQuota = 7 };
 
 // Starts the request; the page calls kp_fetch_on_head once, kp_fetch_on_data per chunk and
 // kp_fetch_on_end once. A 0 from either of the first two aborts the request (it then ends refused).
 // The least rate: at least minRateBytes in each window of windowMs from the start (0: none).
+// neededBytes (a file's bytes still to come, 0: none or unknown) must fit in what the browser's
+// storage quota leaves the site (navigator.storage.estimate), or the request ends with kEndQuota
+// before it is sent: the file system is copied to IndexedDB, which refuses writes past the quota.
 EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRevalidated, double stallMs, double deadlineMs,
-                             double minRateBytes, double windowMs), {
+                             double minRateBytes, double windowMs, double neededBytes), {
   const address = UTF8ToString(url);
   const controller = new AbortController();
   Module.kpFetches = Module.kpFetches || {};
@@ -65,35 +68,48 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
   };
   const headers = {};
   if (rangeFrom > 0) headers["Range"] = "bytes=" + rangeFrom + "-";
-  armStall();
   let status = 0;
-  fetch(address, {headers: headers, cache: isRevalidated ? "no-cache" : "default", redirect: "follow", signal: controller.signal})
-    .then(async (response) => {
-      status = response.status;
-      const range = response.headers.get("Content-Range");
-      const first = range ? parseInt(range.replace(/^bytes +/, ""), 10) : 0;
-      if (!_kp_fetch_on_head(id, status, isNaN(first) ? -1 : first)) return abort("refused");
-      if (!response.ok) { end(2, status, ""); controller.abort(); return; }
-      const reader = response.body.getReader();
-      for (;;) {
-        const chunk = await reader.read();
-        if (chunk.done) break;
-        armStall();
-        const bytes = chunk.value;
-        received += bytes.length;
-        const at = _malloc(bytes.length);
-        new Uint8Array(wasmMemory.buffer, at, bytes.length).set(bytes);
-        const isTaken = _kp_fetch_on_data(id, at, bytes.length);
-        _free(at);
-        if (!isTaken) return abort("refused");
-      }
-      end(0, status, "");
-    })
-    .catch((error) => {
-      const kind = {stall: 3, deadline: 4, refused: 5, slow: 6}[reason] || 1;
-      end(kind, status, String((error && error.message) || error));
-    })
-    .finally(() => { if (reason == "refused") end(5, status, ""); });
+  const send = () => {
+    armStall();
+    fetch(address, {headers: headers, cache: isRevalidated ? "no-cache" : "default", redirect: "follow", signal: controller.signal})
+      .then(async (response) => {
+        status = response.status;
+        const range = response.headers.get("Content-Range");
+        const first = range ? parseInt(range.replace(/^bytes +/, ""), 10) : 0;
+        if (!_kp_fetch_on_head(id, status, isNaN(first) ? -1 : first)) return abort("refused");
+        if (!response.ok) { end(2, status, ""); controller.abort(); return; }
+        const reader = response.body.getReader();
+        for (;;) {
+          const chunk = await reader.read();
+          if (chunk.done) break;
+          armStall();
+          const bytes = chunk.value;
+          received += bytes.length;
+          const at = _malloc(bytes.length);
+          new Uint8Array(wasmMemory.buffer, at, bytes.length).set(bytes);
+          const isTaken = _kp_fetch_on_data(id, at, bytes.length);
+          _free(at);
+          if (!isTaken) return abort("refused");
+        }
+        end(0, status, "");
+      })
+      .catch((error) => {
+        const kind = {stall: 3, deadline: 4, refused: 5, slow: 6}[reason] || 1;
+        end(kind, status, String((error && error.message) || error));
+      })
+      .finally(() => { if (reason == "refused") end(5, status, ""); });
+  };
+  const storage = navigator.storage;
+  if (!(neededBytes > 0) || !storage || !storage.estimate) return send();
+  storage.estimate().then((estimate) => {
+    const quota = estimate.quota || 0;
+    const free = Math.max(0, quota - (estimate.usage || 0));
+    if (quota > 0 && neededBytes > free) {
+      end(7, 0, "the bundle needs " + neededBytes + " more bytes, the browser's storage quota leaves this site " + free);
+    } else {
+      send();
+    }
+  }, send);
 })
 
 // Ends a running request without a report (the worker is going away).
@@ -241,6 +257,8 @@ struct TransferRun {
       std::snprintf(limit, sizeof limit, "%.0f", deadlineSeconds);
       Set(TransferResult::Kind::Network, "Request timeout",
           "the transfer took longer than its deadline of " + std::string(limit) + " s");
+    } else if (kind == kEndQuota) {
+      Set(TransferResult::Kind::Refused, "Not enough free space", words);
     } else if (kind != kEndOk) {
       // The browser does not say whether the name, the connection or the policy failed.
       Set(TransferResult::Kind::Network, "Cannot connect to destination host", words);
@@ -327,7 +345,8 @@ void Launch(const TransferRun& run) {
   const TransferRequest& q = run.Request();
   kp_fetch_start(run.id, q.url.c_str(), static_cast<double>(run.resumedFrom), q.isToMemory ? 1 : 0,
                  static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0, std::min(run.deadlineSeconds * 1000.0, 1e12),
-                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0);
+                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0,
+                 q.isToMemory || q.expectedSize < 0 ? 0.0 : static_cast<double>(q.expectedSize - run.resumedFrom));
 }
 }  // namespace
 

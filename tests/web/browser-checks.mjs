@@ -2,7 +2,7 @@
 // a loopback server it starts itself: the canvas in device pixels (ratio 2), following a rotation to
 // portrait and back while the app runs (the engine sees each new size and lays Home out again, not
 // stretched); then several fingers at once in Balloons (two fingers in one touch reach the engine as two
-// touches).
+// touches); then a storage quota too small for a bundle.
 // Prints "N passed, N failed".
 //   node tests/web/browser-checks.mjs SITE_DIR EXPECTED_DIR
 import { mkdtempSync, rmSync } from "node:fs";
@@ -97,6 +97,39 @@ try {
     `first ${isBalloon(afterTwo, purple) ? "there" : "popped"}, second ${isBalloon(afterTwo, otherPurple) ? "there" : "popped"}`);
   check("no page errors", !log.some((l) => /page error/.test(l)), log.filter((l) => /page error/.test(l)).join("; "));
   await context.close();
+
+  // A site whose storage quota leaves less than a bundle (the browser's estimate made small before
+  // the page starts): the download is refused before a byte is asked for, with an error naming the
+  // content, and no part file is left to be trusted later.
+  const small = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true });
+  await small.addInitScript(() => {
+    navigator.storage.estimate = () => Promise.resolve({ quota: 300000, usage: 120000 });
+  });
+  const tight = await small.newPage();
+  const tightLog = watch(tight);
+  await tight.goto(`http://127.0.0.1:${app.port}/`);
+  const refusal = await tightLog.until(/DOWNLOAD ERROR/, 40);
+  check("past the storage quota the download fails, naming the content and the space", refusal &&
+    /Download of \S+ failed: Bundle '[^']+'/.test(refusal) && /Not enough free space/.test(refusal) && /180000/.test(refusal), refusal || "no error");
+  await tight.waitForTimeout(2000);  // the other bundle's answer
+  const files = await tight.evaluate(() => {
+    const found = [];
+    const walk = (dir) => {
+      for (const name of window.Module.FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const path = dir + "/" + name;
+        if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path); else found.push(path);
+      }
+    };
+    walk("/persist/cache");
+    return found;
+  });
+  // Cache files are named by their SHA-256, whose start the bundle's address carries.
+  const refused = (/bundles\/[a-z]+-([0-9a-f]{16})\.tar/.exec(refusal || "") || [])[1];
+  check("no part of the refused bundle is kept (the small one beside it arrived whole)", refused &&
+    !files.some((f) => f.includes(refused)) && !files.some((f) => /partial\//.test(f)), files.join(", ") || "no files");
+  check("the page asked for persistent storage", tightLog.log.some((l) => /kiteplay: persistent storage (granted|not granted)/.test(l)));
+  await small.close();
 } catch (error) {
   check("the run", false, error.message);
 } finally {
