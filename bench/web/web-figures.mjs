@@ -4,8 +4,10 @@
 //             from a fresh start with the content fetched from the same loopback server (both include
 //             the 3 s logo); with the page's parts (runtime ready, first scene, first frame on screen)
 //   soak      the page on Home for SOAK seconds (300): wasm memory and the JS heap, sampled
-//   download  a 200 MB file through the page's fetch (the body streamed into the app's memory and
-//             its file system, as the app's downloads are) against `curl -o` from the same server
+//   download  a 200 MB bundle through the page's fetch against `curl -o` from the same server: the
+//             body read as the app's download reads it (each chunk into the app's memory, then into
+//             its file system, room made for the whole file after the first chunk; the SHA-256 that
+//             the app adds in WebAssembly is left out)
 // Needs the web build's page (scripts/setup web; scripts/web/site build/web) and the native build.
 //   node bench/web/web-figures.mjs [home|soak|download ...] [--rounds N] [--soak SECONDS]
 import { spawn, spawnSync } from "node:child_process";
@@ -153,16 +155,16 @@ async function soakFigures(browser) {
 async function downloadFigures(browser) {
   const files = join(work, "files");
   spawnSync("mkdir", ["-p", files]);
-  spawnSync("dd", ["if=/dev/urandom", `of=${join(files, "bundle.bin")}`, "bs=1M", "count=200"], { stdio: "ignore" });
+  spawnSync("dd", ["if=/dev/urandom", `of=${join(files, "bundle.tar")}`, "bs=1M", "count=200"], { stdio: "ignore" });
   const server = await serve(site);
   const host = await serve(files, ["--cors"]);
-  const url = `http://127.0.0.1:${host.port}/bundle.bin`;
+  const url = `http://127.0.0.1:${host.port}/bundle.tar`;
   const context = await browser.newContext({ viewport: { width: 1366, height: 1024 } });
   const page = await context.newPage();
   const { until } = watch(page);
   await page.goto(`http://127.0.0.1:${server.port}/`);
   await until(/Loaded scene "Home"/, 60);
-  const curls = [], fetches = [];
+  const curls = [], fetches = [], raws = [];
   for (let r = 0; r < rounds; ++r) {
     const out = join(work, "curl.bin");
     const t0 = performance.now();
@@ -176,6 +178,7 @@ async function downloadFigures(browser) {
       const stream = M.FS.open("/tmp/bundle.part", "w");
       const response = await fetch(address, { cache: "no-store" });
       const reader = response.body.getReader();
+      let isReserved = false;
       for (;;) {
         const chunk = await reader.read();
         if (chunk.done) break;
@@ -184,16 +187,31 @@ async function downloadFigures(browser) {
         new Uint8Array(M.HEAP8.buffer, at, bytes.length).set(bytes);
         M.FS.write(stream, M.HEAPU8, at, bytes.length);
         M._free(at);
+        // Room for the whole file after the first write, as the app's download makes it.
+        if (!isReserved) {
+          isReserved = true;
+          const room = new Uint8Array(Number(response.headers.get("Content-Length")));
+          room.set(stream.node.contents.subarray(0, stream.node.usedBytes));
+          stream.node.contents = room;
+        }
       }
       M.FS.close(stream);
       M.FS.unlink("/tmp/bundle.part");
       return performance.now() - t;
     }, url));
-    console.log(`round ${r + 1}: curl -o ${seconds(curls[r])}, fetch ${seconds(fetches[r])}`);
+    // The browser's own pace: the body read and dropped.
+    raws.push(await page.evaluate(async (address) => {
+      const t = performance.now();
+      const reader = (await fetch(address, { cache: "no-store" })).body.getReader();
+      while (!(await reader.read()).done) { /* dropped */ }
+      return performance.now() - t;
+    }, url));
+    console.log(`round ${r + 1}: curl -o ${seconds(curls[r])}, fetch ${seconds(fetches[r])}, fetch read alone ${seconds(raws[r])}`);
   }
   const rate = (ms) => (200 / (ms / 1000)).toFixed(0) + " MB/s";
   const c = median(curls), f = median(fetches);
-  console.log(`download 200 MB: fetch ${rate(f)} / curl -o ${rate(c)} = ${(c / f).toFixed(2)}x of curl's rate (target >= 0.8x; medians of ${rounds})`);
+  console.log(`download 200 MB: fetch ${rate(f)} / curl -o ${rate(c)} = ${(c / f).toFixed(2)}x of curl's rate (target >= 0.8x; medians of ${rounds}); ` +
+    `the browser's read alone ${rate(median(raws))} = ${(c / median(raws)).toFixed(2)}x`);
   await context.close();
 }
 

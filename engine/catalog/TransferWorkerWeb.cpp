@@ -112,6 +112,19 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
   }, send);
 })
 
+// Gives an open file of the page's file system room for `bytes` in one piece. The in-memory file
+// system grows a file by an eighth past 1 MB, copying all of it each time: a 200 MB bundle was
+// copied about forty times over, which took more than half of its download. The room is only
+// capacity: the file's size stays what was written, so a stopped download resumes from its end.
+EM_JS(void, kp_file_reserve, (int fd, double bytes), {
+  const stream = FS.getStream(fd);
+  const node = stream && stream.node;
+  if (!node || !(node.contents instanceof Uint8Array) || node.contents.length >= bytes) return;
+  const room = new Uint8Array(bytes);
+  room.set(node.contents.subarray(0, node.usedBytes));
+  node.contents = room;
+})
+
 // Ends a running request without a report (the worker is going away).
 EM_JS(void, kp_fetch_cancel, (int id), {
   const controller = Module.kpFetches && Module.kpFetches[id];
@@ -149,6 +162,7 @@ struct TransferRun {
   int64_t resumedFrom = 0;
   bool isRestarted = false;
   bool isOverflow = false;
+  bool isReserved = false;
   double deadlineSeconds = 0;
   std::string fileError;
   std::string rangeError;  // the server answered a range with other bytes
@@ -168,6 +182,7 @@ struct TransferRun {
   bool StartFromZero() {
     if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0) return false;
     sha = Sha256();
+    isReserved = false;
     fileBytes = resumedFrom = 0;
     transfer->resumedBytes.store(0, std::memory_order_relaxed);
     return true;
@@ -207,6 +222,11 @@ struct TransferRun {
       }
       sha.Update(data, n);
       fileBytes += static_cast<int64_t>(n);
+      // After the first write: a first write to an empty file replaces its storage.
+      if (!isReserved && q.expectedSize > fileBytes) {
+        kp_file_reserve(fd.Get(), static_cast<double>(q.expectedSize));
+        isReserved = true;
+      }
     }
     transfer->receivedBytes.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     return true;
