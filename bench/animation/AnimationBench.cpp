@@ -1,9 +1,11 @@
 // 10,000 animation components playing at once (fade, move, rotate, turn-to, scale and shake in
 // turn; every other one of those with loops endless): the tween update's cost per running tween
-// per frame beside as many plain float tweens, and the cost and heap allocations of starting them
-// once the pools are warm (allocs_per_start, expected 0).
+// per frame beside as many plain float tweens (BM_AnimationVsFloatTween: both in one run, as a
+// ratio), and the cost and heap allocations of starting them once the pools are warm
+// (allocs_per_start, expected 0).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -166,6 +168,41 @@ void BM_PlainFloatTweenUpdate(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainFloatTweenUpdate)->Unit(benchmark::kMicrosecond);
+
+// The ratio in one run: each iteration times one update of the animations (one kind, or mixed)
+// and one update of as many plain float tweens on an engine of their own, back to back, so that
+// the machine's load falls on both alike. Counters: ns per running tween of each, and their ratio.
+void BM_AnimationVsFloatTween(benchmark::State& state) {
+  TweenEngine floats;  // made first: the installed engine below becomes the current one
+  std::vector<float> values(kAnimations);
+  for (int i = 0; i < kAnimations; ++i) {
+    float* v = &values[static_cast<size_t>(i)];
+    floats.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kLong);
+  }
+  floats.Update(kStep, kStep);
+  Playground p = Build(static_cast<int>(state.range(0)));
+  PlayAll(p);
+  Tweens().Update(kStep, kStep);
+  Tweens().Update(kStep, kStep);
+  const double running = Tweens().ActiveCount();
+  const double floatRunning = floats.ActiveCount();
+  double animationNs = 0, floatNs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Tweens().Update(kStep, kStep);
+    const auto t1 = std::chrono::steady_clock::now();
+    floats.Update(kStep, kStep);
+    const auto t2 = std::chrono::steady_clock::now();
+    animationNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    floatNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["animation_ns"] = animationNs / (n * running);
+  state.counters["float_ns"] = floatNs / (n * floatRunning);
+  state.counters["ratio"] = (animationNs / running) / (floatNs / floatRunning);
+}
+// Argument: -1 mixed; 0 fade, 1 move, 2 rotate, 3 turn-to, 4 scale, 5 shake.
+BENCHMARK(BM_AnimationVsFloatTween)->DenseRange(-1, 5)->Unit(benchmark::kMicrosecond);
 
 // Starting all 10,000 (stopping them again is outside the timing). Counters per start.
 void BM_AnimationStart(benchmark::State& state) {

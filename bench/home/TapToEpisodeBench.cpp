@@ -20,7 +20,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/harness/Harness.h"
+#include "tests/support/Harness.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

@@ -127,7 +127,11 @@ class AssetHandle {
   const std::shared_ptr<AssetLoadOperation>& Operation() const { return op; }
   void OnCompleted(std::function<void(const AssetHandle&)> callback) const {
     if (!op) return;
-    op->OnCompleted([handle = *this, cb = std::move(callback)](AsyncOperation&) { cb(handle); });
+    // The operation keeps its callbacks until it completes: a handle held in one would keep the
+    // operation alive for ever when it never completes (the app quits mid-load).
+    op->OnCompleted([weak = std::weak_ptr<AssetLoadOperation>(op), cb = std::move(callback)](AsyncOperation&) {
+      cb(AssetHandle(weak.lock()));
+    });
   }
   RoutineWaitAwaiter Wait() const { return op->Wait(); }
 

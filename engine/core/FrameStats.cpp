@@ -169,7 +169,9 @@ double ProcessCpuSeconds() {
 double ProcessPeakResidentMb() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  // The kernel brings ru_maxrss up to date only now and then (the threads' counts reach it in batches), so
+  // the resident size read a moment later can stand above it: the peak is at least what is resident now.
+  return std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, ProcessResidentMb());  // kilobytes on Linux
 }
 
 double ProcessResidentMb() {

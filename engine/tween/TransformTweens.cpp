@@ -11,7 +11,7 @@
 namespace kp {
 
 namespace tween_detail {
-// Marks a transform tween's record for the update's direct write.
+// Marks a transform tween's (or shake's) record for the update's direct write.
 struct TransformTweenAccess {
   static void SetWrite(Tween tween, TransformWrite write) {
     if (Hot* h = Tweens().Find(tween)) h->write = write;
@@ -106,18 +106,22 @@ Tween TweenAlpha(HasAlpha& alpha, float end, float duration) {
 
 Tween ShakePosition(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
   TransformHandle handle(transform);
-  return Tweens()
-      .ShakeVector(Getter<Vec3, &Transform::Position>{handle}, Setter<Vec3, &Transform::SetPosition>{handle}, duration,
-                   strength, vibrato, randomness, fadeOut)
-      .SetTarget(&transform);
+  Tween tween = Tweens()
+                    .ShakeVector(Getter<Vec3, &Transform::Position>{handle}, Setter<Vec3, &Transform::SetPosition>{handle},
+                                 duration, strength, vibrato, randomness, fadeOut)
+                    .SetTarget(&transform);
+  tween_detail::TransformTweenAccess::SetWrite(tween, TransformWrite::Position);
+  return tween;
 }
 
 Tween ShakeRotation(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
   TransformHandle handle(transform);
-  return Tweens()
-      .ShakeRotation(Getter<Quat, &Transform::Rotation>{handle}, Setter<Quat, &Transform::SetRotation>{handle},
-                     duration, strength, vibrato, randomness, fadeOut)
-      .SetTarget(&transform);
+  Tween tween = Tweens()
+                    .ShakeRotation(Getter<Quat, &Transform::Rotation>{handle}, Setter<Quat, &Transform::SetRotation>{handle},
+                                   duration, strength, vibrato, randomness, fadeOut)
+                    .SetTarget(&transform);
+  tween_detail::TransformTweenAccess::SetWrite(tween, TransformWrite::Rotation);
+  return tween;
 }
 
 }  // namespace kp

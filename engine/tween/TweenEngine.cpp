@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/tween/EaseMath.h"
+#include "engine/tween/TweenLanes.h"
 #include "engine/tween/TweenRecord.h"
 
 namespace kp {
@@ -22,7 +23,7 @@ uint32_t NextGeneration(uint32_t g) {
 }
 }  // namespace
 
-TweenEngine::TweenEngine() : pool(std::make_unique<Pool>()) {
+TweenEngine::TweenEngine() : pool(std::make_unique<Pool>()), lanes(std::make_unique<Lanes>(*pool)) {
   // Each engine numbers its records from its own base, so a handle kept from an engine that was
   // torn down does not name a tween of the next one.
   generationSeed = (++engineSerial * 0x9E3779B9u) | 1u;
@@ -59,9 +60,7 @@ void TweenEngine::GrowPool() {
   uint32_t size = pool->Size();
   for (uint32_t i = first; i < size; ++i) pool->HotAt(i).generation = generationSeed + i;
   active.reserve(size);
-  lanes.reserve(size);
-  returning.reserve(size);
-  mergeBuffer.reserve(size);
+  lanes->Reserve(size);
   pendingFree.reserve(size);
   freeSlots.reserve(size);
   for (uint32_t i = size; i-- > first;) freeSlots.push_back(i);
@@ -104,14 +103,13 @@ const TweenEngine::Hot* TweenEngine::Peek(Tween t) const {
   if (t.index >= pool->Size()) return nullptr;
   Hot& h = pool->HotAt(t.index);
   if (h.generation != t.generation || !(h.flags & kAlive)) return nullptr;
-  if (h.flags & kInLane) h.position = lanes[pool->ColdAt(t.index).lane].position;
+  if (h.flags & kInLane) lanes->Sync(t.index);
   return &h;
 }
 
 TweenEngine::Hot* TweenEngine::Find(Tween t) {
   if (!Peek(t)) return nullptr;
-  if (pool->HotAt(t.index).flags & kInLane) LeaveLane(t.index);
-  EndStretch(t.index);
+  lanes->Leave(t.index);
   return &pool->HotAt(t.index);
 }
 
@@ -123,7 +121,7 @@ TweenEngine::Hot* TweenEngine::FindTopLevel(Tween t) {
 void TweenEngine::KillSlot(uint32_t slot) {
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive)) return;
-  if (h.flags & kInLane) LeaveLane(slot);
+  lanes->Leave(slot);
   h.flags &= static_cast<uint16_t>(~(kAlive | kPlaying));
   h.generation = NextGeneration(h.generation);
   if (h.kind == Kind::Sequence) {
@@ -201,20 +199,10 @@ void Prefetch(const void* p, int lines) {
   if (i + kRecords < count) Prefetch(&pool->HotAt(SlotOf(active[i + kRecords])), 2);
   if (i + kLinks < count) {
     const uint32_t slot = SlotOf(active[i + kLinks]);
-    const Hot& h = pool->HotAt(slot);
-    if (h.kind == Kind::Sequence && (h.flags & kInStretch)) {
-      // A stretch names its moving steps in the record itself: load them at once.
-      const Stretch s = StretchOf(h);
-      for (uint32_t k = 0; k < s.count; ++k) {
-        Prefetch(&pool->HotAt(s.steps[k]), 2);
-        if (s.hasShake) Prefetch(&pool->ColdAt(s.steps[k]), 2);
-      }
-    } else if (h.kind == Kind::Sequence) {
-      Prefetch(&pool->ColdAt(slot), 1);
-    }
+    if (pool->HotAt(slot).kind == Kind::Sequence) Prefetch(&pool->ColdAt(slot), 1);
   }
   auto firstStep = [&](uint32_t slot) {
-    if (pool->HotAt(slot).kind != Kind::Sequence || (pool->HotAt(slot).flags & kInStretch)) return kNone;
+    if (pool->HotAt(slot).kind != Kind::Sequence) return kNone;
     const Cold& c = pool->ColdAt(slot);
     return c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
   };
@@ -244,11 +232,13 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
   if (!(gameDelta > 0)) gameDelta = 0;
   if (!(unscaledDelta > 0)) unscaledDelta = 0;
   const uint32_t thisFrame = isFrameOpen ? frame : kNone - 1;
-  // The lanes run no user code; those that left them (loop ends, lost targets, operations since
-  // the last update) go on below in start order.
-  UpdateLanes(gameDelta, unscaledDelta);
-  SettleActive();
-  const size_t count = active.size();
+  // The accelerator's pass; those that left their lanes (loop ends, lost targets, operations since
+  // the last update) go on below in start order. Tweens its setters made run from the next update.
+  const size_t listed = active.size();
+  lanes->Run(gameDelta, unscaledDelta);
+  const size_t madeInLanes = active.size() - listed;
+  if (callbackDepth == 0) lanes->Settle(active, false);
+  const size_t count = active.size() - madeInLanes;
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint64_t entry = active[i];
@@ -278,19 +268,18 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
         if (h.loopType == LoopType::Incremental) e += static_cast<float>(h.loop);
         if (h.write == TransformWrite::None) {
           if (!CallSetter(h, e)) KillSlot(slot);
-        } else if (WriteAndSettle(slot, e)) {
+        } else if (!WriteDirect(h, e)) {
+          KillSlot(slot);
+        } else if (lanes->Offer(slot)) {
           --kept;  // in a lane now; no user code ran since it was kept
         }
         continue;
       }
     }
-    if (h.kind == Kind::Sequence) {
-      if ((flags & kInStretch) && StepStretch(slot, dt)) continue;
-      EndStretch(slot);
-      if (StepSequence(slot, dt)) {
-        BeginStretch(slot);
-        continue;
-      }
+    if (h.kind == Kind::Sequence && StepSequence(slot, dt)) {
+      // Callbacks may have run, but only appended to active: this entry is still the last kept.
+      if (lanes->Offer(slot)) --kept;
+      continue;
     }
     Advance(slot, dt);
   }
@@ -306,7 +295,7 @@ void TweenEngine::Update(float gameDelta, float unscaledDelta) {
     active[kept++] = entry;
   }
   active.resize(kept);
-  SettleActive();  // those that callbacks took out of their lanes
+  if (callbackDepth == 0) lanes->Settle(active, true);  // those that callbacks took out of their lanes
   isFrameOpen = false;
   isUpdating = false;
   FlushPendingFrees();
@@ -332,14 +321,14 @@ Tween TweenEngine::MakeShake(bool isRotation, const TweenAccessor& getter, const
   h.setter = setter;
   Cold& c = pool->ColdAt(slot);
   c.getter = getter;
-  c.strength = strength;
-  c.randomness = randomness < 0 ? 0 : randomness;
-  c.isFadeOut = fadeOut;
+  c.shape.strength = strength;
+  c.shape.randomness = randomness < 0 ? 0 : randomness;
+  c.shape.isFadeOut = fadeOut;
   c.shakeSegment = {};
   int oscillations = static_cast<int>(std::lround(static_cast<double>(vibrato) * h.duration));
   // Segments between the turning points: out, then one swing per half oscillation, then home.
-  c.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations) + 1;
-  c.seed = static_cast<uint32_t>(Random::Generator()());
+  c.shape.swings = 2 * (oscillations < 1 ? 1 : oscillations > 10000 ? 10000 : oscillations) + 1;
+  c.shape.seed = static_cast<uint32_t>(Random::Generator()());
   return Tween(slot, h.generation);
 }
 
@@ -373,10 +362,9 @@ class TweenEngine::Walk {
   void Add(uint32_t slot) { entries->push_back(engine.pool->ColdAt(slot).serial << 32 | slot); }
   // Every record in the lanes and the start-ordered lists (the dead and nested ones too).
   void AddListed() {
-    for (const Lane& l : engine.lanes)
-      if (l.slot != kNone) Add(l.slot);
-    for (const std::vector<uint64_t>* list : {&engine.active, &engine.returning})
-      for (uint64_t entry : *list) Add(SlotOf(entry));
+    engine.lanes->ForEachSlot([this](uint32_t slot) { Add(slot); });
+    engine.lanes->ForEachReturning([this](uint64_t entry) { Add(SlotOf(entry)); });
+    for (uint64_t entry : engine.active) Add(SlotOf(entry));
   }
   // Numbers the records added 0, 1, … in start order; returns the count.
   uint64_t Renumber() {
@@ -395,7 +383,7 @@ class TweenEngine::Walk {
       const uint32_t slot = SlotOf(entry);
       const Hot& h = engine.pool->HotAt(slot);
       if (!(h.flags & kAlive) || (h.flags & kNested)) continue;
-      if (h.flags & kInLane) engine.LeaveLane(slot);
+      engine.lanes->Leave(slot);
       f(slot);
     }
   }
@@ -411,8 +399,9 @@ void TweenEngine::RenumberSerials() {
   Walk walk(*this);
   walk.AddListed();
   serialCount = walk.Renumber();
-  for (std::vector<uint64_t>* list : {&active, &returning})
-    for (uint64_t& entry : *list) entry = pool->ColdAt(SlotOf(entry)).serial << 32 | SlotOf(entry);
+  auto renumber = [this](uint64_t& entry) { entry = pool->ColdAt(SlotOf(entry)).serial << 32 | SlotOf(entry); };
+  for (uint64_t& entry : active) renumber(entry);
+  lanes->ForEachReturning(renumber);
 }
 
 int TweenEngine::KillAll(const void* target, bool complete) {
@@ -461,7 +450,7 @@ int TweenEngine::PauseAll(const void* target) {
   for (uint32_t slot = FirstOfTarget(target); slot != kNone; slot = pool->ColdAt(slot).nextByTarget) {
     Hot& h = pool->HotAt(slot);
     if ((h.flags & kAlive) && !(h.flags & kNested) && pool->ColdAt(slot).target == target) {
-      if (h.flags & kInLane) LeaveLane(slot);
+      lanes->Leave(slot);
       h.flags &= static_cast<uint16_t>(~kPlaying);
       ++n;
     }
@@ -489,14 +478,16 @@ bool TweenEngine::IsTweening(const void* target) const {
   return false;
 }
 
+void TweenEngine::SetLanesForTest(bool isOn) { lanes->SetEnabled(isOn); }
+
 int TweenEngine::ActiveCount() const {
-  int n = static_cast<int>(lanes.size()) - static_cast<int>(laneHoles);
+  int n = lanes->Count();
   auto count = [&](uint64_t entry) {
     const Hot& h = pool->HotAt(SlotOf(entry));
     if ((h.flags & kAlive) && !(h.flags & kNested)) ++n;
   };
   for (uint64_t entry : active) count(entry);
-  for (uint64_t entry : returning) count(entry);
+  lanes->ForEachReturning(count);
   return n;
 }
 

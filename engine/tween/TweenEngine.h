@@ -1,10 +1,11 @@
 // The tweening engine: a pool of tween records advanced once per frame. Single-threaded; callbacks
 // may start, kill and await other tweens.
 //
-// Order: each update first moves the transform tweens in their steady run (started, playing
-// forwards inside a loop, writing their transform directly) in a dense pass of their own, in the
-// order they settled, and then every other tween in start order: those starting, reaching a
-// loop's end or their end (with their callbacks), and every tween with a setter.
+// One path with an accelerator: every tween runs by its record's step, except while its next
+// frames are plain writes, when the lanes (TweenLanes.h) step it from dense copies. Order: each
+// update first runs the lanes (steady transform tweens, then sequences in a quiet stretch, those
+// with setters last), each kind in the order they joined, then every other tween in start order: those starting, reaching a loop's end
+// or their end (with their callbacks, always from the records), and every tween with a setter.
 //
 // Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts
 // counting at the next frame, so a tween of duration d made at game time T completes in the frame
@@ -91,7 +92,7 @@ struct Cold;
 class Pool;
 enum class Kind : uint8_t;
 struct TransformTweenAccess;
-struct Lane;
+class Lanes;
 }  // namespace tween_detail
 
 class TweenEngine {
@@ -181,6 +182,8 @@ class TweenEngine {
 
   // Tests: the serial the next tween gets, to reach the renumbering without 2^32 starts.
   void SetNextSerialForTest(uint64_t serial) { serialCount = serial; }
+  // Tests: with the lanes off every tween takes its record's step (the reference for the lanes).
+  void SetLanesForTest(bool isOn);
 
   // Who installed this engine (InstallTweens keeps one per kp::Engine).
   const void* Owner() const { return owner; }
@@ -222,14 +225,6 @@ class TweenEngine {
   void LookAhead(size_t i, size_t count) const;
   struct CallScope;
 
-  // Lanes (TweenLanes.cpp): the steady transform tweens, out of the start-ordered list.
-  void UpdateLanes(float gameDelta, float unscaledDelta);
-  // The short step's direct write; then into a lane when it can go on there (true: it went).
-  bool WriteAndSettle(uint32_t slot, float e);
-  void JoinLane(uint32_t slot);
-  void LeaveLane(uint32_t slot);  // back to the start-ordered list (through returning)
-  void CompactLanes();
-  void SettleActive();  // merges the returning records into active, in start order
   class Walk;  // visits a list of records in start order, while callbacks may run
 
   // Running (TweenStep.cpp)
@@ -241,9 +236,6 @@ class TweenEngine {
   static double TimelineAt(const Hot& h, int32_t loop, double position);
   bool StepSequence(uint32_t slot, double dt);  // a sequence's short step; false: take Advance
   bool StepChild(uint32_t child, double local);  // a step's short step; false: take GotoChild
-  void BeginStretch(uint32_t slot);  // after a sequence's short step: into a stretch when quiet
-  bool StepStretch(uint32_t slot, double dt);  // false, having changed nothing: the stretch is over
-  void EndStretch(uint32_t slot);  // back to the sequence's own steps, its timeline set
   bool GotoChild(uint32_t child, double local, bool isForward, bool isFiring);
   bool Startup(uint32_t slot);
   bool ApplyValue(uint32_t slot, int32_t loop, double position);
@@ -267,10 +259,8 @@ class TweenEngine {
   std::unique_ptr<tween_detail::Pool> pool;
   // Top-level tweens not in a lane, in start order; each entry is serial << 32 | slot.
   std::vector<uint64_t> active;
-  std::vector<tween_detail::Lane> lanes;
-  uint32_t laneHoles = 0;
-  std::vector<uint64_t> returning;    // left a lane, not yet merged back into active
-  std::vector<uint64_t> mergeBuffer;
+  // The accelerator: tweens whose next frames are plain writes go on there (TweenLanes.h).
+  std::unique_ptr<tween_detail::Lanes> lanes;
   uint64_t serialCount = 0;
   static constexpr uint64_t kSerialLimit = uint64_t{1} << 32;
   void RenumberSerials();

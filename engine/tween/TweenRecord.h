@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/tween/EaseMath.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/TransformWrite.h"
 #include "engine/tween/TweenShake.h"
@@ -36,8 +37,7 @@ enum Flag : uint16_t {
   kNested = 1 << 8,       // placed in a sequence
   kRewound = 1 << 9,      // reached its start going backwards
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
-  kInLane = 1 << 11,      // its steady run goes on in the engine's lanes (see Lane)
-  kInStretch = 1 << 12,   // a sequence driven straight through a quiet stretch (see Stretch)
+  kInLane = 1 << 11,      // its run goes on in the engine's lanes (TweenLanes.h); for a step, its sequence's
 };
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
@@ -141,84 +141,69 @@ inline bool WriteDirect(const Hot& h, float e) {
   return t != nullptr;
 }
 
-// Writes the value at eased progress e through the setter of a record without a direct write.
-// False when the target is gone.
-inline bool CallSetter(Hot& h, float e) {
-  const float* a = h.value;
-  const float* b = h.value + 4;
-  switch (h.kind) {
+// Writes the value at eased progress e between a and b through a setter (the records' steps and
+// the sequence lanes' alike). False when the target is gone.
+inline bool SetterBetween(Kind kind, TweenAccessor& setter, const float* a, const float* b, float slerpAngle,
+                          float e) {
+  switch (kind) {
     case Kind::Float:
-      return h.setter.callFloat(h.setter.storage, a[0] + (b[0] - a[0]) * e);
+      return setter.callFloat(setter.storage, a[0] + (b[0] - a[0]) * e);
     case Kind::Vec2: {
       Vec2 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e};
-      return h.setter.call(h.setter.storage, &v);
+      return setter.call(setter.storage, &v);
     }
     case Kind::Vec3: {
-      Vec3 v = Vec3At(h, e);
-      return h.setter.call(h.setter.storage, &v);
+      Vec3 v = Vec3Between(a, b, e);
+      return setter.call(setter.storage, &v);
     }
     case Kind::Quat: {
-      Quat q = QuatAt(h, e);
-      return h.setter.call(h.setter.storage, &q);
+      Quat q = QuatBetween(a, b, slerpAngle, e);
+      return setter.call(setter.storage, &q);
     }
     default:
       return true;
   }
+}
+inline bool CallSetter(Hot& h, float e) { return SetterBetween(h.kind, h.setter, h.value, h.value + 4, h.slerpAngle, e); }
+
+// The offset of a shake at a position of its run (its time runs linear unless eased).
+inline Vec3 ShakeOffsetAt(const ShakeShape& shape, ShakeSegment& segment, Ease ease, double duration,
+                          double position) {
+  float t = duration > 0 ? static_cast<float>(position / duration) : 1.0f;
+  if (ease != Ease::Unset && ease != Ease::Linear) t = ease_math::Evaluate(ease, t);
+  return ShakeOffset(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, t, segment);
+}
+
+// Writes a shake's value (the start value moved by offset) to the transform of a direct write
+// (world position for a vector shake, world rotation for a rotation shake).
+inline void WriteShakeTo(Kind kind, Transform& transform, const float* start, Vec3 offset) {
+  if (kind == Kind::ShakeVector) {
+    transform.SetPosition(Vec3{start[0], start[1], start[2]} + offset);
+  } else {
+    transform.SetRotation(Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]});
+  }
+}
+
+// Writes a shake's value: straight to a live transform when the shake has a direct write, else
+// through its setter. False when the target is gone.
+inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, TweenAccessor& setter,
+                       const float* start, Vec3 offset) {
+  if (write != TransformWrite::None) {
+    if (transform) WriteShakeTo(kind, *transform, start, offset);
+    return transform != nullptr;
+  }
+  if (kind == Kind::ShakeVector) {
+    Vec3 v = Vec3{start[0], start[1], start[2]} + offset;
+    return setter.call(setter.storage, &v);
+  }
+  Quat q = Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]};
+  return setter.call(setter.storage, &q);
 }
 
 // Writes the value at eased progress e, straight to the transform or through the setter.
 inline bool SetValue(Hot& h, float e) {
   return h.write != TransformWrite::None ? WriteDirect(h, e) : CallSetter(h, e);
 }
-
-// A transform tween in its steady run: started, playing forwards inside a loop, top level, writing
-// its transform directly. The update walks these in a dense list of their own, with what a frame
-// needs copied out of the record; the record keeps the rest, and its position is stale until the
-// tween leaves the lane (on reaching a loop's end, losing its target, or any operation on it).
-struct Lane {
-  double position = 0;
-  double duration = 0;
-  float inverseDuration = 0;
-  float from[4] = {};
-  float to[4] = {};       // the end, in the record's form (see Hot::slerpAngle)
-  float slerpAngle = 0;
-  float increment = 0;    // incremental loops: the whole changes already made
-  TransformHandle handle;
-  uint32_t slot = kNone;  // kNone: left the lane; a hole until the lanes are compacted
-  TransformWrite write = TransformWrite::None;
-  Ease ease = Ease::Unset;
-  bool isUnscaled = false;
-  bool isReversed = false;  // an odd loop of a yoyo, running from the end back
-};
-
-// Whether a running record can go on in a lane: a direct write, started, playing forwards, top
-// level, past its delay, inside a loop, and not an incremental turn (those take the full step).
-inline bool IsSteady(const Hot& h) {
-  constexpr uint16_t kChecked = kAlive | kPlaying | kStarted | kBackwards | kNested;
-  return h.write != TransformWrite::None && (h.flags & kChecked) == (kAlive | kPlaying | kStarted) &&
-         h.parent == kNone && h.delayLeft <= 0 && h.position < h.duration &&
-         !(h.kind == Kind::Quat && h.loopType == LoopType::Incremental);
-}
-
-// A top-level sequence in a quiet stretch of its timeline: until `until` only these steps move (none,
-// one, or two started together, such as a shake's position and rotation), each inside its first
-// loop, and nothing starts or ends, so the update writes their values straight from the
-// sequence's record. Kept in the value array, which a sequence does not use otherwise. While it
-// lasts, the sequence's timeline (Cold::timeline) is not written; leaving the stretch sets it.
-struct Stretch {
-  uint32_t steps[2] = {kNone, kNone};
-  uint16_t count = 0;
-  uint16_t hasShake = 0;  // a shake among them: its curve's figures are read from its cold half
-  double start = 0;  // the moving steps' start on the timeline
-  double until = 0;  // the stretch ends before this timeline time
-};
-static_assert(sizeof(Stretch) <= sizeof(Hot::value), "a stretch fits a sequence's value array");
-inline Stretch StretchOf(const Hot& h) {
-  Stretch s;
-  std::memcpy(&s, h.value, sizeof s);
-  return s;
-}
-inline void SetStretch(Hot& h, const Stretch& s) { std::memcpy(h.value, &s, sizeof s); }
 
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
@@ -235,12 +220,7 @@ struct alignas(64) Cold {
   // the next drive stops there without reading that child's record. kNone: none known.
   uint32_t aheadChild = kNone;
   double aheadStart = 0;
-  // Shakes
-  uint32_t seed = 0;
-  float randomness = 0;
-  int32_t swings = 2;
-  bool isFadeOut = true;
-  Vec3 strength;
+  ShakeShape shape;  // shakes
   ShakeSegment shakeSegment;
   double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
   double delay = 0;          // as set, applied again by Restart
@@ -248,7 +228,7 @@ struct alignas(64) Cold {
   // only these and the flags).
   const void* target = nullptr;
   uint32_t nextByTarget = kNone, prevByTarget = kNone;
-  uint32_t lane = kNone;  // its lane while kInLane
+  uint32_t lane = kNone;  // while kInLane: its lane (a step: its sequence's)
   uint64_t serial = 0;    // start order: the engine's count of tweens made before it
   TweenAccessor getter;
   TweenCallback onComplete;

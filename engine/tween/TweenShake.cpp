@@ -61,17 +61,6 @@ Vec3 SwingPoint(uint32_t seed, Vec3 strength, float randomness, int swings, bool
   return SwingDirection(seed, strength, randomness, j).Scaled(strength) * (side * amplitude);
 }
 
-// The swing's curve between two turning points, 0.5 - 0.5 cos(pi f) for f in [0, 1): written as
-// 0.5 + 0.5 sin(pi (f - 0.5)), whose odd series to the 11th power is exact to float precision on
-// that half turn, at a fraction of a library cosine's cost.
-float SwingCurve(float f) {
-  const float y = 3.14159265f * (f - 0.5f);
-  const float y2 = y * y;
-  const float sine =
-      y * (1.0f + y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800))))));
-  return 0.5f + 0.5f * sine;
-}
-
 }  // namespace
 
 Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t) {
@@ -84,20 +73,12 @@ Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, boo
               SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1), s);
 }
 
-Vec3 ShakeOffset(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, float t,
+void MoveSegment(uint32_t seed, Vec3 strength, float randomness, int swings, bool isFadeOut, int k,
                  ShakeSegment& cache) {
-  if (!(t > 0) || t >= 1 || swings < 1) return {};
-  float x = t * static_cast<float>(swings);
-  int k = static_cast<int>(x);
-  float f = x - static_cast<float>(k);
-  float s = SwingCurve(f);
-  if (k != cache.index) {
-    cache.from = k == cache.index + 1 && cache.index >= 0 ? cache.to
-                                                          : SwingPoint(seed, strength, randomness, swings, isFadeOut, k);
-    cache.to = SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1);
-    cache.index = k;
-  }
-  return Lerp(cache.from, cache.to, s);
+  cache.from = k == cache.index + 1 && cache.index >= 0 ? cache.to
+                                                        : SwingPoint(seed, strength, randomness, swings, isFadeOut, k);
+  cache.to = SwingPoint(seed, strength, randomness, swings, isFadeOut, k + 1);
+  cache.index = k;
 }
 
 }  // namespace kp::tween_detail

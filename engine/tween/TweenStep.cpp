@@ -220,71 +220,6 @@ bool TweenEngine::StepSequence(uint32_t slot, double dt) {
   return true;
 }
 
-// A sequence that just took its short step goes into a stretch when, from its timeline's time on,
-// only one or two steps started together move (inside their first loops), until the next step's
-// start, a moving step's first loop end or the sequence's loop end, whichever comes first.
-void TweenEngine::BeginStretch(uint32_t slot) {
-  Hot& h = pool->HotAt(slot);
-  if (h.parent != kNone || (h.ease != Ease::Unset && h.ease != Ease::Linear) ||
-      (h.loopType == LoopType::Yoyo && (h.loop & 1)) || (h.flags & (kAlive | kPlaying)) != (kAlive | kPlaying))
-    return;
-  const Cold& c = pool->ColdAt(slot);
-  const double t = c.timeline;
-  Stretch s;
-  s.until = h.duration;
-  uint32_t step = c.driveFrom == kNone ? c.firstChild : c.driveFrom == kPastLast ? kNone : c.driveFrom;
-  for (; step != kNone; step = pool->ColdAt(step).nextSibling) {
-    const Cold& sc = pool->ColdAt(step);
-    if (t < sc.startTime) {
-      s.until = std::min(s.until, sc.startTime);
-      break;
-    }
-    const Hot& sh = pool->HotAt(step);
-    if (sh.flags & kComplete) continue;  // going forwards, a finished step stays finished
-    constexpr uint16_t kChecked = kStarted | kTargetGone | kBackwards;
-    if (s.count == 2 || sh.kind == Kind::Sequence || sh.kind == Kind::Empty || (sh.flags & kChecked) != kStarted ||
-        sh.loop != 0 || (s.count == 1 && sc.startTime != s.start))
-      return;
-    s.start = sc.startTime;
-    s.steps[s.count++] = step;
-    if (sh.kind > Kind::Quat) s.hasShake = 1;
-    s.until = std::min(s.until, sc.startTime + static_cast<double>(sh.duration));
-  }
-  if (!(t < s.until)) return;
-  SetStretch(h, s);
-  h.flags |= kInStretch;
-}
-
-bool TweenEngine::StepStretch(uint32_t slot, double dt) {
-  Hot& h = pool->HotAt(slot);
-  const Stretch s = StretchOf(h);
-  const double position = h.position + dt;  // the timeline's time too: linear, forwards
-  if (h.delayLeft > 0 || !(position < s.until)) return false;
-  const double local = position - s.start;
-  for (uint32_t k = 0; k < s.count; ++k)
-    if (!(local < static_cast<double>(pool->HotAt(s.steps[k]).duration))) return false;  // rounding at the end
-  h.position = position;
-  const uint32_t generation = h.generation;
-  bool isTargetGone = false;
-  for (uint32_t k = 0; k < s.count; ++k) {
-    Hot& step = pool->HotAt(s.steps[k]);
-    if (!(local > step.position)) continue;  // not moving (a paused clock)
-    step.position = local;
-    const bool isAlive = step.kind <= Kind::Quat ? ApplyValue(s.steps[k], 0, local) : ApplyShake(s.steps[k], local);
-    if (h.generation != generation || !(h.flags & kAlive)) return true;  // a setter ended the sequence
-    if (!isAlive) step.flags |= kTargetGone, isTargetGone = true;
-  }
-  if (isTargetGone) EndStretch(slot);
-  return true;
-}
-
-void TweenEngine::EndStretch(uint32_t slot) {
-  Hot& h = pool->HotAt(slot);
-  if (!(h.flags & kInStretch)) return;
-  h.flags &= static_cast<uint16_t>(~kInStretch);
-  pool->ColdAt(slot).timeline = TimelineAt(h, h.loop, h.position);
-}
-
 // A started value or shake step moving forwards inside its first loop, nowhere near an end: only
 // its value is written (Goto's loop, end and callback handling has nothing to do). False, having
 // changed nothing, when the step needs GotoChild.
@@ -435,20 +370,12 @@ bool TweenEngine::ApplyValue(uint32_t slot, int32_t loop, double position) {
 bool TweenEngine::ApplyShake(uint32_t slot, double position) {
   Hot& h = pool->HotAt(slot);
   Cold& c = pool->ColdAt(slot);
-  float t = h.duration > 0 ? static_cast<float>(position / h.duration) : 1.0f;
-  if (h.ease != Ease::Unset && h.ease != Ease::Linear) t = ease_math::Evaluate(h.ease, t);
-  Vec3 offset = ShakeOffset(c.seed, c.strength, c.randomness, c.swings, c.isFadeOut, t, c.shakeSegment);
-  if (h.kind == Kind::ShakeVector) {
-    Vec3 v = Vec3{h.value[0], h.value[1], h.value[2]} + offset;
-    return h.setter.call(h.setter.storage, &v);
-  }
-  Quat start{h.value[0], h.value[1], h.value[2], h.value[3]};
-  Quat q = Quat::Euler(offset) * start;
-  return h.setter.call(h.setter.storage, &q);
+  const Vec3 offset = ShakeOffsetAt(c.shape, c.shakeSegment, h.ease, h.duration, position);
+  Transform* transform = h.write != TransformWrite::None ? HandleOf(h).Get() : nullptr;
+  return WriteShake(h.kind, h.write, transform, h.setter, h.value, offset);
 }
 
 void TweenEngine::CompleteSlot(uint32_t slot) {
-  EndStretch(slot);
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive) || h.parent != kNone) return;
   CallScope scope(*this);
@@ -465,7 +392,6 @@ void TweenEngine::CompleteSlot(uint32_t slot) {
 }
 
 void TweenEngine::RestartSlot(uint32_t slot) {
-  EndStretch(slot);
   Hot& h = pool->HotAt(slot);
   if (!(h.flags & kAlive) || h.parent != kNone) return;
   CallScope scope(*this);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/harness/Harness.h"
-#include "tests/harness/RunCommand.h"
+#include "tests/support/Harness.h"
+#include "tests/support/RunCommand.h"
 
 namespace kp::test {
 namespace {
@@ -34,7 +34,7 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
       {"engine/input/C.cpp", "engine/EngineModules.h", false},    // module -> host
       {"app/ui/D.h", "app/launch/SceneLoader.h", false},          // against an arrow
       {"app/video/E.h", "app/ui/PopupBase.h", false},             // off every arrow
-      {"engine/ui/F.h", "tests/harness/Harness.h", false},        // tests are not part of the product
+      {"engine/ui/F.h", "tests/support/Harness.h", false},        // tests are not part of the product
       {"app/launch/G.h", "app/ui/PopupBase.h", true},             // launch -> content -> ui
       {"app/launch/H.h", "engine/tween/Tween.h", true},
       {"engine/ui/I.h", "engine/render/Screen.h", true},
@@ -47,6 +47,13 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
       {"engine/mediaui/O.cpp", "engine/render/Texture.h", true},  // mediaui -> ui -> input -> render
       {"engine/newfolder/P.h", "engine/core/Log.h", false},       // a folder the rules do not name
       {"app/audio/Q.cpp", "app/home/HomeScreen.h", false},
+      {"tests/engine/ui/R.cpp", "app/ui/PopupBase.h", false},      // the engine's tests include no app code
+      {"tests/support/AppKit.h", "tests/support/AppScene.h", true},
+      {"tests/support/AppScene.h", "app/ui/PopupBase.h", true},    // the support library serves both sides
+      {"tests/engine/ui/S.cpp", "tests/support/AppKit.h", false},  // ... but not app code to the engine's tests
+      {"tests/support/EngineKit.h", "engine/ui/Canvas.h", true},
+      {"tests/engine/ui/T.cpp", "tests/support/EngineKit.h", true},
+      {"tests/app/ui/U.cpp", "tests/support/AppKit.h", true},
   };
   int expectedFaults = 0;
   for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,13 +34,6 @@ bool CanConnect(int port) {
   bool isOk = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return isOk;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string LastLines(const std::string& text, int count) {

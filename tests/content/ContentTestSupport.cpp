@@ -1,9 +1,0 @@
-#include "tests/content/ContentTestSupport.h"
-
-#include "engine/catalog/ContentLocation.h"
-
-namespace kp::test {
-
-std::string SizedLocation::FileUrl() const { return FileUrlForPath(dir.Path()); }
-
-}  // namespace kp::test
