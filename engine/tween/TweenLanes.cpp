@@ -60,50 +60,23 @@ void Lanes::Run(double gameDelta, double unscaledDelta) {
 }
 
 void Lanes::RunTransforms(std::span<const double, 2> deltas) {
-  // No object is made or destroyed in here: no user code runs. A chunk of lanes at a time: their
-  // eased progress, then the turns' sines and cosines side by side (QuatBetween's, term by term),
-  // then the writes in lane order.
+  // No object is made or destroyed in here: no user code runs.
   const std::span<const uint32_t> generations = ObjectTable::Generations();
   const size_t count = transforms.size();
-  constexpr size_t kChunkSize = 64;
-  Lane* chunk[kChunkSize];
-  float eased[kChunkSize], angle[kChunkSize], sine[kChunkSize], cosine[kChunkSize];
-  for (size_t first = 0; first < count; first += kChunkSize) {
-    const size_t end = std::min(count, first + kChunkSize);
-    size_t n = 0;
-    for (size_t i = first; i < end; ++i) {
-      if (i + kAhead < count) PrefetchTarget(generations, transforms[i + kAhead].handle);
-      Lane& l = transforms[i];
-      if (l.slot == kNone) continue;
-      const double position = l.position + deltas[l.isUnscaled];
-      if (!(position < l.duration) || !IsLive(generations, l.handle)) {
-        LeaveTransform(l.slot);  // the record takes this step: a loop's end, or the lost target
-        continue;
-      }
-      l.position = position;
-      float t = static_cast<float>(position) * l.inverseDuration;
-      if (l.isReversed) t = 1 - t;
-      const float e = ease_math::Evaluate(l.ease, t) + l.increment;
-      const bool isTurn = l.slerpAngle > 0 &&
-                          (l.write == TransformWrite::Rotation || l.write == TransformWrite::LocalRotation);
-      chunk[n] = &l;
-      eased[n] = e;
-      angle[n] = isTurn ? e * l.slerpAngle : 0.0f;
-      ++n;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) PrefetchTarget(generations, transforms[i + kAhead].handle);
+    Lane& l = transforms[i];
+    if (l.slot == kNone) continue;
+    const double position = l.position + deltas[l.isUnscaled];
+    if (!(position < l.duration) || !IsLive(generations, l.handle)) {
+      LeaveTransform(l.slot);  // the record takes this step: a loop's end, or the lost target
+      continue;
     }
-    for (size_t k = 0; k < n; ++k) SinCosNear(angle[k], sine[k], cosine[k]);
-    for (size_t k = 0; k < n; ++k) FixFarSinCos(angle[k], sine[k], cosine[k]);
-    for (size_t k = 0; k < n; ++k) {
-      const Lane& l = *chunk[k];
-      Transform& transform = *l.handle.transform;
-      if (l.slerpAngle > 0 && l.write == TransformWrite::Rotation) {
-        transform.SetRotation(TurnBetween(l.from, l.to, sine[k], cosine[k]));
-      } else if (l.slerpAngle > 0 && l.write == TransformWrite::LocalRotation) {
-        transform.SetLocalRotation(TurnBetween(l.from, l.to, sine[k], cosine[k]));
-      } else {
-        WriteBetween(l.write, transform, l.from, l.to, l.slerpAngle, eased[k]);
-      }
-    }
+    l.position = position;
+    float t = static_cast<float>(position) * l.inverseDuration;
+    if (l.isReversed) t = 1 - t;
+    const float e = ease_math::Evaluate(l.ease, t) + l.increment;
+    WriteBetween(l.write, *l.handle.transform, l.from, l.to, l.slerpAngle, e);
   }
 }
 
@@ -191,7 +164,6 @@ void Lanes::FlushWrites() {
   for (uint32_t j = 0; j < n; ++j) {
     StepLane& s = *b.steps[j];
     b.fraction[j] = 0;
-    b.isRotation[j] = s.kind == Kind::ShakeRotation;
     b.fromX[j] = b.fromY[j] = b.fromZ[j] = b.toX[j] = b.toY[j] = b.toZ[j] = 0;
     if (s.kind <= Kind::Quat) {
       b.eased[j] = ease_math::Evaluate(s.ease, b.progress[j]) + 0.0f;
@@ -217,19 +189,10 @@ void Lanes::FlushWrites() {
     b.offsetY[j] = b.fromY[j] + (b.toY[j] - b.fromY[j]) * swing;
     b.offsetZ[j] = b.fromZ[j] + (b.toZ[j] - b.fromZ[j]) * swing;
   }
-  // The turns' sines and cosines side by side (ShakeTurn's, term by term).
-  for (uint32_t j = 0; j < n; ++j) {
-    b.isTurn[j] = b.isRotation[j] && IsShakeTurnAboutZ({b.offsetX[j], b.offsetY[j], b.offsetZ[j]});
-    b.halfTurn[j] = b.isTurn[j] ? ShakeHalfTurn({b.offsetX[j], b.offsetY[j], b.offsetZ[j]}) : 0.0f;
-    SinCosNear(b.halfTurn[j], b.sine[j], b.cosine[j]);
-  }
-  for (uint32_t j = 0; j < n; ++j) FixFarSinCos(b.halfTurn[j], b.sine[j], b.cosine[j]);
   for (uint32_t j = 0; j < n; ++j) {
     const StepLane& s = *b.steps[j];
     if (s.kind <= Kind::Quat) {
       WriteBetween(s.write, *b.transforms[j], s.from, s.value.to, s.value.slerpAngle, b.eased[j]);
-    } else if (b.isTurn[j]) {
-      b.transforms[j]->SetRotation(TurnAboutZ(b.sine[j], b.cosine[j], {s.from[0], s.from[1], s.from[2], s.from[3]}));
     } else {
       WriteShakeTo(s.kind, *b.transforms[j], s.from, {b.offsetX[j], b.offsetY[j], b.offsetZ[j]});
     }

@@ -101,9 +101,6 @@ struct WriteBatch {
   float fromX[kSize] = {}, fromY[kSize] = {}, fromZ[kSize] = {};  // shakes: the segment's turning points
   float toX[kSize] = {}, toY[kSize] = {}, toZ[kSize] = {};
   float offsetX[kSize] = {}, offsetY[kSize] = {}, offsetZ[kSize] = {};
-  uint8_t isRotation[kSize] = {};  // rotation shakes
-  uint8_t isTurn[kSize] = {};      // those turning about z alone (see ShakeTurn)
-  float halfTurn[kSize] = {}, sine[kSize] = {}, cosine[kSize] = {};
 };
 
 class Lanes {

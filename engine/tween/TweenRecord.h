@@ -14,7 +14,6 @@
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/TransformWrite.h"
 #include "engine/tween/TweenShake.h"
-#include "engine/tween/TweenTrig.h"
 
 namespace kp::tween_detail {
 
@@ -110,16 +109,10 @@ inline void PrepareRotation(Hot& h) {
 inline Vec3 Vec3Between(const float* a, const float* b, float e) {
   return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
 }
-// The turn from a towards the orthogonal b by an angle of the given sine and cosine.
-inline Quat TurnBetween(const float* a, const float* b, float sine, float cosine) {
-  return {a[0] * cosine + b[0] * sine, a[1] * cosine + b[1] * sine, a[2] * cosine + b[2] * sine,
-          a[3] * cosine + b[3] * sine};
-}
 inline Quat QuatBetween(const float* a, const float* b, float slerpAngle, float e) {
   if (slerpAngle > 0) {
-    float s = 0, c = 1;
-    SinCos(e * slerpAngle, s, c);
-    return TurnBetween(a, b, s, c);
+    const float c = std::cos(e * slerpAngle), s = std::sin(e * slerpAngle);
+    return {a[0] * c + b[0] * s, a[1] * c + b[1] * s, a[2] * c + b[2] * s, a[3] * c + b[3] * s};
   }
   return Quat::Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, e);
 }
@@ -181,30 +174,13 @@ inline Vec3 ShakeOffsetAt(const ShakeShape& shape, ShakeSegment& segment, Ease e
   return ShakeOffset(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, t, segment);
 }
 
-// A rotation shake's value: the start turned by the offset (Euler degrees). A turn about z alone,
-// as every 2D shake's, costs one sine and cosine of ShakeHalfTurn's angle and is composed without
-// the general product's terms that vanish (the lanes' batch computes that sine and cosine a stage
-// before the write).
-inline bool IsShakeTurnAboutZ(Vec3 offset) { return offset.x == 0 && offset.y == 0; }
-inline float ShakeHalfTurn(Vec3 offset) { return offset.z * kDegToRad * 0.5f; }
-inline Quat TurnAboutZ(float sine, float cosine, Quat q) {
-  return {cosine * q.x - sine * q.y, cosine * q.y + sine * q.x, cosine * q.z + sine * q.w, cosine * q.w - sine * q.z};
-}
-inline Quat ShakeTurn(const float* start, Vec3 offset) {
-  const Quat q{start[0], start[1], start[2], start[3]};
-  if (!IsShakeTurnAboutZ(offset)) return Quat::Euler(offset) * q;
-  float s = 0, c = 1;
-  SinCos(ShakeHalfTurn(offset), s, c);
-  return TurnAboutZ(s, c, q);
-}
-
 // Writes a shake's value (the start value moved by offset) to the transform of a direct write
 // (world position for a vector shake, world rotation for a rotation shake).
 inline void WriteShakeTo(Kind kind, Transform& transform, const float* start, Vec3 offset) {
   if (kind == Kind::ShakeVector) {
     transform.SetPosition(Vec3{start[0], start[1], start[2]} + offset);
   } else {
-    transform.SetRotation(ShakeTurn(start, offset));
+    transform.SetRotation(Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]});
   }
 }
 
@@ -220,7 +196,7 @@ inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, Tw
     Vec3 v = Vec3{start[0], start[1], start[2]} + offset;
     return setter.call(setter.storage, &v);
   }
-  Quat q = ShakeTurn(start, offset);
+  Quat q = Quat::Euler(offset) * Quat{start[0], start[1], start[2], start[3]};
   return setter.call(setter.storage, &q);
 }
 
