@@ -9,6 +9,7 @@
 #include "app/game/LessonData.h"
 #include "app/game/PlayerInput.h"
 #include "app/game/SceneScaffolding.h"
+#include "app/game/ScreenShapeEvent.h"
 #include "app/game/PlaygroundElements.h"
 
 namespace kp::app {
@@ -29,6 +30,7 @@ void RegisterGameTypes(Registry& registry) {
   FixCameraWidth::Register(registry);
   FixCameraArea::Register(registry);
   ViewAnchor::Register(registry);
+  ScreenShapeEvent::Register(registry);
   GraphicsLayoutInitializer::Register(registry);
   // The playground scene's touchable elements.
   TappableElement::Register(registry);

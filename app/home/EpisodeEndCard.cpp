@@ -4,7 +4,6 @@
 
 #include "app/home/ContentPrefs.h"
 #include "app/home/HomeScreen.h"
-#include "app/home/UserData.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,11 +19,6 @@
 namespace kp::app {
 
 namespace {
-int SelectedEpisode() {
-  const UserData* userData = UserData::Instance.Get();
-  return userData ? userData->GetSelectedLevel() : 0;
-}
-
 void SetActive(const Ref<SceneObject>& object, bool isActive) {
   if (SceneObject* o = object.Get(); o && o->IsActiveSelf() != isActive) o->SetActive(isActive);
 }
@@ -37,7 +31,8 @@ float EpisodeEndCard::Progress() const {
 void EpisodeEndCard::Show() {
   const HomeScreen* home = homeScreen.Get();
   const LocalizedContentData* record = home ? home->CurrentRecord() : nullptr;
-  const int next = SelectedEpisode() + 1;
+  // The episode after the one that played (not necessarily the selected one).
+  const int next = home ? home->PlayedEpisode() + 1 : 0;
   // The same test as the next-episode step, so the card never promises an episode it would not play.
   const bool hasNext = record && next < record->videosCount;
   if (hasNext) {
@@ -92,7 +87,7 @@ void EpisodeEndCard::Again() {
     Log::Error("EpisodeEndCard.Again: no catalogue record or no player; the episode cannot play again");
     return;
   }
-  player->Play(home->getContentPrefs()->EpisodeUrl(*record, SelectedEpisode()));
+  player->Play(home->getContentPrefs()->EpisodeUrl(*record, home->PlayedEpisode()));
 }
 
 void EpisodeEndCard::Home() {
@@ -142,7 +137,7 @@ void EpisodeEndCard::Register(Registry& r) {
   r.Add<EpisodeEndCard, Component>("EpisodeEndCard")
       .Description("the card after an episode: the next one (after a countdown or a tap), again, home")
       .Field("onNext", &EpisodeEndCard::onNext, "raised when the next episode is to play (HomeScreen.PlayNextVideo)")
-      .Field("homeScreen", &EpisodeEndCard::homeScreen, "the catalogue and the selected episode")
+      .Field("homeScreen", &EpisodeEndCard::homeScreen, "the catalogue and the episode that played")
       .Field("group", &EpisodeEndCard::group, "the card's overlay: alpha 0 and no input while hidden")
       .Field("nextCard", &EpisodeEndCard::nextCard, "shown while an episode follows")
       .Field("nextPreview", &EpisodeEndCard::nextPreview, "shows the next episode's preview")

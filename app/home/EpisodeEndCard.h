@@ -21,9 +21,9 @@ class HomeScreen;
 // EpisodeEndCard (inside the player screen, above the picture)
 //   Fields: onNext (raised when the next episode is to play: after nextDelay or a tap on the card;
 //   the home scene wires it to HomeScreen.PlayNextVideo), homeScreen (the catalogue and the
-//   selected episode), group (the card's overlay: alpha 0 and no input while hidden), nextCard (shown
-//   while an episode follows), nextPreview (shows its preview), lastCard (shown instead after the
-//   last available episode), ring (the pieces of the countdown ring in the order they fill, each an
+//   episode that played, HomeScreen.PlayedEpisode), group (the card's overlay: alpha 0 and no input
+//   while hidden), nextCard (shown while an episode follows), nextPreview (shows its preview),
+//   lastCard (shown instead after the last available episode), ring (the pieces of the countdown ring in the order they fill, each an
 //   Image filled from where the previous one ends), nextDelay (seconds before the next episode
 //   plays by itself; 5), fadeDuration (the card's fade-in; 0.2).
 //   Operations: Show (wired to the player's end of playback), Next, Again (the episode just

@@ -128,6 +128,16 @@ void HomeScreen::RefreshContentList() {
   InitContentList();
 }
 
+int HomeScreen::PlayedEpisode() const {
+  const LocalizedContentData* record = CurrentRecord();
+  const VideoPlayerController* player = VideoPlayerController::Instance.Get();
+  if (record && player && !player->CurrentUrl().empty()) {
+    for (int i = 0; i < record->videosCount; ++i)
+      if (contentPrefs->EpisodeUrl(*record, i) == player->CurrentUrl()) return i;
+  }
+  return SelectedLevel();
+}
+
 void HomeScreen::PlayNextVideo() {
   const LocalizedContentData* record = CurrentRecord();
   if (!record) return;
@@ -136,11 +146,11 @@ void HomeScreen::PlayNextVideo() {
     Log::Error("HomeScreen.PlayNextVideo: no VideoPlayerController in the scene");
     return;
   }
-  const int selected = SelectedLevel();
-  if (selected + 1 < record->videosCount) {
-    StoreSelectedLevel(selected + 1);
+  const int played = PlayedEpisode();
+  if (played + 1 < record->videosCount) {
+    StoreSelectedLevel(played + 1);
     ScrollToSelected(SelectedLevel());
-    player->Play(contentPrefs->EpisodeUrl(*record, selected + 1));
+    player->Play(contentPrefs->EpisodeUrl(*record, played + 1));
   } else {
     player->Close();
   }
@@ -190,7 +200,7 @@ void HomeScreen::Register(Registry& r) {
       .Operation("RefreshContentList", &HomeScreen::RefreshContentList,
                  "rebuilds the episode list for the current language")
       .Operation("PlayNextVideo", &HomeScreen::PlayNextVideo,
-                 "plays the episode after the selected one; after the last: closes the player")
+                 "plays the episode after the one played; after the last: closes the player")
       .Operation("OnScrollViewFocusChanged", &HomeScreen::OnScrollViewFocusChanged,
                  "moves the focus highlight to the given card")
       .Operation("ExitGame", &HomeScreen::ExitGame, "quits the app")

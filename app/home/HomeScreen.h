@@ -29,7 +29,7 @@ class ReviewPrompt;
 //   (the loaded catalogue, kept for the scene's life) at run time.
 //   Operations: getContentPrefs, SetLanguage(language) (stores 0 as the selected episode, rebuilds,
 //   shows the social banner only for "Russian"), RefreshContentList, PlayNextVideo (the episode
-//   after the selected one, or closes the player after the last available one),
+//   after the one played, PlayedEpisode(), or closes the player after the last available one),
 //   OnScrollViewFocusChanged(itemHolder), ExitGame, CheckInAppReviewPopupShouldAppear (counts an
 //   episode until the review was requested; from the third on the review is due, and reviewPrompt
 //   asks for it through the gate once the home screen is idle, never over an episode).
@@ -52,6 +52,10 @@ class HomeScreen : public UIScreen {
   void CheckInAppReviewPopupShouldAppear();
   // The current language's record of the loaded catalogue, or null.
   const LocalizedContentData* CurrentRecord() const;
+  // The episode the player played last: its URL's index among the current language's available
+  // episodes, or the selected episode when it played none of them. The end card and the next
+  // episode follow it, so a video started by other wiring is followed by the one after it.
+  int PlayedEpisode() const;
 
   void OnStart() override;
   void OnDestroy() override;

@@ -47,15 +47,17 @@ void ReviewPrompt::Ask() {
   }
   isAskedInThisRun = true;
   Ref<ReviewPrompt> self(this);
-  gate->Show([self] {
-    AppPrefs::SetReviewPopupShown();
-    if (ReviewPrompt* prompt = self.Get()) prompt->isDue = false;
-    if (InAppReviewController* review = InAppReviewController::Instance.Get()) {
-      review->ShowReviewRequest();
-    } else {
-      Log::Error("ReviewPrompt: no InAppReviewController in the scene; the store review was not requested");
-    }
-  });
+  gate->Show(
+      [self] {
+        AppPrefs::SetReviewPopupShown();
+        if (ReviewPrompt* prompt = self.Get()) prompt->isDue = false;
+        if (InAppReviewController* review = InAppReviewController::Instance.Get()) {
+          review->ShowReviewRequest();
+        } else {
+          Log::Error("ReviewPrompt: no InAppReviewController in the scene; the store review was not requested");
+        }
+      },
+      reasonKey);
 }
 
 void ReviewPrompt::Register(Registry& r) {
@@ -66,6 +68,7 @@ void ReviewPrompt::Register(Registry& r) {
              "groups that must all be hidden for the home screen to count as idle")
       .Field("idleSeconds", &ReviewPrompt::idleSeconds,
              "real seconds the screen must stay idle before asking; default 2")
+      .Field("reasonKey", &ReviewPrompt::reasonKey, "the key of the gate's line saying why it asks")
       .Operation("RequestWhenIdle", &ReviewPrompt::RequestWhenIdle,
                  "makes the review due: asked through the gate once the screen is idle");
 }

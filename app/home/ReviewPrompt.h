@@ -2,6 +2,7 @@
 // screen is idle (no episode, no popup, no touch), then asks through the parental gate; only a passed
 // gate requests the review, so no prompt ever reaches the child.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,7 +21,8 @@ class ParentalGateScreen;
 //   Fields: parentalGateScreen (the gate the request goes through; required), screens (the groups
 //   that must all be hidden, alpha 0 and not blocking, for the home screen to be idle: the player
 //   screen, popups, the gate, the fader's cover), idleSeconds (how long, in real time, the screen
-//   must stay idle with no finger down before asking; default 2).
+//   must stay idle with no finger down before asking; default 2), reasonKey (the key of the gate's
+//   line saying why it asks; default "gate.reason.review").
 //   Due: the review has not been requested and at least three episodes were counted (the stored
 //   settings, read when it starts), or RequestWhenIdle was called. Once due and idle it shows the
 //   gate, at most once in a run of the app: a gate closed unpassed asks again at a later start.
@@ -31,6 +33,7 @@ class ReviewPrompt : public Component {
   Ref<ParentalGateScreen> parentalGateScreen;
   std::vector<Ref<UIGroup>> screens;
   float idleSeconds = 2;
+  std::string reasonKey = "gate.reason.review";
   // Episodes watched before the review is due (HomeScreen counts them up to this).
   static constexpr int kEpisodesBeforeReview = 3;
 

@@ -15,6 +15,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/l10n/LocalizedTables.h"
+#include "engine/l10n/LocalizedWidgets.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -101,7 +102,10 @@ void ParentalGateScreen::RunPassed(const std::function<void()>& action) {
   isPassing = wasPassing;
 }
 
-void ParentalGateScreen::Show(std::function<void()> action) {
+void ParentalGateScreen::Show(std::function<void()> action) { Show(std::move(action), std::string()); }
+
+void ParentalGateScreen::Show(std::function<void()> action, std::string reason) {
+  reasonKey = std::move(reason);
   if (HasPass()) {
     // A grown-up is here already (the panel they opened through this gate is still open).
     if (action) RunPassed(action);
@@ -133,13 +137,17 @@ void ParentalGateScreen::HideImmediate() {
   BaseMenu::HideImmediate();
   isShown = false;
   isLockedLook = false;
+  reasonKey.clear();  // a later Show without a request names none
 }
 
 void ParentalGateScreen::SetPopupVisibilitySmooth(bool isVisible) {
   UIGroup* group = Group(isVisible ? "Show" : "Hide");
   if (!group) return;
   isShown = isVisible;
-  if (!isVisible) isLockedLook = false;
+  if (!isVisible) {
+    isLockedLook = false;
+    reasonKey.clear();  // a later Show without a request names none; the line fades out as it is
+  }
   if (isVisible) {
     group->SetInteractable(true);
     BaseMenu::SetPopupVisibilitySmooth(true);
@@ -177,6 +185,11 @@ void ParentalGateScreen::ApplyLook() {
     if (SceneObject* o = part.Get()) o->SetActive(!isLocked);
   for (const Ref<SceneObject>& part : lockedParts)
     if (SceneObject* o = part.Get()) o->SetActive(isLocked);
+  if (LocalizedText* reason = reasonLabel.Get()) {
+    const bool isReasonShown = !isLocked && !reasonKey.empty();
+    if (isReasonShown) reason->SetKey(reasonKey);
+    if (reason->GetObject().IsActiveSelf() != isReasonShown) reason->GetObject().SetActive(isReasonShown);
+  }
   shownSeconds = -1;
   if (isLocked) UpdateLockedLabel();
 }
@@ -291,6 +304,8 @@ void ParentalGateScreen::Register(Registry& r) {
       .Field("lockedTexts", &ParentalGateScreen::lockedTexts,
              "the localized locked texts; {time} stands for the time left (m:ss)")
       .Field("lockedTextKey", &ParentalGateScreen::lockedTextKey, "the key of the locked text in lockedTexts")
+      .Field("reasonLabel", &ParentalGateScreen::reasonLabel,
+             "the line saying why the gate is asked, shown only when the request names a reason (optional)")
       .Operation("EnterDigit", &ParentalGateScreen::EnterDigit,
                  "fills the next label (taps only); the check runs when the last is filled")
       .Operation("RemoveDigit", &ParentalGateScreen::RemoveDigit, "empties the last filled label");

@@ -13,6 +13,7 @@
 namespace kp {
 class Image;
 class SceneObject;
+class LocalizedText;
 class StringTable;
 class Text;
 }  // namespace kp
@@ -34,6 +35,11 @@ namespace kp::app {
 //   lockedTexts[lockedTextKey] in the current language with "{time}" replaced by the time left
 //   (m:ss). The locked gate closes itself after lockedNoticeSeconds (default 4, real time) or when
 //   the lock ends; asked to show while locked it shows the same look and refuses the action.
+//   Reason: reasonLabel (a LocalizedText beside the label of a line in the window, optional) says
+//   why the gate is asked when the request names a reason: Show(passedAction, reasonKey) shows the
+//   line with that key's text (the store review: "a grown-up is asked to rate the app"), Show(
+//   passedAction) hides it, and so does a plain Show after the gate was hidden; the locked look
+//   hides it too.
 //   Operations: Show(passedAction) (stores the action, replacing one still waiting, then Show; with
 //   a pass held, runs it at once instead), Show and ShowImmediate (the BaseMenu forms, then an empty
 //   screen), EnterDigit(digit) (only from a tap: digits that scene wiring sends from a start, a timer
@@ -66,8 +72,10 @@ class ParentalGateScreen : public BaseMenu {
   Ref<Text> lockedLabel;
   Ref<StringTable> lockedTexts;
   std::string lockedTextKey = "gate.locked";
+  Ref<LocalizedText> reasonLabel;
 
   void Show(std::function<void()> action);
+  void Show(std::function<void()> action, std::string reasonKey);
   void Show() override;
   void ShowImmediate() override;
   void HideImmediate() override;
@@ -107,6 +115,7 @@ class ParentalGateScreen : public BaseMenu {
   void UpdateLockedLabel();
   void RunPassed(const std::function<void()>& action);
 
+  std::string reasonKey;  // the reason the request named; empty: no reason line
   bool isShown = false;
   bool isPassing = false;
   bool isLockedLook = false;

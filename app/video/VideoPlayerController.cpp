@@ -21,6 +21,7 @@ bool VideoPlayerController::HasRequired(const char* operation) {
 }
 
 void VideoPlayerController::Play(const std::string& url) {
+  currentUrl = url;
   StartRoutine(ShowAndPlay(url), "ShowAndPlay");
 }
 
@@ -56,6 +57,7 @@ Routine VideoPlayerController::ShowAndPlay(std::string url) {
 
 void VideoPlayerController::PlayLogo() {
   if (!HasRequired("PlayLogo")) return;
+  currentUrl.clear();
   onSeekStarted.Invoke();
   StartTracking();
   mediaPlayer->Play();

@@ -54,6 +54,9 @@ class VideoPlayerController : public Component {
   // and pauses add nothing), and whether it reported an error since it was opened.
   double PlayedSeconds() const { return playedSeconds; }
   bool HasPlaybackError() const { return hasPlaybackError; }
+  // The URL the last Play(url) started (empty before one, and for the logo): what the end of
+  // playback belongs to.
+  const std::string& CurrentUrl() const { return currentUrl; }
   static constexpr double kShortestWatch = 2.0;
   static constexpr double kWatchedShare = 0.9;
 
@@ -72,6 +75,7 @@ class VideoPlayerController : public Component {
   double playedSeconds = 0;
   double lastMediaTime = -1;  // below 0: no reading yet
   bool hasPlaybackError = false;
+  std::string currentUrl;
 };
 
 }  // namespace kp::app

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/FfmpegHandles.h"
+#include "engine/audio/FfmpegLog.h"
 #include "engine/audio/FrameResampler.h"
 
 namespace kp::audio {
@@ -73,6 +74,7 @@ bool CheckLength(size_t frames, std::string& error) {
 }
 
 bool Decode(const std::string& file, DecodedAudio& out, std::string& error) {
+  ffmpeg::RouteLog();
   AVFormatContext* rawFormat = nullptr;
   int rc = avformat_open_input(&rawFormat, file.c_str(), nullptr, nullptr);
   if (rc < 0) {

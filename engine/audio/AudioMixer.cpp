@@ -12,6 +12,7 @@
 
 #include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/FfmpegLog.h"
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
@@ -310,6 +311,9 @@ void InstallAudio(ModuleContext& host) {
   for (const char* extension : {".wav", ".ogg", ".mp3"})
     engine.Assets().RegisterLoader(TypeKey<AudioClip>(), extension, loader, readAhead);
   mixer->Attach(engine);
+  // FFmpeg's lines from clips (decoded on read-ahead workers too) and media reach the log here.
+  ffmpeg::RouteLog();
+  engine.AddSystem(FramePhase::Async, [] { ffmpeg::FlushLog(); });
   host.AddModule(std::move(mixer));
 }
 

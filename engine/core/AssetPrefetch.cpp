@@ -2,6 +2,7 @@
 // (AssetStore::PrefetchScope) or in the background across frames (AssetStore::BackgroundReadAhead).
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -107,14 +108,29 @@ struct AssetStore::BackgroundReadAhead::Work {
   std::vector<LoaderEntry> loaders;
   std::unordered_set<std::string> known;
   std::vector<Job> jobs;
+  // The document as read and parsed (isParsed), with the file's size and time of change taken
+  // before the read: a later change shows as a difference.
+  std::string fullPath, text;
+  nlohmann::json doc;
+  bool isParsed = false;
+  std::uintmax_t fileSize = 0;
+  std::filesystem::file_time_type changeTime;
   std::atomic<bool> isReady{false};
   JoiningThread worker;
 
+  static bool Stamp(const std::string& file, std::uintmax_t& size, std::filesystem::file_time_type& time) {
+    std::error_code sizeError, timeError;
+    size = std::filesystem::file_size(file, sizeError);
+    time = std::filesystem::last_write_time(file, timeError);
+    return !sizeError && !timeError;
+  }
+
   void Run(const std::string& documentPath) {
-    std::string fullPath = ResolveIn(root, fallbacks, mounts, documentPath);
-    std::string text, error;
-    nlohmann::json doc;
+    fullPath = ResolveIn(root, fallbacks, mounts, documentPath);
+    std::string error;
+    const bool isStamped = Stamp(fullPath, fileSize, changeTime);
     if (ReadTextFile(fullPath, text, error) && ParseJson(text, fullPath, doc, error)) {
+      isParsed = isStamped;
       jobs = CollectJobs(
           doc, [&](const std::string& p) { return known.count(p) > 0; },
           [&](const std::string& p) {
@@ -175,6 +191,19 @@ void AssetStore::BackgroundReadAhead::Adopt() {
     store->prefetched[j.path] = {j.loaderTypeKey, std::move(j.finish), this};
   }
   work->jobs.clear();
+}
+
+bool AssetStore::BackgroundReadAhead::TakeDocument(const std::string& fullPath, std::string& text,
+                                                    nlohmann::json& document) {
+  if (work->worker.joinable()) work->worker.join();
+  if (!work->isParsed || fullPath != work->fullPath) return false;
+  work->isParsed = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  if (!Work::Stamp(fullPath, size, time) || size != work->fileSize || time != work->changeTime) return false;
+  text = std::move(work->text);
+  document = std::move(work->doc);
+  return true;
 }
 
 }  // namespace kp

@@ -105,6 +105,11 @@ class AssetStore {
     bool IsReady() const;
     // Waits for the worker (at once when ready) and hands its files to the store; once only.
     void Adopt();
+    // After Adopt: the document's text and what the worker parsed of it, moved out (once), when the
+    // file at fullPath is the one it read and has not changed since (the same size and time of
+    // change); the document's own load then parses nothing on the main thread. False otherwise:
+    // the caller reads and parses the file itself.
+    bool TakeDocument(const std::string& fullPath, std::string& text, nlohmann::json& document);
 
    private:
     friend class AssetStore;

@@ -194,7 +194,9 @@ bool SceneManager::Switch(const std::string& path, int buildIndex) {
   std::string fullPath = engine.Assets().ResolvePath(path);
   std::string text, error;
   nlohmann::json doc;
-  if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error)) {
+  // The preparation read and parsed the file already (unchanged since): its document is built.
+  const bool isHandedOver = readAhead && readAhead->Path() == path && readAhead->TakeDocument(fullPath, text, doc);
+  if (!isHandedOver && (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error))) {
     Log::Error("Scene not loaded: " + error);
     return false;
   }

@@ -68,10 +68,6 @@ struct MediaDecoder::Shared {
   }
 };
 
-// Keeps FFmpeg's console lines for the failure messages instead of printing them (KP_FFMPEG_LOG
-// set in the environment prints them as well).
-void CaptureFfmpegLog();
-
 // Runs the worker of one decoder until it is aborted or its media has been read to the end and
 // every picture taken (it then idles, ready for a seek).
 void RunDecoderWorker(const std::shared_ptr<MediaDecoder::Shared>& shared);

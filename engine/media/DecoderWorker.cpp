@@ -1,9 +1,7 @@
 #include "engine/media/DecoderWorker.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -13,17 +11,12 @@ extern "C" {
 }
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/FfmpegLog.h"
 #include "engine/media/MediaLocation.h"
 
 namespace kp {
 
 namespace {
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 int Interrupt(void* opaque) {
   auto* s = static_cast<MediaDecoder::Shared*>(opaque);
@@ -31,38 +24,6 @@ int Interrupt(void* opaque) {
   int64_t deadline = s->deadline.load();
   return deadline != 0 && MediaDecoder::Shared::NowNs() > deadline ? 1 : 0;
 }
-
-// The last error line FFmpeg wrote on this thread: it often says more than the error code (the
-// host that did not resolve, the HTTP status).
-thread_local std::string lastFfmpegError;
-bool isFfmpegLogEchoed = false;
-
-void OnFfmpegLog(void* context, int level, const char* format, va_list args) {
-  if (isFfmpegLogEchoed) {
-    va_list copy;
-    va_copy(copy, args);
-    av_log_default_callback(context, level, format, copy);
-    va_end(copy);
-  }
-  if (level > AV_LOG_ERROR) return;
-  char line[512];
-  vsnprintf(line, sizeof line, format, args);
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (!text.empty()) lastFfmpegError = text;
-}
-
-}  // namespace
-
-std::string ExplainAvError(int code) {
-  std::string text = AvError(code);
-  if (!lastFfmpegError.empty() && lastFfmpegError.find(text) == std::string::npos) text += " (" + lastFfmpegError + ")";
-  return text;
-}
-
-void ClearAvErrorLine() { lastFfmpegError.clear(); }
-
-namespace {
 
 constexpr size_t kSoftPacketBytes = 8u << 20;   // read ahead while a decoder wants data
 constexpr size_t kHardPacketBytes = 64u << 20;  // never hold more than this in packets
@@ -122,7 +83,7 @@ bool DecoderWorker::OpenCodec(StreamState& st, int index) {
 }
 
 bool DecoderWorker::Open() {
-  ClearAvErrorLine();
+  ffmpeg::ClearErrorLine();
   const std::string& location = shared.location;
   MediaLocation where;
   std::string problem;
@@ -230,7 +191,7 @@ bool DecoderWorker::Open() {
 
 std::string DecoderWorker::TimeoutOr(int code) {
   if (code == AVERROR_EXIT && !shared.isAborted) return "timed out";
-  return ExplainAvError(code);
+  return ffmpeg::ExplainError(code);
 }
 
 bool DecoderWorker::OpenResampler() {
@@ -315,7 +276,7 @@ bool DecoderWorker::NeedsRead() {
 }
 
 bool DecoderWorker::ReadStep() {
-  lastFfmpegError.clear();
+  ffmpeg::ClearErrorLine();
   int r = av_read_frame(format.get(), packet.get());
   if (r == AVERROR(EAGAIN)) return false;
   if (r < 0) {
@@ -390,14 +351,6 @@ void DecoderWorker::MaybeQueueEnd() {
   item.picture.time = video.codec ? std::max(lastPictureEnd, 0.0) : std::max(nextAudioTime, audioPacketEnd);
   Push(std::move(item));
   isEndQueued = true;
-}
-
-void CaptureFfmpegLog() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    isFfmpegLogEchoed = std::getenv("KP_FFMPEG_LOG") != nullptr;
-    av_log_set_callback(OnFfmpegLog);
-  });
 }
 
 void RunDecoderWorker(const std::shared_ptr<MediaDecoder::Shared>& shared) {

@@ -28,11 +28,6 @@ using ffmpeg::FramePtr;
 using ffmpeg::PacketPtr;
 using ffmpeg::SwsPtr;
 
-// FFmpeg's text for an error code, with FFmpeg's last error line of this thread when it says more.
-std::string ExplainAvError(int code);
-// Forgets this thread's last FFmpeg error line (before a call whose failure is explained).
-void ClearAvErrorLine();
-
 class DecoderWorker {
  public:
   explicit DecoderWorker(std::shared_ptr<MediaDecoder::Shared> s) : keep(std::move(s)), shared(*keep) {}

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
+#include "engine/audio/FfmpegLog.h"
 #include "engine/media/AllocatorTrim.h"
 #include "engine/media/DecoderShared.h"
 
@@ -100,7 +101,7 @@ void FixAllocatorThresholds() {
 MediaDecoder::MediaDecoder(std::string location, DecoderOptions options) : shared(std::make_shared<Shared>()) {
   WorkerReaper::Get();  // constructed before any decoder, so it outlives them all
   FixAllocatorThresholds();
-  CaptureFfmpegLog();
+  ffmpeg::RouteLog();
   shared->location = std::move(location);
   if (options.pictureQueueSize < 2) options.pictureQueueSize = 2;
   shared->options = options;

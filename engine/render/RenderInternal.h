@@ -229,6 +229,8 @@ class RenderDevice {
   VideoSubsystem video;
   WindowPtr window;
   SurfacePtr target;  // the picture drawn in memory: the headless screen, or a window's
+  bool isTargetShown = false;  // target borrows the window surface's pixels (nothing to copy when showing)
+  bool isTargetLost = false;   // the window surface was made anew: the next frame draws whole
   RendererPtr renderer;
   TexturePtr white;
   bool hasDrawn = false;
@@ -258,7 +260,11 @@ class RenderDevice {
   bool PreparePicture();
   TexturePtr picture;
   int pictureWidth = 0, pictureHeight = 0;
-  bool isPictureNew = false;
+  bool isPictureStale = true;    // the texture lacks the last frame (new, or that frame went straight to the window)
+  bool isFrameInPicture = false;  // the last frame was drawn into the texture
+  // The window's back buffer still holds the last presented frame after presenting (probed when
+  // the window opens, on a renderer that draws on the processor), so damage is drawn into it.
+  bool isBackBufferKept = false;
   // Draws the still draws into the backdrop's picture.
   void MakeBackdrop();
   Backdrop backdrop;

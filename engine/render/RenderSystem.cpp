@@ -349,19 +349,26 @@ void RenderDevice::DrawFrame() {
   // A still frame: the screen already shows it. Captures, a resized or uncovered window and the
   // very first frame always draw. The headless screen draws anyway unless told otherwise, so that
   // headless runs keep their pace. A screen in memory redraws only where the frames differ.
-  bool isWhole = !hasDrawn || width != drawnWidth || height != drawnHeight ||
+  bool isWhole = !hasDrawn || width != drawnWidth || height != drawnHeight || isTargetLost ||
                  !FindDamage(drawnFrame, frame, width, height, damage);
+  isTargetLost = false;
   bool wasExposed = isExposed.exchange(false);
   bool isStill = !isWhole && damage.empty() && captures.empty() && !wasExposed;
   if (isStill) ++stillFrames;
   if (isStill && isSkippingStill) return;
-  // The system's renderer keeps the picture in a texture of its own and redraws only the damage
-  // into it, when it can draw into textures; a lost or new picture is drawn whole.
-  const bool isKeptPicture = !IsSoft() && PreparePicture();
-  if (isDrawingWholeFrames || (!IsSoft() && !isKeptPicture) || (isKeptPicture && (wasExposed || isPictureNew)))
-    isWhole = true;
-  isPictureNew = false;
-  if (isKeptPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
+  // The system's renderer redraws only the damage straight into the window's back buffer where
+  // that keeps the last frame; elsewhere into a texture of its own that keeps the picture, then
+  // copied onto the window. A whole frame goes straight to the window (the texture is then stale,
+  // and the next frame in parts draws it whole first); so does any frame when the renderer cannot
+  // draw into textures.
+  if (isDrawingWholeFrames || (!IsSoft() && wasExposed)) isWhole = true;
+  bool isIntoPicture = false;
+  if (!IsSoft() && !isWhole && !isBackBufferKept) {
+    isIntoPicture = PreparePicture();
+    if (!isIntoPicture || isPictureStale) isWhole = true;
+  }
+  isFrameInPicture = isIntoPicture;
+  if (isIntoPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
   // The draws that stood still are kept as one picture to copy from (not when drawing whole frames
   // to check the drawing in parts against).
   isUsingBackdrop = IsSoft() && !isDrawingWholeFrames && isKeepingStillDraws;
@@ -384,10 +391,13 @@ void RenderDevice::DrawFrame() {
       lastDrawnArea += r.Area();
     }
   }
-  if (isKeptPicture) {
+  if (isIntoPicture) {
     SDL_SetRenderTarget(renderer.get(), nullptr);
     SDL_RenderSetClipRect(renderer.get(), nullptr);
     SDL_RenderCopy(renderer.get(), picture.get(), nullptr, nullptr);
+    isPictureStale = false;
+  } else if (!IsSoft()) {
+    isPictureStale = true;
   }
   frame.swap(drawnFrame);
   drawnWidth = width;
@@ -426,7 +436,7 @@ bool RenderDevice::PreparePicture() {
   SDL_SetTextureBlendMode(picture.get(), SDL_BLENDMODE_NONE);
   pictureWidth = width;
   pictureHeight = height;
-  isPictureNew = true;
+  isPictureStale = true;
   return true;
 }
 
@@ -494,15 +504,16 @@ void RenderDevice::Present(bool isWhole) {
   SDL_RenderFlush(renderer.get());
   SDL_Surface* shown = SDL_GetWindowSurface(window.get());
   if (!shown) return;
+  const bool isCopied = !isTargetShown || shown->pixels != target->pixels;
   if (isWhole) {
-    SDL_BlitSurface(target.get(), nullptr, shown, nullptr);
+    if (isCopied) SDL_BlitSurface(target.get(), nullptr, shown, nullptr);
     SDL_UpdateWindowSurface(window.get());
     return;
   }
   presentRects.clear();
   for (const PixelRect& r : damage) {
     SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0}, to = from;
-    SDL_BlitSurface(target.get(), &from, shown, &to);
+    if (isCopied) SDL_BlitSurface(target.get(), &from, shown, &to);
     presentRects.push_back(from);
   }
   if (!presentRects.empty()) SDL_UpdateWindowSurfaceRects(window.get(), presentRects.data(), static_cast<int>(presentRects.size()));

@@ -51,6 +51,25 @@ bool IsDrawnOnProcessor(SDL_Renderer* renderer) {
     if (text.find(soft) != std::string_view::npos) return true;
   return false;
 }
+// Whether the window's back buffer still holds the last frame after presenting (a renderer that
+// copies it onto the window, as a software rasterizer on X11 does), so a frame may draw only its
+// damage into it. Three presents of distinct near-black clears: a buffer that is swapped (two or
+// three of them) or left undefined shows another colour afterwards.
+bool KeepsBackBuffer(SDL_Renderer* renderer) {
+  if (SDL_SetRenderTarget(renderer, nullptr) != 0) return false;
+  Uint8 shade = 0;
+  for (Uint8 level : {3, 6, 9}) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, level, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    shade = level;
+  }
+  Uint8 rgba[4] = {0, 0, 0, 0};
+  SDL_Rect one{0, 0, 1, 1};
+  if (SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4) != 0) return false;
+  return rgba[0] == 0 && rgba[1] == 0 && rgba[2] == shade;
+}
+
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int height, std::string screenshotsDir,
@@ -69,6 +88,10 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
     } else {
       d->window.reset(SDL_CreateWindow("kiteplay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE));
+      // Mesa's software rasterizer (llvmpipe) wakes a thread per core for every flush: for a window's
+      // few damaged rectangles that waking costs more than the drawing, so it draws on two
+      // (unless the environment says otherwise; other drivers ignore the setting).
+      if (drawing != WindowDrawing::Memory) setenv("LP_NUM_THREADS", "2", 0);
       if (d->window && drawing != WindowDrawing::Memory) d->renderer.reset(SDL_CreateRenderer(d->window.get(), -1, 0));
       if (d->renderer && drawing == WindowDrawing::Auto && IsDrawnOnProcessor(d->renderer.get())) d->renderer.reset();
       if (d->window && !d->renderer) {
@@ -86,6 +109,11 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
   }
   if (!d->renderer && !d->OpenMemoryScreen(width, height)) return nullptr;
   if (!d->target) d->PrepareRenderer();
+  if (d->window && !d->target && IsDrawnOnProcessor(d->renderer.get())) {
+    d->isBackBufferKept = KeepsBackBuffer(d->renderer.get());
+    Log::Info(d->isBackBufferKept ? "The window's back buffer keeps each frame: only the damage is drawn into it"
+                                  : "The window's back buffer is not kept: frames are kept in a texture");
+  }
   if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
   d->isSkippingStill = d->window != nullptr;
   d->RefreshSize();
@@ -94,14 +122,22 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
 }
 
 bool RenderDevice::OpenMemoryScreen(int screenWidth, int screenHeight) {
-  // 0xAARRGGBB pixels, as the pixel loops write them; a window's surface of that layout (alpha
-  // or not) lends its format, so that showing the picture is a plain copy.
+  // 0xAARRGGBB pixels, as the pixel loops write them. A window's surface of that layout (alpha or
+  // not) and of the screen's size is drawn into itself, so that showing the picture copies nothing
+  // here (the surface's pixels stay the window's; the picture only borrows them).
   Uint32 format = SDL_PIXELFORMAT_BGRA32;
-  if (SDL_Surface* shown = window ? SDL_GetWindowSurface(window.get()) : nullptr) {
+  SurfacePtr newTarget;
+  SDL_Surface* shown = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+  if (shown) {
     const SDL_PixelFormat* f = shown->format;
-    if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) format = f->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) {
+      format = f->format;
+      if (shown->w == screenWidth && shown->h == screenHeight)
+        newTarget.reset(SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels, screenWidth, screenHeight, 32, shown->pitch, format));
+    }
   }
-  SurfacePtr newTarget(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, format));
+  isTargetShown = newTarget != nullptr;
+  if (!newTarget) newTarget.reset(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, format));
   if (!newTarget) return false;
   SDL_SetSurfaceBlendMode(newTarget.get(), SDL_BLENDMODE_NONE);
   RendererPtr newRenderer(SDL_CreateSoftwareRenderer(newTarget.get()));
@@ -139,7 +175,11 @@ void RenderDevice::RefreshSize() {
     // A window drawn in memory follows the window: a new size needs a new picture and renderer
     // (pictures keep their pixels and make their SDL textures again on first use).
     SDL_GetWindowSizeInPixels(window.get(), &w, &h);
-    if (w > 0 && h > 0 && (w != target->w || h != target->h)) {
+    // A picture that borrows the window surface's pixels follows that surface when SDL makes it anew.
+    SDL_Surface* shown = isTargetShown ? SDL_GetWindowSurface(window.get()) : nullptr;
+    const bool isShownMoved = isTargetShown && (!shown || shown->pixels != target->pixels);
+    if (isShownMoved) isTargetLost = true;
+    if (w > 0 && h > 0 && (w != target->w || h != target->h || isShownMoved)) {
       for (Texture::Impl* t : LiveTextures()) t->texture.reset();
       if (!OpenMemoryScreen(w, h)) Log::Error(std::string("Cannot follow the window's new size: ") + SDL_GetError());
     }
@@ -216,11 +256,12 @@ Color RenderDevice::ReadPixel(int x, int y) {
     SDL_memcpy(&value, p, 4);
     SDL_GetRGBA(value, target->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   } else {
-    // The kept picture holds the frame; what the window shows after presenting is undefined.
-    if (picture) SDL_SetRenderTarget(renderer.get(), picture.get());
+    // The kept texture holds the frame when it was drawn there; else the back buffer (undefined
+    // after presenting unless the renderer keeps it).
+    if (isFrameInPicture) SDL_SetRenderTarget(renderer.get(), picture.get());
     SDL_Rect one{x, y, 1, 1};
     SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
-    if (picture) SDL_SetRenderTarget(renderer.get(), nullptr);
+    if (isFrameInPicture) SDL_SetRenderTarget(renderer.get(), nullptr);
   }
   return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1};
 }

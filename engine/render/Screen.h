@@ -33,8 +33,8 @@ class Screen {
   // the headless screen draws them). 0 without a screen.
   static uint64_t DrawnFrames();
   static uint64_t StillFrames();
-  // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts; a
-  // window on the system's renderer redraws the whole screen). 0 without a screen.
+  // Pixels the last drawn frame redrew (the whole screen, or the sum of its damaged parts). 0
+  // without a screen.
   static long LastDrawnArea();
   // Threads a screen in memory draws with, in bands of rows side by side: 1 the main thread alone,
   // 0 (the default) one per core, at most 8. The pixels are the same for any count.

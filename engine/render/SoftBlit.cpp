@@ -84,6 +84,15 @@ KP_ROW_CLONES void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
 
 }  // namespace
 
+namespace {
+
+// out[i] = in[columns[i]]: a row scaled by nearest pixel.
+KP_ROW_CLONES void GatherRow(uint32_t* out, const uint32_t* in, const int* columns, int n) {
+  for (int i = 0; i < n; ++i) out[i] = in[columns[i]];
+}
+
+}  // namespace
+
 void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFlippedX, bool isFlippedY,
               SoftTint tint) {
   if (tint.a == 0 || !s.pixels || dest.width <= 0 || dest.height <= 0) return;
@@ -109,18 +118,28 @@ void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFl
   }
   bool isContiguous = columns.back() - columns.front() == n - 1;
   bool isPlain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  // An opaque picture drawn plain and scaled (a video) is gathered straight onto the screen, and a
+  // row with the source row of the row above (enlarged) copies that row.
+  const bool isOverwriting = isPlain && s.isOpaque;
+  int lastSourceRow = -1;
   for (int y = y0; y < y1; ++y) {
     float v = (static_cast<float>(y) + 0.5f - dest.y) * stepY;
     if (isFlippedY) v = src.height - v;
     int sy = std::clamp(static_cast<int>(std::floor(src.y + v)), 0, s.height - 1);
     const uint32_t* in = s.pixels + sy * s.pitch;
     uint32_t* out = t.pixels + y * t.pitch + x0;
+    if (isOverwriting && !isContiguous) {
+      if (sy == lastSourceRow) std::copy(out - t.pitch, out - t.pitch + n, out);
+      else GatherRow(out, in, columns.data(), n);
+      lastSourceRow = sy;
+      continue;
+    }
     const uint32_t* line = in + columns.front();
     if (!isContiguous) {
-      for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = in[columns[static_cast<size_t>(i)]];
+      GatherRow(row.data(), in, columns.data(), n);
       line = row.data();
     }
-    if (isPlain && s.isOpaque) std::copy(line, line + n, out);
+    if (isOverwriting) std::copy(line, line + n, out);
     else if (isPlain) BlendRow(out, line, n);
     else BlendRowTinted(out, line, n, tint.r, tint.g, tint.b, tint.a);
   }

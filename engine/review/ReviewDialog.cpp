@@ -50,6 +50,49 @@ std::unique_ptr<Texture> RoundedPicture(int radius) {
   return Texture::CreateFromPixels(size, size, PixelFormat::Bgra32, pixels.data(), size * 4);
 }
 
+// A five-pointed star in sun with an ink outline: sun alone on the white window is 1.5 : 1, the
+// outline (14 : 1) gives the icon the contrast it needs. Soft edges; size pixels square.
+std::unique_ptr<Texture> StarPicture(int size, float outline) {
+  constexpr float kPi = 3.14159265f;
+  const float outer = static_cast<float>(size) * 0.5f - 1.0f, inner = outer * 0.42f;
+  const float centre = static_cast<float>(size) * 0.5f;
+  Vec2 corners[10];
+  for (int i = 0; i < 10; ++i) {
+    const float angle = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+    const float radius = i % 2 ? inner : outer;
+    // A little below the middle: the star's weight sits in its upper points.
+    corners[i] = {centre + radius * std::cos(angle), centre + 0.06f * outer + radius * std::sin(angle)};
+  }
+  auto distanceOutside = [&](float x, float y) {
+    float nearest = 1e9f;
+    bool isInside = false;
+    for (int i = 0, j = 9; i < 10; j = i++) {
+      const Vec2 a = corners[j], b = corners[i];
+      if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) isInside = !isInside;
+      const float ex = b.x - a.x, ey = b.y - a.y;
+      const float t = std::clamp(((x - a.x) * ex + (y - a.y) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+      const float dx = x - a.x - t * ex, dy = y - a.y - t * ey;
+      nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+    }
+    return isInside ? -nearest : nearest;
+  };
+  auto channel = [](float ink, float sun, float share) {
+    return static_cast<uint32_t>(std::lround((ink + (sun - ink) * share) * 255));
+  };
+  std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = distanceOutside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+      const float sunShare = std::clamp(-d - outline + 0.5f, 0.0f, 1.0f);
+      const uint32_t a = static_cast<uint32_t>(std::lround(coverage * 255));
+      const uint32_t r = channel(kInk.r, kSun.r, sunShare), g = channel(kInk.g, kSun.g, sunShare),
+                     b = channel(kInk.b, kSun.b, sunShare);
+      pixels[static_cast<size_t>(y) * size + x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  return Texture::CreateFromPixels(size, size, PixelFormat::Bgra32, pixels.data(), size * 4);
+}
+
 RectTransform& RectOf(SceneObject* o) { return static_cast<RectTransform&>(o->GetTransform()); }
 
 SceneObject* Place(const char* name, SceneObject* parent, Vec2 anchor, Vec2 size, Vec2 position) {
@@ -80,6 +123,7 @@ class ReviewDialogView : public Component {
  public:
   std::function<void()> closed;
   std::unique_ptr<Texture> rounded;
+  std::unique_ptr<Texture> star;
   Ref<UIGroup> group;
 
   // Fades out, swallowing touches until it is gone, then reports the close.
@@ -118,6 +162,7 @@ void ReviewDialog::Show(std::function<void()> closed) {
   auto* view = root->AddComponent<ReviewDialogView>();
   view->closed = std::move(closed);
   view->rounded = RoundedPicture(64);
+  view->star = StarPicture(192, 12);
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = 30000;  // above every scene canvas, the screen fader included
   canvas->matchWidthOrHeight = 0.5f;
@@ -144,7 +189,7 @@ void ReviewDialog::Show(std::function<void()> closed) {
   surface->sprite = view->rounded.get();
   surface->sliceBorder = {64, 64, 64, 64};
   surface->color = kSurface;
-  Text* title = Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 96, kInk);
+  Text* title = Label(Place("Title", window, {0.5f, 1}, {1500, 140}, {0, -150}), texts.title, 110, kInk);
   title->font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   title->minFontSize = 80;  // a long title ("Вам нравится приложение?") shrinks to one line, never onto the prompt
   Label(Place("Prompt", window, {0.5f, 1}, {1400, 90}, {0, -280}), texts.prompt, 56, kInk);
@@ -154,7 +199,10 @@ void ReviewDialog::Show(std::function<void()> closed) {
     star->name = "Star" + std::to_string(i + 1);
     star->AddComponent<Image>()->color = {1, 1, 1, 0};  // the tap target
     star->AddComponent<Button>()->onClick.AddListener(close);
-    Label(star, "★", 190, kSun);
+    SceneObject* icon = Place("Icon", star, {0.5f, 0.5f}, {192, 192}, {0, 0});
+    auto* picture = icon->AddComponent<Image>();
+    picture->sprite = view->star.get();
+    picture->isRaycastTarget = false;
   }
 
   SceneObject* notNow = Place("NotNow", window, {0.5f, 0}, {520, 180}, {0, 170});

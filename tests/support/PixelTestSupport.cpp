@@ -1,5 +1,6 @@
 #include "tests/support/PixelTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -69,6 +70,35 @@ bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bi
   std::vector<JSAMPLE> row(static_cast<size_t>(width));
   while (info.next_scanline < info.image_height) {
     for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xff);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
+}
+
+bool WriteCmykJpeg(const std::string& path, int width, int height, Inks inks, bool isYcck) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, isYcck ? JCS_YCCK : JCS_CMYK);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  auto stored = [](float ink) { return static_cast<JSAMPLE>(std::lround((1 - ink) * 255)); };
+  const JSAMPLE pixel[4] = {stored(inks.c), stored(inks.m), stored(inks.y), stored(inks.k)};
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 4);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = pixel[i % 4];
+  while (info.next_scanline < info.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }

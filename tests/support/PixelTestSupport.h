@@ -50,6 +50,13 @@ bool WritePicture(const std::string& path, int width, int height, Color color);
 // otherwise every coefficient in a scan of its own, sent in bits + 1 steps of precision
 // (64 * (bits + 1) scans).
 bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bits);
+// Writes a JPEG of one ink mix (each of cyan, magenta, yellow and black 0 to 1) as print tools
+// write CMYK: four channels stored inverted (0 is full ink) with Adobe's marker, the channels kept
+// as they are (CMYK) or the first three turned to luma and chroma (YCCK).
+struct Inks {
+  float c, m, y, k;
+};
+bool WriteCmykJpeg(const std::string& path, int width, int height, Inks inks, bool isYcck);
 // Reads a PNG back: its size and the colour at (x, y).
 bool ReadPicture(const std::string& path, int& width, int& height, int x, int y, Color& at);
 

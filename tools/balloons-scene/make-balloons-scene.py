@@ -9,7 +9,12 @@ AnimationSequencer moving each balloon up), each balloon taking a colour at rand
 halves of the six colours, so two alike never stand side by side). A tap pops it: a burst, the pop,
 then its colour said in the current language, the others bounce, the round's progress counts. The last pop
 raises "level complete": the star and the cheer, then another round, chosen at random (count, layout,
-speed). A finished round removes itself. Music plays throughout (MusicManager)."""
+speed). A finished round removes itself. Music plays throughout (MusicManager).
+
+On a phone held upright (ScreenShapeEvent: 16:9 upright and narrower) each round comes from a tall
+template instead: the same balloons 1.6 times as big, in two staggered rows, so each stays at least
+11 mm wide on a 6.1" 19.5:9 phone (one row of eight there would be 7.6 mm); neighbours in a row and
+across the rows draw from different thirds of the colours. Tablets and landscape screens keep the one row."""
 import json
 import os
 import random
@@ -36,6 +41,13 @@ ROUNDS = {
 }
 FIRST_ROUND = 6
 TEMPLATES = "Round Templates"
+# Tall screens: the balloon's scale, the span of both rows together (the first and last balloon's
+# centres), the two resting heights (lower and upper row) and the start below the screen (the bigger
+# balloon reaches higher above its origin).
+TALL_SCALE = 1.6
+TALL_SPANS = {4: 15.0, 5: 17.0, 6: 19.0, 7: 20.4, 8: 21.0}
+TALL_LOW, TALL_HIGH = -3.8, 3.8
+TALL_START_Y = -18.5
 
 
 def xyz(x, y, z=0):
@@ -52,19 +64,24 @@ def call(target, operation, component=None, argument=None):
     return out
 
 
-def balloon_slot(rnd, path, i, x, y, drift, rng):
+def balloon_slot(rnd, path, i, x, y, drift, rng, tall=False):
     """One slot of a round: the slot (floats in, then drifts), its balloon, the burst and the voice."""
     slot = f"{path}/Slots/Slot {i + 1}"
     balloon, burst, voice = f"{slot}/Balloon", f"{slot}/Burst", f"{slot}/Voice"
     key, picture, tint = COLOURS[i % len(COLOURS)]
-    # Every other slot draws from the other three colours, so neighbours never look alike.
+    # Every other slot draws from the other three colours, so neighbours never look alike; in two
+    # staggered rows a balloon's neighbours are the next two on either side: thirds of the colours.
+    groups = 3 if tall else 2
     choices = [[call(balloon, "SetSprite", "SpriteRenderer", p),
                 call(burst, "SetColor", "SpriteRenderer", t),
-                call(voice, "SetKey", "LocalizedAudioClip", k)] for k, p, t in COLOURS[i % 2::2]]
+                call(voice, "SetKey", "LocalizedAudioClip", k)] for k, p, t in COLOURS[i % groups::groups]]
     order = 20 + i
+    transform = {"position": xyz(x, TALL_START_Y if tall else START_Y)}
+    if tall:
+        transform["scale"] = [TALL_SCALE, TALL_SCALE, 1]
     return {
         "name": f"Slot {i + 1}",
-        "transform": {"position": xyz(x, START_Y)},
+        "transform": transform,
         "components": [{
             "type": "MoveToPointAnimation", "point": slot, "offset": xyz(0, round(0.4 + 0.2 * rng.random(), 2)),
             "moveTime": round(drift * (0.85 + 0.3 * rng.random()), 2), "loops": -1, "loopType": "Yoyo",
@@ -105,13 +122,17 @@ def balloon_slot(rnd, path, i, x, y, drift, rng):
     }
 
 
-def round_template(count, rng):
+def round_template(count, rng, tall=False):
     span, rise, drift, stagger = ROUNDS[count]
-    path = f"{TEMPLATES}/Round {count}"
+    name = f"Round {count} Tall" if tall else f"Round {count}"
+    path = f"{TEMPLATES}/{name}"
+    high, low = (TALL_HIGH, TALL_LOW) if tall else (HIGH, LOW)
+    if tall:
+        span = TALL_SPANS[count]
     xs = [-span / 2 + span * i / (count - 1) for i in range(count)]
     first_high = rng.random() < 0.5
-    ys = [(HIGH if (i % 2 == 0) == first_high else LOW) + round(rng.uniform(-0.3, 0.3), 2) for i in range(count)]
-    slots = [balloon_slot(count, path, i, x, ys[i], drift, rng) for i, x in enumerate(xs)]
+    ys = [(high if (i % 2 == 0) == first_high else low) + round(rng.uniform(-0.3, 0.3), 2) for i in range(count)]
+    slots = [balloon_slot(count, path, i, x, ys[i], drift, rng, tall) for i, x in enumerate(xs)]
     arrival = list(range(count))
     rng.shuffle(arrival)
     steps = []
@@ -129,7 +150,7 @@ def round_template(count, rng):
             call(path, "SetEnabled", "GameIdleListener", False),
             call(path, "Invoke", "DelayedEvent")]
     return {
-        "name": f"Round {count}",
+        "name": name,
         "components": [
             {"type": "ObjectStateChangedEvent",
              "onEnableEvent": [call(b, "InvokeRandom", "RandomEventChooser") for b in balloons]},
@@ -212,6 +233,7 @@ def graphics():
 def scene(rng):
     counts = sorted(ROUNDS)
     templates = [round_template(n, rng) for n in counts]
+    templates += [round_template(n, rng, tall=True) for n in counts]
     star_steps = [
         {"target": "Star", "type": "Scale", "startValue": [0, 0, 1], "useStartValue": True,
          "targetValue": [1.6, 1.6, 1], "time": 0.7, "delay": 0.4, "ease": "OutBack",
@@ -225,7 +247,7 @@ def scene(rng):
         "name": "Balloons",
         "components": [
             {"type": "BaseGameController",
-             "onLevelStarted": [call(f"Balloons/Rounds/Round {FIRST_ROUND}", "Invoke", "SpawnObjects")]},
+             "onLevelStarted": [call(f"Balloons/Rounds/Round {FIRST_ROUND}", "Invoke", "ScreenShapeEvent")]},
             {"type": "EventListener", "Event": "events/LevelComplete.json", "Response": [
                 call("Balloons/Animations/Level Complete", "PlaySequence", "AnimationSequencer"),
                 call("Balloons/Sounds/Cheer", "Invoke", "DelayedEvent"),
@@ -234,11 +256,18 @@ def scene(rng):
         "children": [
             {"name": "Graphics", "children": graphics()},
             {"name": "Objects", "components": [{"type": "ObjectManager"}]},
+            # Each round from the template that fits the screen's shape as it starts.
             {"name": "Rounds",
              "components": [{"type": "RandomEventChooser", "events": [
-                 [call(f"Balloons/Rounds/Round {n}", "Invoke", "SpawnObjects")] for n in counts]}],
+                 [call(f"Balloons/Rounds/Round {n}", "Invoke", "ScreenShapeEvent")] for n in counts]}],
              "children": [{"name": f"Round {n}", "components": [
-                 {"type": "SpawnObjects", "objectsList": [f"{TEMPLATES}/Round {n}"]}]} for n in counts]},
+                 {"type": "SpawnObjects", "objectsList": [f"{TEMPLATES}/Round {n}"]},
+                 {"type": "ScreenShapeEvent",
+                  "onTall": [call(f"Balloons/Rounds/Round {n}/Tall", "Invoke", "SpawnObjects")],
+                  "onOther": [call(f"Balloons/Rounds/Round {n}", "Invoke", "SpawnObjects")]}],
+                 "children": [{"name": "Tall", "components": [
+                     {"type": "SpawnObjects", "objectsList": [f"{TEMPLATES}/Round {n} Tall"]}]}]}
+                 for n in counts]},
             {"name": "Animations", "children": [{"name": "Level Complete", "components": [
                 {"type": "AnimationSequencer", "rewindOnComplete": True, "delayBeforeRewind": 1.2,
                  "animationSettingsList": star_steps}]}]},

@@ -59,6 +59,7 @@ TEST_F(GateFlowTest, TheGrownUpsPanelOpensOnlyThroughTheGateAndItsItemsActAtOnce
   Tap("Canvas/TopBar/ParentsButton");
   EXPECT_TRUE(gate->IsShown());
   EXPECT_FALSE(panel->IsOpen()) << "the panel waits behind the gate";
+  EXPECT_FALSE(IsActive("Canvas/ParentalGate/Window/Reason")) << "the panel's gate names no reason";
   Type("1980");
   EXPECT_TRUE(panel->IsOpen());
   EXPECT_TRUE(gate->HasPass());
@@ -269,6 +270,9 @@ TEST_F(GateFlowTest, TheDueReviewWaitsForTheIdleHomeThenAsksThroughTheGate) {
   h.StepSeconds(0.7);
   ASSERT_TRUE(gate->IsShown());
   EXPECT_EQ(h.Find("ReviewDialog"), nullptr) << "no rating dialog before the gate has passed";
+  ASSERT_TRUE(IsActive("Canvas/ParentalGate/Window/Reason")) << "the gate says why it asks";
+  EXPECT_EQ(h.Find("Canvas/ParentalGate/Window/Reason")->GetComponent<Text>()->GetText(),
+            "A grown-up is asked to rate the app");
   Type("1980");
   EXPECT_TRUE(AppPrefs::IsReviewPopupShown());
   ASSERT_TRUE(StepUntil(h, [&] { return h.Find("ReviewDialog") != nullptr; }, 10));
@@ -288,11 +292,15 @@ TEST_F(GateFlowTest, ACancelledReviewGateAsksAgainAtALaterStartOnly) {
   Open();
   if (IsSkipped() || HasFatalFailure()) return;
   ASSERT_TRUE(StepUntil(h, [&] { return gate->IsShown(); }, 200)) << "due at the start, asked once idle";
+  EXPECT_TRUE(IsActive("Canvas/ParentalGate/Window/Reason"));
   Tap("Canvas/ParentalGate/Window/Close");
   h.StepSeconds(5);
   EXPECT_FALSE(gate->IsShown()) << "not again in this run";
   EXPECT_FALSE(AppPrefs::IsReviewPopupShown());
   EXPECT_EQ(h.Find("ReviewDialog"), nullptr);
+  gate->Show();  // the scene's own wiring shows the gate next: no request, no reason
+  EXPECT_FALSE(IsActive("Canvas/ParentalGate/Window/Reason"));
+  gate->HideImmediate();
 
   // The app starts again: the change happens at the end of the frame (until then the old scene
   // answers), and only then is the run's memory fresh, as in a new process.

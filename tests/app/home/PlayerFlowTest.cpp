@@ -3,11 +3,13 @@
 // through Space, and the end card's "again" and "home".
 #include "app/home/ContentPrefs.h"
 #include "app/home/EpisodeEndCard.h"
+#include "app/home/HomeScreen.h"
 #include "app/home/UserData.h"
 #include "app/settings/AppPrefs.h"
 #include "app/video/PlayerControls.h"
 #include "app/video/VideoPlayerController.h"
 #include "engine/media/MediaPlayer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/HomeSceneSupport.h"
 
@@ -155,6 +157,33 @@ TEST_F(PlayerFlowTest, APlayerClosedDuringTheCountdownStartsNothing) {
   h.StepSeconds(6.0);
   EXPECT_EQ(started, 1);
   EXPECT_FALSE(endCard->IsShown());
+}
+
+// A video other than the selected episode ends (played by the scene's own wiring): the end card
+// offers the episode after the one that played, "next" plays that one, and "again" the one played.
+TEST_F(PlayerFlowTest, TheEndCardFollowsTheEpisodeThatPlayedNotTheSelectedOne) {
+  StartFirstEpisode();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto* screen = h.Find("Canvas/HomeScreen")->GetComponent<app::HomeScreen>();
+  ASSERT_TRUE(screen && home->CurrentRecord());
+  const app::LocalizedContentData& record = *screen->CurrentRecord();
+  ASSERT_GE(record.videosCount, 4);
+  ASSERT_EQ(app::UserData::Instance->GetSelectedLevel(), 0);
+  controller->Play(screen->getContentPrefs()->EpisodeUrl(record, 2));
+  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 900));
+  h.StepSeconds(0.3);
+  ASSERT_TRUE(endCard->IsShown());
+  ASSERT_TRUE(endCard->HasNext());
+  auto* nextPreview = h.Find("Canvas/VideoPlayer/EndCard/Next/Card")->GetComponent<Image>();
+  EXPECT_EQ(nextPreview->GetSprite(), record.previewImageList[3].Get()) << "the episode after the one that played";
+
+  Tap(Widget("Canvas/VideoPlayer/EndCard/Again"));
+  EXPECT_EQ(controller->CurrentUrl(), screen->getContentPrefs()->EpisodeUrl(record, 2)) << "again: the one played";
+  ASSERT_TRUE(StepUntil(h, [&] { return ended == 2; }, 900));
+  h.StepSeconds(0.3);
+  Tap(*nextPreview->GetObject().GetComponent<RectTransform>());
+  EXPECT_EQ(controller->CurrentUrl(), screen->getContentPrefs()->EpisodeUrl(record, 3));
+  EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), 3);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The home screen, the launch popups and the Balloons game on the screen shapes of tablets and phones, both ways up
 // (4:3, 16:10, 16:9, 19.5:9): what matters is inside the screen and the background covers it.
 #include <algorithm>
+#include <cmath>
 
+#include "app/game/ScreenShapeEvent.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -150,6 +153,65 @@ TEST_P(ScreenShapesTest, TheLaunchPopupsFitTheScreen) {
     window.SetLocalScale({1, 1, 1});
     const Rect r = WidgetRect(game, path);
     EXPECT_TRUE(Inside(r, screen, kSlack)) << path << " " << Show(r) << " on " << GetParam();
+  }
+}
+
+// A phone held upright (6.1" at 19.5:9, 1080x2340) gets each round from its tall template: every
+// balloon at least 11 mm wide there (one row of eight would be 7 mm), their tap targets apart by at
+// least 48 design units, in two staggered rows, all on screen; landscape and tablets keep the
+// designed one row.
+TEST(BalloonsOnAPhone, UprightEveryRoundsBalloonsAreAtLeastElevenMillimetresWide) {
+  if (DemoDir().empty()) GTEST_SKIP() << "no demo media (scripts/make-demo-content makes it)";
+  for (const char* size : {"1080x2340", "2340x1080", "1366x1024"}) {
+    SCOPED_TRACE(size);
+    GameScene game(size);
+    Harness& h = game.h;
+    ASSERT_TRUE(game.Open("Balloons"));
+    ASSERT_TRUE(game.WaitForRound());
+    const bool isUpright = Screen::Height() > Screen::Width();
+    EXPECT_EQ(game.Round()->name, isUpright ? "Round 6 Tall" : "Round 6");
+    if (!isUpright) continue;
+    const float width = static_cast<float>(Screen::Width()), height = static_cast<float>(Screen::Height());
+    const float screenMillimetres = 6.1f * 25.4f * width / std::sqrt(width * width + height * height);
+    const Rect view = CameraView();
+    const float millimetresPerUnit = screenMillimetres / view.width;
+    const float designUnit = view.width / 2732;  // the design's width fills the upright screen
+    for (int count = 4; count <= 8; ++count) {
+      SCOPED_TRACE(count);
+      while (SceneObject* earlier = game.Round()) {  // the round in play goes first
+        SceneObject::Destroy(earlier);
+        h.Step();
+      }
+      auto* chooser = h.Find("Balloons/Rounds/Round " + std::to_string(count))->GetComponent<app::ScreenShapeEvent>();
+      ASSERT_TRUE(chooser);
+      chooser->Invoke();
+      ASSERT_TRUE(game.WaitForRound());
+      SceneObject* round = game.Round();
+      ASSERT_EQ(round->name, "Round " + std::to_string(count) + " Tall");
+      const std::vector<SceneObject*> balloons = game.Balloons(*round);
+      ASSERT_EQ(balloons.size(), static_cast<size_t>(count));
+      std::vector<float> rows;
+      for (size_t i = 0; i < balloons.size(); ++i) {
+        const Rect r = balloons[i]->GetComponent<SpriteRenderer>()->Bounds();
+        EXPECT_GE(r.width * millimetresPerUnit, 11.0f) << "balloon " << i + 1 << " " << Show(r);
+        EXPECT_TRUE(Inside({r.x, r.y + r.height / 2, r.width, r.height / 2}, view, 1e-3f)) << "balloon " << i + 1;
+        rows.push_back(r.y);
+        const auto* circle = balloons[i]->GetComponent<CircleCollider2D>();
+        const Transform& t = balloons[i]->GetTransform();
+        const Vec3 centre = t.TransformPoint({circle->offset.x, circle->offset.y, 0});
+        EXPECT_GE(2 * circle->radius * t.LossyScale().x * millimetresPerUnit, 11.0f) << "its tap target too";
+        for (size_t j = 0; j < i; ++j) {
+          const auto* other = balloons[j]->GetComponent<CircleCollider2D>();
+          const Transform& o = balloons[j]->GetTransform();
+          const Vec3 at = o.TransformPoint({other->offset.x, other->offset.y, 0});
+          const float gap = std::hypot(centre.x - at.x, centre.y - at.y) - circle->radius * t.LossyScale().x -
+                            other->radius * o.LossyScale().x;
+          EXPECT_GE(gap, 48 * designUnit) << "balloons " << j + 1 << " and " << i + 1;
+        }
+      }
+      const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+      EXPECT_GT(*high - *low, 4.0f) << "two rows";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "tests/support/AudioTestUtil.h"
 #include "tests/support/TestVideos.h"
@@ -216,6 +218,34 @@ TEST(AudioClipTest, SceneFilesSetASourcesClipAndSettings) {
   EXPECT_FALSE(h.BuildScene(bad, &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("nothing.ogg"), std::string::npos) << errors[0];
+}
+
+// FFmpeg's own lines while a clip decodes (an Ogg Vorbis file makes the decoder warn about its
+// start padding) reach the engine's log as its info lines by the next frame, from a worker's
+// decode too, and nothing of FFmpeg's reaches the terminal.
+TEST(AudioClipTest, FfmpegsLinesGoToTheLogNotTheTerminal) {
+  Harness h;
+  if (!MakeTone(h.Temp().File("tone.ogg"), 48000, 2, 0.5)) GTEST_SKIP() << "ffmpeg is not available";
+  testing::internal::CaptureStderr();
+  std::string error;
+  auto onMain = AudioClip::Load(h.Temp().File("tone.ogg"), error);
+  std::unique_ptr<AudioClip> onWorker;
+  std::thread([&] {
+    std::string workerError;
+    onWorker = AudioClip::Load(h.Temp().File("tone.ogg"), workerError);
+  }).join();
+  h.Step();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(onMain && onWorker) << error;
+  EXPECT_EQ(terminal.find("@ 0x"), std::string::npos) << terminal;
+  int ffmpegLines = 0;
+  for (const LogCapture::Line& line : h.Log().Lines()) {
+    if (line.text.rfind("FFmpeg warning (vorbis): ", 0) != 0) continue;
+    ++ffmpegLines;
+    EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    EXPECT_EQ(line.text.find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(ffmpegLines, 2) << testing::PrintToString(h.Log().Texts());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,6 +140,47 @@ TEST_F(ReadAheadTest, APreparedSceneIsReadWhileFramesGoOnAndGoesWithItsLoad) {
   // the switch, and a load now reads the file where it asks for it.
   EXPECT_FALSE(LoadBlob("a.blob")->isReadAhead);
   EXPECT_EQ(directLoads, 1);
+}
+
+// The switch to a prepared scene builds the document its worker read and parsed, without reading
+// the file again; a file changed after that read is read afresh. (The changed file here keeps its
+// size, and in the first case its time of change too, so only the hand-over explains "Ahead".)
+TEST_F(ReadAheadTest, APreparedSceneHandsItsParsedDocumentToTheSwitch) {
+  struct Case {
+    const char* name;
+    bool isTouched;
+    const char* built;
+  };
+  for (const Case& c : {Case{"unchanged since the read", false, "Ahead"}, Case{"changed since", true, "Fresh"}}) {
+    SCOPED_TRACE(c.name);
+    Harness fresh;
+    const std::string names =
+        "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
+    auto body = [&](const char* object) {
+      return "{\"name\": \"Blobs\", \"objects\": [{\"name\": \"" + std::string(object) + "\"}], \"files\": " + names + "}";
+    };
+    fresh.Temp().Write("scene.json", body("Ahead"));
+    fresh.Temp().Write("build.json",
+                       "{\"scenes\": [{\"name\": \"Blobs\", \"path\": \"" + fresh.Temp().File("scene.json") + "\"}]}");
+    std::atomic<int> reads{0};
+    fresh.GetEngine().Assets().RegisterLoader(&blobKey, ".blob", nullptr, [&](const std::string&) -> AssetStore::Finish {
+      ++reads;
+      return [](std::string&) -> std::unique_ptr<Asset> { return std::make_unique<Blob>(); };
+    });
+    auto& scenes = fresh.GetEngine().Scenes();
+    ASSERT_TRUE(scenes.LoadBuildList(fresh.Temp().File("build.json")));
+    scenes.PrepareScene("Blobs");
+    for (int i = 0; i < 5000 && reads < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(reads, 3);
+    const std::string file = fresh.Temp().File("scene.json");
+    const auto readAt = std::filesystem::last_write_time(file);
+    fresh.Temp().Write("scene.json", body("Fresh"));
+    std::filesystem::last_write_time(file, c.isTouched ? readAt + std::chrono::seconds(2) : readAt);
+    ASSERT_TRUE(scenes.LoadScene("Blobs"));
+    fresh.Step();
+    EXPECT_EQ(scenes.ActiveScene().name, "Blobs");
+    EXPECT_NE(fresh.Find(c.built), nullptr);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,11 +170,31 @@ TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
     Transform* notNow = dialog->GetTransform().Find("Window/NotNow/Label");
     ASSERT_NE(notNow, nullptr);
     EXPECT_EQ(notNow->GetObject().GetComponent<Text>()->GetText(), "Не сейчас");
-    // The Russian title is wider than its 1500 at 96 and wrapped onto the prompt; it shrinks to one line.
+    // The Russian title is wider than its 1500 at 110 and wrapped onto the prompt; it shrinks to one line.
     auto* title = dialog->GetTransform().Find("Window/Title/Label")->GetObject().GetComponent<Text>();
     ASSERT_GT(title->minFontSize, 0);
     EXPECT_LE(title->PreferredSize().x * title->minFontSize / title->fontSize, 1500) << title->GetText();
     EXPECT_GE(title->minFontSize, 80) << "a title stays a title";
+    EXPECT_EQ(title->fontSize, 110) << "popup titles are 110 bold";
+    // A star is sun with an ink outline: from its middle up to its top point the picture goes from
+    // sun to ink (at least 3 : 1 against the white window, which sun alone is not) and then white.
+    {
+      const Rect star = static_cast<RectTransform*>(dialog->GetTransform().Find("Window/Star3"))->ScreenRect();
+      const int x = static_cast<int>(star.x + star.width / 2);
+      const int middle = static_cast<int>(star.y + star.height / 2);
+      auto luminance = [](Color c) {
+        auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+      };
+      const Color sun = Screen::ReadPixel(x, middle);
+      EXPECT_NEAR(sun.r, 1.0f, 0.02f);
+      EXPECT_NEAR(sun.g, 0xC9 / 255.0f, 0.02f);
+      EXPECT_NEAR(sun.b, 0x3C / 255.0f, 0.02f);
+      float darkest = 1;
+      for (int y = middle; y > static_cast<int>(star.y); --y) darkest = std::min(darkest, luminance(Screen::ReadPixel(x, y)));
+      EXPECT_GE(1.05f / (darkest + 0.05f), 3.0f) << "the outline stands out from the white window";
+      EXPECT_GE(luminance(Screen::ReadPixel(x, static_cast<int>(star.y) + 1)), 0.95f) << "white above the star";
+    }
     if (std::string(choice) == "NotNow") Screen::RequestCapture(h.Temp().File("dialog.png"));
     h.Step();
     // A tap in the middle of the chosen button, through the event system.

@@ -2,6 +2,8 @@
 // the blend arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/SoftBlit.h"
@@ -75,6 +77,51 @@ TEST(SoftBlitTest, MirrorsAndPicksTheSourceRectangle) {
   EXPECT_EQ(s.At(0, 1), 0xff000002u);
   EXPECT_EQ(s.At(1, 1), 0xff000003u);
   EXPECT_EQ(s.At(2, 1), 0xff000000u);
+}
+
+// An opaque picture scaled by nearest pixel (a video on the screen) takes, for every pixel whose
+// centre lies in the destination and the clip, the source pixel under that centre, and leaves the
+// others alone: enlarged (rows repeat), shrunk, mirrored, clipped.
+TEST(SoftBlitTest, ScaledOpaquePicturesTakeTheSourcePixelUnderEachCentre) {
+  constexpr int kW = 7, kH = 5, kScreen = 24;
+  std::vector<uint32_t> picture(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) picture[static_cast<size_t>(i)] = 0xff000000u | static_cast<uint32_t>(i + 1);
+  const SoftSource source{picture.data(), kW, kW, kH, true};
+  struct Case {
+    const char* name;
+    Rect dest;
+    bool isFlippedX, isFlippedY;
+    int clipX0, clipY0, clipX1, clipY1;
+  };
+  const Case cases[] = {
+      {"enlarged", {1.3f, 2.6f, 17.0f, 13.0f}, false, false, 0, 0, kScreen, kScreen},
+      {"shrunk", {2.0f, 1.0f, 4.0f, 3.0f}, false, false, 0, 0, kScreen, kScreen},
+      {"enlarged and mirrored", {0.5f, 0.5f, 20.0f, 11.0f}, true, true, 0, 0, kScreen, kScreen},
+      {"clipped", {-3.0f, -2.0f, 22.0f, 19.0f}, false, true, 4, 3, 15, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> screen(kScreen * kScreen, 0xff123456u);
+    SoftTarget target{screen.data(), kScreen, kScreen, kScreen, c.clipX0, c.clipY0, c.clipX1, c.clipY1};
+    SoftCopy(target, c.dest, source, {}, c.isFlippedX, c.isFlippedY, {255, 255, 255, 255});
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        const bool isInside = cx >= c.dest.x && cx < c.dest.x + c.dest.width && cy >= c.dest.y &&
+                              cy < c.dest.y + c.dest.height && x >= c.clipX0 && x < c.clipX1 && y >= c.clipY0 &&
+                              y < c.clipY1;
+        uint32_t expected = 0xff123456u;
+        if (isInside) {
+          float u = (cx - c.dest.x) * kW / c.dest.width, v = (cy - c.dest.y) * kH / c.dest.height;
+          if (c.isFlippedX) u = kW - u;
+          if (c.isFlippedY) v = kH - v;
+          const int sx = std::clamp(static_cast<int>(std::floor(u)), 0, kW - 1);
+          const int sy = std::clamp(static_cast<int>(std::floor(v)), 0, kH - 1);
+          expected = picture[static_cast<size_t>(sy * kW + sx)];
+        }
+        ASSERT_EQ(screen[static_cast<size_t>(y * kScreen + x)], expected) << "at " << x << ", " << y;
+      }
+  }
 }
 
 // A parallelogram that happens to be a rectangle, mirrored or not, gives exactly SoftCopy's

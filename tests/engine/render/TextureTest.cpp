@@ -152,6 +152,47 @@ TEST_F(TextureTest, ProgressiveJpegsDecodeWithinALimitOfScans) {
   EXPECT_NE(error.find("more than 256 scans"), std::string::npos) << error;
 }
 
+// CMYK JPEGs (as print tools write them: inks stored inverted, Adobe's marker; plain or YCCK) show
+// the colours their inks make: each drawn full screen and read back in the middle.
+TEST_F(TextureTest, CmykJpegsShowTheColoursOfTheirInks) {
+  struct Case {
+    const char* name;
+    Inks inks;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"red", {0, 1, 1, 0}, kRed},
+      {"green", {1, 0, 1, 0}, kGreen},
+      {"blue", {1, 1, 0, 0}, kBlue},
+      {"paper", {0, 0, 0, 0}, kWhite},
+      {"half black", {0, 0, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 1}},
+      {"yellow under a quarter black", {0, 0, 1, 0.25f}, {0.75f, 0.75f, 0, 1}},
+  };
+  for (const bool isYcck : {false, true})
+    for (const Case& c : cases)
+      ASSERT_TRUE(WriteCmykJpeg(assets.File(std::string(isYcck ? "ycck-" : "cmyk-") + c.name + ".jpg"), 64, 64,
+                                c.inks, isYcck));
+  h = std::make_unique<Harness>(Options());
+  for (const bool isYcck : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string file = std::string(isYcck ? "ycck-" : "cmyk-") + c.name + ".jpg";
+      SCOPED_TRACE(file);
+      std::vector<std::string> errors;
+      ASSERT_TRUE(h->BuildScene(R"({"name": "T", "objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera", "backgroundColor": "#000000ff"}]},
+          {"name": "S", "transform": {"scale": [4, 4, 1]},
+           "components": [{"type": "SpriteRenderer", "sprite": ")" + file + R"("}]}]})",
+                                &errors))
+          << errors.at(0);
+      auto* sprite = h->Find("S")->GetComponent<SpriteRenderer>();
+      ASSERT_TRUE(sprite->sprite.Get());
+      EXPECT_TRUE(sprite->sprite->IsOpaque());
+      h->Step();
+      EXPECT_TRUE(Near(Pixel(683, 512), c.expected, 0.025f)) << Pixel(683, 512);
+    }
+  }
+}
+
 TEST_F(TextureTest, SceneFilesReferToPicturesByPath) {
   ASSERT_TRUE(WritePicture(assets.File("pics/red.png"), 100, 100, kRed));
   h = std::make_unique<Harness>(Options());
