@@ -99,6 +99,16 @@ void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
           __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
       }
     }
+    // Nearer: the targets of setters that name theirs, their capture loaded by now.
+    if (which == kSetters && i + kAhead / 2 < count) {
+      const SequenceLane& ahead = lanes[i + kAhead / 2];
+      for (uint32_t k = 0; k < ahead.count; ++k) {
+        if (!ahead.steps[k].hasTargetHead) continue;
+        const TargetHead& head = TargetHeadOf(pool.HotAt(ahead.steps[k].slot));
+        __builtin_prefetch(ObjectTable::Generations().data() + head.index);
+        __builtin_prefetch(head.object, 1);
+      }
+    }
     SequenceLane& l = lanes[i];  // setters add no lanes: the array stays put
     if (l.slot == kNone) continue;
     steppedBelow = i;
@@ -302,6 +312,7 @@ bool Lanes::JoinSequence(uint32_t slot) {
     s.ease = sh.ease;
     std::copy(sh.value, sh.value + 4, s.from);
     if (sh.write != TransformWrite::None) s.handle = HandleOf(sh);
+    s.hasTargetHead = sh.write == TransformWrite::None && (sh.flags & kTargetHead) != 0;
     if (sh.kind > Kind::Quat) {
       s.shake.swings = sc.shape.swings;
       s.shake.segment = sc.shakeSegment;

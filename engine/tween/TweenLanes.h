@@ -53,7 +53,8 @@ struct StepLane {
   Kind kind = Kind::Empty;
   TransformWrite write = TransformWrite::None;  // not None: written straight to handle's transform
   Ease ease = Ease::Unset;
-  bool isGone = false;  // its target went away: it no longer writes
+  bool isGone : 1 = false;         // its target went away: it no longer writes
+  bool hasTargetHead : 1 = false;  // a setter's step whose target is loaded ahead (kTargetHead)
   float from[4] = {};   // values: the start; shakes: the start value
   TransformHandle handle;
   struct ValuePart {
