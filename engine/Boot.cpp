@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/AssetStore.h"
 #include "engine/EngineModules.h"
@@ -87,9 +86,8 @@ EngineHost::EngineHost(const BootOptions& opts) : options(opts) {
   // A start scene that cannot be read fails the run before any window opens.
   if (!options.startScene.empty()) {
     std::string text, error;
-    nlohmann::json doc;
     std::string path = engine->Assets().ResolvePath(options.startScene);
-    if (!ReadTextFile(path, text, error) || !ParseJson(text, path, doc, error)) Fail("--scene: " + error);
+    if (!ReadTextFile(path, text, error) || !CheckJson(text, path, error)) Fail("--scene: " + error);
   }
   if (isReady) InstallEngineModules(*this);
 }

@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& layer : image.layers)
     if (layer.fileName.empty() || !layer.png) std::abort();
-  kp::layers::MakeLayersPrefab(image, "Image", "art/Image/").dump();
+  if (kp::layers::MakeLayersPrefab(image, "Image", "art/Image/").empty()) std::abort();
   return 0;
 }

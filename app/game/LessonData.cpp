@@ -1,18 +1,17 @@
 #include "app/game/LessonData.h"
 #include "engine/core/RegistryBuilder.h"
 
-#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/JsonText.h"
 
 namespace kp::app {
 
 std::string LessonData::toJSON() const {
-  nlohmann::ordered_json j;
-  j["levelID"] = levelID;
-  j["lessonID"] = lessonID;
-  j["contentSource"] = contentSource;
   // A source that is not valid UTF-8 (bytes from a file or a server) gets U+FFFD for each broken
   // sequence instead of an exception: the record always has its text.
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return "{\"levelID\":" + std::to_string(levelID) + ",\"lessonID\":" + std::to_string(lessonID) +
+         ",\"contentSource\":" + JsonQuote(contentSource) + "}";
 }
 
 void LessonData::Register(Registry& r) {

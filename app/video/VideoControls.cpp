@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
+#include "engine/core/SceneObject.h"
 #include "engine/media/MediaLocation.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Image.h"

@@ -6,12 +6,10 @@
 #include <fstream>
 
 #include "bench/support/BenchHost.h"
-
-#include <nlohmann/json.hpp>
-
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
@@ -88,25 +86,23 @@ BENCHMARK(ResumeRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void LoadScene1000(benchmark::State& state) {
   auto host = kp::bench::BootHeadless();
   kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
-  nlohmann::json doc = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
-  for (int i = 0; i < 100; ++i) {
-    nlohmann::json parent = {{"name", "P" + std::to_string(i)},
-                             {"transform", {{"position", {i, 0, 0}}}},
-                             {"components", {{{"type", "BenchTarget"}}}},
-                             {"children", nlohmann::json::array()}};
-    for (int j = 0; j < 9; ++j)
-      parent["children"].push_back({{"name", "C" + std::to_string(j)}, {"transform", {{"scale", {2, 2, 1}}}}});
-    doc["objects"].push_back(parent);
-  }
   // From the text, as a scene file is read: parse, build, resolve, run the lifecycle.
-  const std::string text = doc.dump(1);
+  std::string text = "{\n \"name\": \"Big\",\n \"objects\": [";
+  for (int i = 0; i < 100; ++i) {
+    text += std::string(i ? "," : "") + "\n  {\n   \"name\": \"P" + std::to_string(i) + "\",\n   \"transform\": {\"position\": [" +
+            std::to_string(i) + ", 0, 0]},\n   \"components\": [{\"type\": \"BenchTarget\"}],\n   \"children\": [";
+    for (int j = 0; j < 9; ++j)
+      text += std::string(j ? "," : "") + "\n    {\"name\": \"C" + std::to_string(j) + "\", \"transform\": {\"scale\": [2, 2, 1]}}";
+    text += "\n   ]\n  }";
+  }
+  text += "\n ]\n}";
   for (auto _ : state) {
     kp::Scene scene;
     std::vector<std::string> errors;
     std::vector<kp::SceneObject*> built;
-    nlohmann::json parsed;
+    kp::JsonDocument parsed;
     std::string error;
-    if (!kp::ParseJson(text, "bench", parsed, error) || !kp::SceneFile::Build(scene, parsed, "bench", errors, &built))
+    if (!parsed.Parse(text, "bench", error) || !kp::SceneFile::Build(scene, parsed.Value(), "bench", errors, &built))
       state.SkipWithError("build failed");
     kp::SceneFile::Commit(built);
     state.PauseTiming();
@@ -140,18 +136,17 @@ void StartWithBuildList(benchmark::State& state) {
   kp::Registry::Get().Add<Target, kp::Component>("BenchTarget").Operation("Hit", &Target::Hit);
   const std::string dir = "/tmp/kiteplay-bench-build-list";
   std::filesystem::create_directories(dir);
-  nlohmann::json big = {{"name", "Big"}, {"objects", nlohmann::json::array()}};
+  std::string objects;
   for (int i = 0; i < 1000; ++i)
-    big["objects"].push_back({{"name", "W" + std::to_string(i)}, {"components", {{{"type", "BenchTarget"}}}}});
-  nlohmann::json list = {{"scenes", {dir + "/start.json"}}};
+    objects += std::string(i ? "," : "") + "\n  {\"name\": \"W" + std::to_string(i) + "\", \"components\": [{\"type\": \"BenchTarget\"}]}";
+  std::string list = "{\"scenes\": [\"" + dir + "/start.json\"";
   std::ofstream(dir + "/start.json") << R"({"name": "Start", "objects": [{"name": "A"}]})";
   for (int i = 0; i < state.range(0); ++i) {
     std::string path = dir + "/big" + std::to_string(i) + ".json";
-    big["name"] = "Big" + std::to_string(i);
-    std::ofstream(path) << big.dump(1);
-    list["scenes"].push_back(path);
+    std::ofstream(path) << "{\n \"name\": \"Big" + std::to_string(i) + "\",\n \"objects\": [" + objects + "\n ]\n}";
+    list += ", \"" + path + "\"";
   }
-  std::ofstream(dir + "/build.json") << list.dump();
+  std::ofstream(dir + "/build.json") << list + "]}";
   kp::SceneManager& scenes = host->GetEngine().Scenes();
   for (auto _ : state) {
     if (!scenes.LoadBuildList(dir + "/build.json") || !scenes.LoadScene(0) || !scenes.ApplyPending())

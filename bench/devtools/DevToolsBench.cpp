@@ -13,13 +13,12 @@
 #include <fstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "bench/support/BenchHost.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/JsonPosition.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
@@ -135,14 +134,18 @@ BENCHMARK(MemoryOverReloads)->Unit(benchmark::kMillisecond)->Iterations(1);
 void LoadPositions(benchmark::State& state) {
   auto host = kp::bench::BootHeadless();
   kp::Engine& engine = host->GetEngine();
-  std::string text = SceneText(0);
-  nlohmann::json doc = nlohmann::json::parse(text);
+  std::string text = SceneText(0), error;
+  kp::JsonDocument doc;
+  if (!doc.Parse(text, "Kites.json", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   bool isWithText = state.range(0) == 1;
   for (auto _ : state) {
     kp::Scene scene;
     std::vector<std::string> errors;
     std::vector<kp::SceneObject*> built;
-    kp::SceneFile::Build(scene, doc, "Kites.json", errors, &built, isWithText ? &text : nullptr);
+    kp::SceneFile::Build(scene, doc.Value(), "Kites.json", errors, &built, isWithText ? &text : nullptr);
     state.PauseTiming();
     for (auto* o : built)
       if (!o->GetTransform().Parent()) engine.DestroyObjectNow(o);
@@ -154,10 +157,14 @@ BENCHMARK(LoadPositions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What one error message's position costs: finding the last object's sprite field in the scene.
 void PositionOfTheLastValue(benchmark::State& state) {
-  std::string text = SceneText(0);
-  nlohmann::json doc = nlohmann::json::parse(text);
-  const nlohmann::json* last = &doc["objects"].back()["components"][0]["sprite"];
-  for (auto _ : state) benchmark::DoNotOptimize(kp::PositionOfValue(text, doc, last));
+  std::string text = SceneText(0), error;
+  kp::JsonDocument doc;
+  const nlohmann::json* last = doc.Parse(text, "Kites.json", error) ? doc.Find("/objects/1000/components/0/sprite") : nullptr;
+  if (!last) {
+    state.SkipWithError(error.empty() ? "no sprite on the last kite" : error.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(kp::PositionOfValue(text, doc.Value(), last));
 }
 BENCHMARK(PositionOfTheLastValue)->Unit(benchmark::kMillisecond);
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bench/support/BenchHost.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 
@@ -38,14 +37,20 @@ void BuildScene(benchmark::State& state, bool isReadingAhead) {
   }
   engine.Assets().SetRoot(root);
   engine.Assets().SetReadsAhead(isReadingAhead);
-  nlohmann::json scene = {{"name", "Previews"}, {"objects", nlohmann::json::array()}};
+  std::string text = R"({"name": "Previews", "objects": [)";
   for (size_t i = 0; i < pictures.size(); ++i)
-    scene["objects"].push_back({{"name", "P" + std::to_string(i)},
-                                {"components", {{{"type", "SpriteRenderer"}, {"sprite", pictures[i]}}}}});
+    text += std::string(i ? "," : "") + "\n  {\"name\": \"P" + std::to_string(i) +
+            R"(", "components": [{"type": "SpriteRenderer", "sprite": )" + kp::JsonQuote(pictures[i]) + "}]}";
+  kp::JsonDocument scene;
+  std::string error;
+  if (!scene.Parse(text + "\n]}", "previews.json", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) {
     std::vector<std::string> errors;
     kp::Scene& active = engine.Scenes().ActiveScene();
-    if (!kp::SceneFile::Build(active, scene, "previews.json", errors)) {
+    if (!kp::SceneFile::Build(active, scene.Value(), "previews.json", errors)) {
       state.SkipWithError(errors.empty() ? "build failed" : errors.front().c_str());
       return;
     }

@@ -18,11 +18,10 @@
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
@@ -82,8 +81,10 @@ void BM_DemoScene(benchmark::State& state) {
   text << file.rdbuf();
   std::vector<std::string> errors;
   std::vector<SceneObject*> built;
-  if (!SceneFile::Build(h.GetEngine().Scenes().ActiveScene(), nlohmann::json::parse(text.str()), "Demo.json", errors,
-                        &built)) {
+  JsonDocument doc;
+  std::string error;
+  if (!doc.Parse(text.str(), "Demo.json", error)) errors.push_back(error);
+  if (!errors.empty() || !SceneFile::Build(h.GetEngine().Scenes().ActiveScene(), doc.Value(), "Demo.json", errors, &built)) {
     state.SkipWithError(errors.at(0).c_str());
     return;
   }

@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/support/BenchHost.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scroll/ScrollDataList.h"
@@ -83,7 +83,9 @@ struct ListScene {
     preview = PreviewPicture();
     card = std::make_unique<Prefab>();
     card->path = "bench/Card.prefab.json";
-    card->Root() = nlohmann::json::parse(R"({"name": "Card",
+    JsonDocument cardDocument;
+    std::string error;
+    if (!cardDocument.Parse(R"({"name": "Card",
       "transform": {"type": "RectTransform", "sizeDelta": [880, 660]},
       "components": [{"type": "Image"}, {"type": "Button"}],
       "children": [
@@ -94,7 +96,8 @@ struct ListScene {
          "components": [{"type": "Image", "color": "#FFC93C"}],
          "children": [{"name": "Number", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
            "sizeDelta": [0, 0]}, "components": [{"type": "Text", "fontSize": 64, "alignment": "MiddleCenter",
-           "color": "#1F2A44", "isRaycastTarget": false}]}]}]})");
+           "color": "#1F2A44", "isRaycastTarget": false}]}]}]})", card->path, error)) throw std::runtime_error(error);
+    cardDocument.MoveTo(card->Root());
     SceneObject::Create("Main Camera")->AddComponent<Camera>();
     SceneObject* canvas = RectTransform::CreateObject("Canvas");
     canvas->AddComponent<Canvas>();

@@ -1,6 +1,7 @@
 #include "engine/catalog/AsyncOperation.h"
 
 #include "engine/catalog/CatalogInternal.h"
+#include "engine/core/SceneObject.h"
 
 namespace kp {
 
@@ -38,5 +39,7 @@ bool PollDone(const void* context, uint64_t) { return static_cast<const AsyncOpe
 }  // namespace
 
 RoutineWaitAwaiter AsyncOperation::Wait() const { return WaitUntil(&PollDone, this); }
+
+SceneObject* InstantiateOperation::Result() const { return result.Get(); }
 
 }  // namespace kp

@@ -14,10 +14,10 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/core/SceneObject.h"
 
 namespace kp {
 
+class SceneObject;
 
 enum class AsyncOperationStatus { None, Succeeded, Failed };
 // "None", "Succeeded", "Failed"
@@ -87,7 +87,7 @@ class DownloadOperation : public AsyncOperation {
 class InstantiateOperation : public AsyncOperation {
  public:
   using AsyncOperation::AsyncOperation;
-  SceneObject* Result() const { return result.Get(); }
+  SceneObject* Result() const;
 
  private:
   friend struct CatalogOperationAccess;

@@ -13,6 +13,7 @@
 #include "engine/catalog/CatalogFile.h"
 #include "engine/catalog/ContentCatalog.h"
 #include "engine/catalog/TransferWorker.h"
+#include "engine/core/SceneObject.h"
 
 namespace kp {
 

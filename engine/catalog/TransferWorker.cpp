@@ -1,22 +1,15 @@
 #include "engine/catalog/TransferWorker.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "engine/catalog/ChunkWriter.h"
 #include "engine/catalog/ContentLocation.h"
 #include "engine/catalog/HttpReason.h"
+#include "engine/catalog/PartFile.h"
 #include "engine/catalog/Sha256.h"
 #include "engine/catalog/TransferChecks.h"
 
@@ -36,26 +29,6 @@ struct ListDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int d) : fd(d) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd; }
-  void Reset(int d = -1) {
-    if (fd >= 0) ::close(fd);
-    fd = d;
-  }
-
- private:
-  int fd = -1;
-};
-
-constexpr size_t kReadChunk = 1 << 20;
-std::atomic<int> uniqueCounter{0};
 
 // The request's error text: fixed words for the failures that callers tell apart.
 std::string ErrorText(CURLcode code, long http) {
@@ -88,8 +61,7 @@ struct TransferRun {
   std::shared_ptr<Transfer> transfer;
   Easy easy;
   HeaderList headers;
-  Fd fd;
-  std::string partPath;
+  PartFile part;
   Sha256 sha;
   std::unique_ptr<ChunkWriter::Stream> stream;  // hashes and writes off this thread
   int64_t fileBytes = 0;  // in the part file, queued bytes included
@@ -116,8 +88,7 @@ struct TransferRun {
   void DiscardPart() {
     Drain();
     stream.reset();
-    fd.Reset();
-    if (!partPath.empty()) ::unlink(partPath.c_str());
+    part.Remove();
   }
 
   // Waits until every received byte is hashed and in the part file.
@@ -135,7 +106,7 @@ struct TransferRun {
       if (code != CURLE_HTTP_RETURNED_ERROR || http != 416) return false;
     }
     Drain();
-    if (!fileError.empty() || ::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0) return false;
+    if (!fileError.empty() || !part.Truncate()) return false;
     isRestarted = true;
     sha = Sha256();
     fileBytes = resumedFrom = 0;
@@ -180,8 +151,8 @@ struct TransferRun {
       return;
     }
     stream.reset();
-    fd.Reset();
-    if (std::optional<TransferFailure> f = MoveIntoCache(partPath, q.finalPath)) {
+    part.Close();
+    if (std::optional<TransferFailure> f = MoveIntoCache(part.Path(), q.finalPath)) {
       Set(f->kind, std::move(f->error), std::move(f->detail));
       return;
     }
@@ -216,9 +187,9 @@ struct TransferRun {
       Verify();
     }
     // An empty part file keeps nothing worth resuming.
-    if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !partPath.empty()) DiscardPart();
+    if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !part.Path().empty()) DiscardPart();
     stream.reset();
-    fd.Reset();
+    part.Close();
     Publish();
   }
 
@@ -259,58 +230,16 @@ struct TransferRun {
       return false;
     }
     if (!q.isToMemory) {
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(q.partPath).parent_path(), ec);
-      partPath = q.partPath;
-      fd.Reset(::open(partPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-      if (fd.Get() >= 0 && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        // Another process is downloading the same bundle: download a private copy.
-        partPath = q.partPath + "." + std::to_string(::getpid()) + "." + std::to_string(++uniqueCounter);
-        fd.Reset(::open(partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-      }
-      if (fd.Get() < 0) {
-        Set(TransferResult::Kind::File, "Cannot write to the cache", partPath + ": cannot be opened (" + std::strerror(errno) + ")");
+      std::optional<TransferFailure> f = part.Open(q, sha);
+      fileBytes = resumedFrom = part.KeptBytes();
+      transfer->resumedBytes.store(resumedFrom, std::memory_order_relaxed);
+      if (f) {
+        Set(f->kind, std::move(f->error), std::move(f->detail));
         Publish();
         return false;
       }
-      struct stat info {};
-      int64_t have = ::fstat(fd.Get(), &info) == 0 ? info.st_size : 0;
-      if (q.expectedSize >= 0 && have > q.expectedSize) {
-        if (::ftruncate(fd.Get(), 0) != 0) have = -1;
-        else have = 0;
-      }
-      // The bytes already there are the start of the file: hash them and go on from their end.
-      std::vector<char> chunk(have > 0 ? kReadChunk : 0);
-      for (int64_t at = 0; at < have;) {
-        ssize_t got = ::pread(fd.Get(), chunk.data(), chunk.size(), at);
-        if (got <= 0) {
-          have = at;
-          break;
-        }
-        sha.Update(chunk.data(), static_cast<size_t>(got));
-        at += got;
-      }
-      if (have < 0 || ::ftruncate(fd.Get(), have) != 0 || ::lseek(fd.Get(), have, SEEK_SET) != have) {
-        Set(TransferResult::Kind::File, "Cannot write to the cache", partPath + ": cannot be prepared (" + std::strerror(errno) + ")");
-        Publish();
-        return false;
-      }
-      fileBytes = resumedFrom = have;
-      transfer->resumedBytes.store(have, std::memory_order_relaxed);
-      struct statvfs disk {};
-      if (q.expectedSize > have && ::fstatvfs(fd.Get(), &disk) == 0) {
-        const int64_t free = static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) - q.limits.keepFreeBytes;
-        if (q.expectedSize - have > free) {
-          Set(TransferResult::Kind::Refused, "Not enough free space",
-              "the bundle needs " + std::to_string(q.expectedSize - have) + " more bytes, the cache has " +
-                  std::to_string(std::max<int64_t>(0, free)) + " free");
-          if (have == 0) ::unlink(partPath.c_str());
-          Publish();
-          return false;
-        }
-      }
-      stream = std::make_unique<ChunkWriter::Stream>(writer, fd.Get(), sha, partPath);
-      if (q.expectedSize >= 0 && have == q.expectedSize) {
+      stream = std::make_unique<ChunkWriter::Stream>(writer, part.Descriptor(), sha, part.Path());
+      if (q.expectedSize >= 0 && resumedFrom == q.expectedSize) {
         Verify();
         Publish();
         return false;

@@ -197,10 +197,6 @@ bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, 
   return true;
 }
 
-}  // namespace kp
-
-namespace kp {
-
 void SetJsonNull(nlohmann::json& out) { out = nullptr; }
 
 void SetJsonList(nlohmann::json& out) { out = nlohmann::json::array(); }

@@ -21,11 +21,12 @@
 #include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/SceneObject.h"
 
 namespace kp {
 
+class Component;
 class Registry;
+class SceneObject;
 struct TypeInfo;
 struct FieldInfo;
 class SceneEventBase;

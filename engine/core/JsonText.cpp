@@ -77,4 +77,35 @@ bool ParseJson(const std::string& text, const std::string& file, nlohmann::json&
   return false;
 }
 
+JsonDocument::JsonDocument() : value(std::make_unique<nlohmann::json>()) {}
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+bool JsonDocument::Parse(const std::string& text, const std::string& file, std::string& error, int maxDepth) {
+  return ParseJson(text, file, *value, error, maxDepth);
+}
+
+const nlohmann::json* JsonDocument::Find(std::string_view pointer) const {
+  try {
+    return &value->at(nlohmann::json::json_pointer(std::string(pointer)));
+  } catch (const nlohmann::json::exception&) {
+    return nullptr;  // nothing there, or not a pointer ("objects" without its slash, "~2")
+  }
+}
+
+void JsonDocument::MoveTo(nlohmann::json& target) {
+  target = std::move(*value);
+  *value = nullptr;
+}
+
+std::string JsonQuote(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool CheckJson(const std::string& text, const std::string& file, std::string& error, int maxDepth) {
+  nlohmann::json ignored;
+  return ParseJson(text, file, ignored, error, maxDepth);
+}
+
 }  // namespace kp

@@ -8,6 +8,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/FieldRemap.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"  // reference fields (Ref<Transform>, Ref<SceneObject>) read and copy through it
 
 namespace kp {
 

@@ -269,9 +269,6 @@ class Builder {
 };
 
 }  // namespace
-}  // namespace kp
-
-namespace kp {
 
 bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::string& file,
                       std::vector<std::string>& errors, std::vector<SceneObject*>* built, const std::string* text) {

@@ -1,4 +1,5 @@
 #include "engine/input/EventSystem.h"
+#include "engine/input/PointerEvents.h"
 
 #include <algorithm>
 

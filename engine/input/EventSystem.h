@@ -20,7 +20,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "engine/input/PointerEvents.h"
+#include "engine/input/PointerEventData.h"
 
 namespace kp {
 

@@ -2,6 +2,7 @@
 #include "engine/l10n/LocalizedWidgets.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
 #include "engine/l10n/LocalizationManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
@@ -29,6 +30,12 @@ bool LockstepWait(Wait wait) {
     Engine::Current().NoteLockstepWait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return isDone;
 }
+
+// A move its lifecycle does not allow is a fault of this file: it is logged and not made.
+void RefuseMove(const char* lifecycle, int from, int to) {
+  Log::Error(std::string("MediaPlayback: ") + lifecycle + " cannot go from state " + std::to_string(from) + " to " +
+             std::to_string(to));
+}
 }  // namespace
 
 MediaPlayback::MediaPlayback(PlaybackListener* owner) : listener(owner) {
@@ -39,84 +46,165 @@ MediaPlayback::~MediaPlayback() {
   if (MediaModule* m = MediaModule::Current()) m->Remove(this);
 }
 
-const MediaInfo& MediaPlayback::Info() const { return isReady ? decoder->Info() : kNoInfo; }
+const MediaInfo& MediaPlayback::Info() const { return IsReady() ? decoder->Info() : kNoInfo; }
 
 double MediaPlayback::Time() const {
-  if (!isReady) return 0;
+  if (!IsReady()) return 0;
   return std::max(0.0, clock);
+}
+
+void MediaPlayback::EnterLoad(Load next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Load::Opening: isAllowed = load == Load::Closed; break;
+    case Load::Ready:
+    case Load::Failed: isAllowed = load == Load::Opening; break;
+    case Load::Closed: break;  // Close's own reset
+  }
+  if (!isAllowed) {
+    RefuseMove("load", static_cast<int>(load), static_cast<int>(next));
+    return;
+  }
+  load = next;
+}
+
+void MediaPlayback::EnterTransport(Transport next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Transport::PlayWhenReady: isAllowed = transport == Transport::Paused && load == Load::Opening; break;
+    case Transport::Starting:
+      isAllowed = transport == Transport::Paused || transport == Transport::PlayWhenReady;
+      break;
+    case Transport::Playing: isAllowed = transport == Transport::Starting; break;  // the clock moves from the next frame
+    case Transport::Finished: isAllowed = IsPlaying(); break;
+    case Transport::Paused:  // a pause, a break reached, a failed opening, a seek or stop from the end
+      isAllowed = transport != Transport::Paused;
+      break;
+  }
+  if (!isAllowed) {
+    RefuseMove("transport", static_cast<int>(transport), static_cast<int>(next));
+    return;
+  }
+  const bool wasPlaying = IsPlaying();
+  transport = next;
+  if (next == Transport::Starting) {
+    if (audio) audio->SetPaused(false);
+    Raise(MediaEventType::Started);
+  } else if (wasPlaying && !IsPlaying()) {
+    if (audio) audio->SetPaused(true);
+    if (next == Transport::Finished) Raise(MediaEventType::FinishedPlaying);
+  }
+}
+
+void MediaPlayback::EnterStreamEnd(StreamEnd next) {
+  // The end or a break comes once; a seek starts the stream again from any of them.
+  if (next != StreamEnd::None && streamEnd != StreamEnd::None) {
+    RefuseMove("stream end", static_cast<int>(streamEnd), static_cast<int>(next));
+    return;
+  }
+  streamEnd = next;
+}
+
+void MediaPlayback::EnterSeeking(Seeking next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Seeking::Pending:
+    case Seeking::PendingReported: isAllowed = true; break;  // a new seek replaces any before it
+    case Seeking::Landed: isAllowed = IsSeeking(); break;
+    case Seeking::None: isAllowed = seeking == Seeking::Landed; break;
+  }
+  if (!isAllowed) {
+    RefuseMove("seeking", static_cast<int>(seeking), static_cast<int>(next));
+    return;
+  }
+  const bool isReported = seeking == Seeking::PendingReported;
+  seeking = next;
+  if (next == Seeking::Landed && isReported) Raise(MediaEventType::FinishedSeeking);
+}
+
+void MediaPlayback::EnterSupply(Supply next) {
+  bool isAllowed = false;
+  switch (next) {
+    case Supply::Buffering: isAllowed = supply == Supply::Flowing; break;  // starving
+    case Supply::BufferingStalled:  // starved long enough or broken while buffering; starving again while stalled
+      isAllowed = supply == Supply::Buffering || supply == Supply::Stalled;
+      break;
+    case Supply::Stalled:  // a break while flowing; a pause while stalled
+      isAllowed = supply == Supply::Flowing || supply == Supply::BufferingStalled;
+      break;
+    case Supply::Flowing: isAllowed = supply != Supply::Flowing; break;  // back, or a pause while buffering
+  }
+  if (!isAllowed) {
+    RefuseMove("supply", static_cast<int>(supply), static_cast<int>(next));
+    return;
+  }
+  const bool wasBuffering = IsBuffering(), wasStalled = IsStalled();
+  supply = next;
+  if (!wasBuffering && IsBuffering()) Raise(MediaEventType::StartedBuffering);
+  if (!wasStalled && IsStalled()) Raise(MediaEventType::Stalled);
+  if (wasStalled && !IsStalled()) Raise(MediaEventType::Unstalled);
+  if (wasBuffering && !IsBuffering()) Raise(MediaEventType::FinishedBuffering);
 }
 
 void MediaPlayback::Open(const std::string& newLocation, bool isAutoPlay) {
   Close();
   location = newLocation;
   decoder = std::make_unique<MediaDecoder>(location, options);
-  wantsPlay = isAutoPlay;
+  EnterLoad(Load::Opening);
+  if (isAutoPlay) EnterTransport(Transport::PlayWhenReady);
 }
 
 void MediaPlayback::Close() {
-  if (!decoder) return;
+  if (load == Load::Closed) return;
   Raise(MediaEventType::Closing);
   decoder.reset();
   audio.reset();
   picture = {};
-  isReady = hasFailed = false;
-  isPlaying = wantsPlay = false;
-  isFinished = isAtEnd = isBroken = false;
-  isSeekPending = isSeekReported = isPictureStale = false;
-  hasFirstPicture = false;
-  isBuffering = isStalled = false;
-  pendingSeek = -1;
+  load = Load::Closed;
+  transport = Transport::Paused;
+  streamEnd = StreamEnd::None;
+  seeking = Seeking::None;
+  supply = Supply::Flowing;
+  isFirstPictureTaken = false;
+  seekWhenReady.reset();
   clock = 0;
   endTime = 0;
   starvedSeconds = 0;
 }
 
 void MediaPlayback::Play() {
-  if (!decoder || hasFailed) return;
-  if (!isReady) {
-    wantsPlay = true;
+  if (load == Load::Closed || load == Load::Failed) return;
+  if (load == Load::Opening) {
+    if (transport == Transport::Paused) EnterTransport(Transport::PlayWhenReady);
     return;
   }
-  if (isPlaying) return;
-  if (isFinished || isBroken) SeekInternal(0, false);
-  StartPlaying();
-}
-
-void MediaPlayback::StartPlaying() {
-  isPlaying = true;
-  isJustStarted = true;  // the frame playback starts in shows the start
-  wantsPlay = false;
-  isFinished = false;
-  if (audio) audio->SetPaused(false);
-  Raise(MediaEventType::Started);
+  if (IsPlaying()) return;
+  if (transport == Transport::Finished || streamEnd == StreamEnd::Broken) SeekInternal(0, false);
+  EnterTransport(Transport::Starting);  // the frame playback starts in shows the start
 }
 
 void MediaPlayback::Pause() {
-  wantsPlay = false;
-  if (!isPlaying) return;
-  isPlaying = false;
-  if (audio) audio->SetPaused(true);
-  if (isBuffering) {
-    isBuffering = false;
-    Raise(MediaEventType::FinishedBuffering);
-  }
+  if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Paused);
+  if (!IsPlaying()) return;
+  EnterTransport(Transport::Paused);
+  if (IsBuffering()) EnterSupply(supply == Supply::BufferingStalled ? Supply::Stalled : Supply::Flowing);
 }
 
 void MediaPlayback::Stop() {
   Pause();
-  if (!decoder) return;
-  if (!isReady) {
-    pendingSeek = -1;
+  if (load == Load::Closed) return;
+  if (load != Load::Ready) {
+    seekWhenReady.reset();
     return;
   }
-  if (Time() > 0 || isFinished || isBroken) SeekInternal(0, false);
-  isFinished = false;
+  if (Time() > 0 || transport == Transport::Finished || streamEnd == StreamEnd::Broken) SeekInternal(0, false);
+  if (transport == Transport::Finished) EnterTransport(Transport::Paused);
 }
 
 void MediaPlayback::Seek(double seconds) {
-  if (!decoder || hasFailed) return;
-  if (!isReady) {
-    pendingSeek = std::max(0.0, seconds);
+  if (load == Load::Closed || load == Load::Failed) return;
+  if (load == Load::Opening) {
+    seekWhenReady = std::max(0.0, seconds);
     return;
   }
   SeekInternal(seconds, true);
@@ -128,9 +216,9 @@ void MediaPlayback::SeekInternal(double seconds, bool isReported) {
   if (duration > 0 && seconds > duration) seconds = duration;
   decoder->Seek(seconds);
   clock = seconds;
-  isSeekPending = true;
-  isSeekReported = isReported;
-  isFinished = isAtEnd = isBroken = false;
+  EnterSeeking(isReported ? Seeking::PendingReported : Seeking::Pending);
+  if (transport == Transport::Finished) EnterTransport(Transport::Paused);
+  if (streamEnd != StreamEnd::None) EnterStreamEnd(StreamEnd::None);
   starvedSeconds = 0;
 }
 
@@ -170,27 +258,27 @@ void MediaPlayback::OnOpened(bool isLockstep, double waitSeconds) {
     }
   }
   decoder->AttachAudio(audio);
-  isReady = true;
+  EnterLoad(Load::Ready);
   Raise(MediaEventType::MetaDataReady);
   Raise(MediaEventType::ReadyToPlay);
-  if (pendingSeek >= 0) {
-    SeekInternal(pendingSeek, true);
-    pendingSeek = -1;
+  if (seekWhenReady) {
+    SeekInternal(*seekWhenReady, true);
+    seekWhenReady.reset();
   }
   // Lockstep: the first picture belongs to the frame the media became ready in.
   if (isLockstep && info.hasVideo) LockstepWait([&] { return decoder->WaitForPictureAfter(-1, waitSeconds); });
-  if (wantsPlay) StartPlaying();
+  if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Starting);
 }
 
 void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
-  if (decoder && !isReady && !hasFailed) {
+  if (load == Load::Opening) {
     if (isLockstep) LockstepWait([&] { return decoder->WaitUntilOpened(waitSeconds); });
     switch (decoder->GetState()) {
       case MediaDecoder::State::Opening:
         break;
       case MediaDecoder::State::Failed:
-        hasFailed = true;
-        wantsPlay = false;
+        EnterLoad(Load::Failed);
+        if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Paused);
         lastError = decoder->Error();
         Log::Error(lastError);
         Raise(MediaEventType::Error, MediaErrorCode::LoadFailed);
@@ -200,36 +288,29 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
         break;
     }
   }
-  if (isReady) {
-    if (isSeekPending && isLockstep) LockstepWait([&] { return decoder->WaitForSeek(waitSeconds); });
-    if (isSeekPending && !decoder->IsSeeking()) {
-      isSeekPending = false;
-      isPictureStale = true;
-      if (isSeekReported) Raise(MediaEventType::FinishedSeeking);
-    }
-    if (!isSeekPending) {
+  if (load == Load::Ready) {
+    if (IsSeeking() && isLockstep) LockstepWait([&] { return decoder->WaitForSeek(waitSeconds); });
+    if (IsSeeking() && !decoder->IsSeeking()) EnterSeeking(Seeking::Landed);
+    if (!IsSeeking()) {
       // Sound without pictures, in lockstep: the frame waits for the sound it plays, as a frame of a
       // video waits for its picture, so the stream never runs dry and every run hears the same.
-      if (isLockstep && isPlaying && !isAtEnd && audio && !decoder->Info().hasVideo)
+      if (isLockstep && IsPlaying() && streamEnd == StreamEnd::None && audio && !decoder->Info().hasVideo)
         LockstepWait([&] { return decoder->WaitForSound(2 * dt, waitSeconds); });
       AdvanceClock(dt, isLockstep);
       bool hasNext = TakeDuePictures(isLockstep, waitSeconds);
-      if (isAtEnd && !isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+      if (streamEnd == StreamEnd::Ended && IsPlaying() && clock + kTimeSlack >= endTime) {
         if (isLooping) {
           SeekInternal(0, false);
           hasNext = true;
           Raise(MediaEventType::LoopPointReached);
         } else {
-          isFinished = true;
-          isPlaying = false;
-          if (audio) audio->SetPaused(true);
-          Raise(MediaEventType::FinishedPlaying);
+          EnterTransport(Transport::Finished);
         }
       }
       // Buffering and stalls: only a playing clock can starve, on the picture it needs or, without
       // a picture, on the sound (the real clock's device asked for audio that was not there).
       bool isStarving = false;
-      if (!isPlaying || isAtEnd) {
+      if (!IsPlaying() || streamEnd != StreamEnd::None) {
       } else if (decoder->Info().hasVideo) {
         isStarving = !hasNext && (!picture || clock + kTimeSlack >= picture.time + picture.duration);
       } else {
@@ -237,24 +318,11 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
       }
       if (isStarving) {
         starvedSeconds += dt;
-        if (!isBuffering) {
-          isBuffering = true;
-          Raise(MediaEventType::StartedBuffering);
-        }
-        if (!isStalled && starvedSeconds >= kStallSeconds) {
-          isStalled = true;
-          Raise(MediaEventType::Stalled);
-        }
-      } else if ((isBuffering || isStalled) && !isBroken) {
+        if (!IsBuffering()) EnterSupply(supply == Supply::Stalled ? Supply::BufferingStalled : Supply::Buffering);
+        if (!IsStalled() && starvedSeconds >= kStallSeconds) EnterSupply(Supply::BufferingStalled);
+      } else if (supply != Supply::Flowing && streamEnd != StreamEnd::Broken) {
         starvedSeconds = 0;
-        if (isStalled) {
-          isStalled = false;
-          Raise(MediaEventType::Unstalled);
-        }
-        if (isBuffering) {
-          isBuffering = false;
-          Raise(MediaEventType::FinishedBuffering);
-        }
+        EnterSupply(Supply::Flowing);
       }
     }
   }
@@ -262,11 +330,11 @@ void MediaPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
 }
 
 void MediaPlayback::AdvanceClock(double dt, bool isLockstep) {
-  if (!isPlaying) return;
-  if (isJustStarted) {
-    isJustStarted = false;
+  if (transport == Transport::Starting) {
+    EnterTransport(Transport::Playing);
     return;
   }
+  if (transport != Transport::Playing) return;
   double audioStart = 0;
   bool isAudioClock = audio && !isLockstep && decoder->Info().hasAudio && decoder->AudioStartTime(audioStart) &&
                       !(decoder->IsAudioComplete() && audio->QueuedFrames() == 0);
@@ -277,7 +345,7 @@ void MediaPlayback::AdvanceClock(double dt, bool isLockstep) {
     double lead = module ? module->PresentationLead() : 0.0;
     double heard = isFollowingOutput ? audio->HeardSeconds() + lead : audio->PlayedSeconds();
     clock = std::max(clock, audioStart + heard);
-  } else if (isLockstep || !isBuffering) {
+  } else if (isLockstep || !IsBuffering()) {
     // Without audio the clock waits while the picture it needs is missing.
     clock += dt;
   }
@@ -291,31 +359,28 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
   for (int attempt = 0; attempt < 10000; ++attempt) {
     while (decoder->Front(item)) {
       if (item.kind != MediaDecoder::Item::Kind::Picture) {
-        if (!isAtEnd) {
-          isAtEnd = true;
+        if (streamEnd == StreamEnd::None) {
           endTime = std::max(item.picture.time, picture ? picture.time + picture.duration : 0.0);
-          if (item.kind == MediaDecoder::Item::Kind::Failure) {
-            // The pictures before the break play out first; then the player stalls on it.
-            isBroken = true;
-          }
+          // After a failure the pictures before the break play out first; then the player stalls on it.
+          EnterStreamEnd(item.kind == MediaDecoder::Item::Kind::Failure ? StreamEnd::Broken : StreamEnd::Ended);
         }
-        if (isBroken && isPlaying && clock + kTimeSlack >= endTime) {
+        if (streamEnd == StreamEnd::Broken && IsPlaying() && clock + kTimeSlack >= endTime) {
           lastError = item.error;
           Log::Error(lastError);
-          isPlaying = false;
-          if (audio) audio->SetPaused(true);
+          EnterTransport(Transport::Paused);
           Raise(MediaEventType::Error, MediaErrorCode::DecodeFailed);
-          Raise(MediaEventType::Stalled);
-          isStalled = true;
+          // The break stalls the player; one already stalled (starved before it) hears Stalled again.
+          if (IsStalled()) Raise(MediaEventType::Stalled);
+          else EnterSupply(supply == Supply::Buffering ? Supply::BufferingStalled : Supply::Stalled);
         }
         return true;
       }
-      if (picture && !isPictureStale && item.picture.time > clock + kTimeSlack) return true;
+      if (picture && seeking != Seeking::Landed && item.picture.time > clock + kTimeSlack) return true;
       picture = item.picture;
-      isPictureStale = false;
+      if (seeking == Seeking::Landed) EnterSeeking(Seeking::None);
       decoder->PopFront();
-      if (!hasFirstPicture) {
-        hasFirstPicture = true;
+      if (!isFirstPictureTaken) {
+        isFirstPictureTaken = true;
         Raise(MediaEventType::FirstFrameReady);
       }
     }
@@ -325,7 +390,7 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
       // early when the sound stream is full: the sound goes on past the duration the file gave, and
       // the decoder needs the device to take some before it can reach the end.
       double duration = decoder->Info().duration;
-      if (isLockstep && isPlaying && !hasWaitedForEnd && duration > 0 && clock + kTimeSlack >= duration) {
+      if (isLockstep && IsPlaying() && !hasWaitedForEnd && duration > 0 && clock + kTimeSlack >= duration) {
         hasWaitedForEnd = true;
         LockstepWait([&] { return decoder->WaitForSound(std::numeric_limits<double>::infinity(), waitSeconds); });
         continue;
@@ -333,7 +398,7 @@ bool MediaPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
       return true;
     }
     // Queue empty: the next picture is still being decoded.
-    if (!isLockstep || (!isPlaying && picture)) return false;
+    if (!isLockstep || (!IsPlaying() && picture)) return false;
     if (!LockstepWait([&] { return decoder->WaitForPictureAfter(clock + kTimeSlack, waitSeconds); })) return false;
   }
   return false;

@@ -2,7 +2,9 @@
 // clock, the picture due now, the audio stream in the mixer, and the events. The media module
 // updates every playback once per frame; events reach the owner only from that update.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,21 +40,21 @@ class MediaPlayback {
   void Stop();   // pauses and goes back to the start
   void Seek(double seconds);
 
-  bool IsOpen() const { return decoder != nullptr; }
-  bool IsOpening() const { return decoder && !isReady && !hasFailed; }
-  bool IsReady() const { return isReady; }
-  bool HasFailed() const { return hasFailed; }
-  bool IsPlaying() const { return isPlaying; }
-  bool IsFinished() const { return isFinished; }
-  bool IsSeeking() const { return isSeekPending; }
-  bool IsBuffering() const { return isBuffering; }
+  bool IsOpen() const { return load != Load::Closed; }
+  bool IsOpening() const { return load == Load::Opening; }
+  bool IsReady() const { return load == Load::Ready; }
+  bool HasFailed() const { return load == Load::Failed; }
+  bool IsPlaying() const { return transport == Transport::Starting || transport == Transport::Playing; }
+  bool IsFinished() const { return transport == Transport::Finished; }
+  bool IsSeeking() const { return seeking == Seeking::Pending || seeking == Seeking::PendingReported; }
+  bool IsBuffering() const { return supply == Supply::Buffering || supply == Supply::BufferingStalled; }
   const std::string& Location() const { return location; }
   // The message of the last Error event (it names the media).
   const std::string& LastError() const { return lastError; }
   // Empty until ready.
   const MediaInfo& Info() const;
   double Time() const;  // media time of the clock, seconds
-  double Duration() const { return isReady ? Info().duration : 0; }
+  double Duration() const { return IsReady() ? Info().duration : 0; }
   // The picture for the current media time; empty before the first one and after Close.
   const VideoFrame& Picture() const { return picture; }
 
@@ -74,10 +76,34 @@ class MediaPlayback {
   DecoderOptions& Options() { return options; }
 
  private:
+  // Each lifecycle is one state, changed only through its Enter function (MediaPlayback.cpp), which
+  // names the moves it allows and makes the audio and event changes that belong to them; Close puts
+  // every one back at its start.
+  // Opening the media: Closed -> Opening -> Ready or Failed.
+  enum class Load : uint8_t { Closed, Opening, Ready, Failed };
+  // PlayWhenReady: a play (or auto-play) asked for while opening. Starting: the frame playback starts
+  // in, which shows the start without moving the clock. Finished: played to the end, not looping.
+  enum class Transport : uint8_t { Paused, PlayWhenReady, Starting, Playing, Finished };
+  // What the decoder gave after the last picture: nothing yet, the end, or a break (a failure: the
+  // pictures before it play out, then the player stalls on it).
+  enum class StreamEnd : uint8_t { None, Ended, Broken };
+  // A seek on its way (reported ones raise FinishedSeeking when they land), then Landed until the
+  // first picture after it replaces the current one, whatever its time.
+  enum class Seeking : uint8_t { None, Pending, PendingReported, Landed };
+  // What a playing clock needs (its picture, or its sound): Buffering while it is missing, stalled
+  // once it has been missing kStallSeconds or on a break. A pause ends buffering, not a stall.
+  enum class Supply : uint8_t { Flowing, Buffering, BufferingStalled, Stalled };
+
+  void EnterLoad(Load next);
+  void EnterTransport(Transport next);
+  void EnterStreamEnd(StreamEnd next);
+  void EnterSeeking(Seeking next);
+  void EnterSupply(Supply next);
+  bool IsStalled() const { return supply == Supply::BufferingStalled || supply == Supply::Stalled; }
+
   void Raise(MediaEventType type, MediaErrorCode error = MediaErrorCode::None);
   void Deliver();
   void OnOpened(bool isLockstep, double waitSeconds);
-  void StartPlaying();
   void SeekInternal(double seconds, bool isReported);
   void AdvanceClock(double dt, bool isLockstep);
   bool TakeDuePictures(bool isLockstep, double waitSeconds);
@@ -96,15 +122,15 @@ class MediaPlayback {
   };
   std::vector<Pending> pending, delivering;
 
-  bool isReady = false, hasFailed = false;
-  bool isPlaying = false, wantsPlay = false, isJustStarted = false;
-  bool isFinished = false, isAtEnd = false, isBroken = false;
+  Load load = Load::Closed;
+  Transport transport = Transport::Paused;
+  StreamEnd streamEnd = StreamEnd::None;
+  Seeking seeking = Seeking::None;
+  Supply supply = Supply::Flowing;
+  bool isFirstPictureTaken = false;  // FirstFrameReady raised
   bool isLooping = false;
   bool isFollowingOutput = true;
-  bool isSeekPending = false, isSeekReported = false, isPictureStale = false;
-  bool hasFirstPicture = false;
-  bool isBuffering = false, isStalled = false;
-  double pendingSeek = -1;  // a seek asked for while opening
+  std::optional<double> seekWhenReady;  // a seek asked for while opening
   double clock = 0;
   double endTime = 0;
   double starvedSeconds = 0;

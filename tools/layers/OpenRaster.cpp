@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 namespace kp::layers {
 
 namespace {
@@ -235,8 +237,8 @@ void NameLayerFiles(LayeredImage& image) {
   }
 }
 
-nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& rootName,
-                                const std::string& spriteFolder, float pixelsPerUnit) {
+std::string MakeLayersPrefab(const LayeredImage& image, const std::string& rootName, const std::string& spriteFolder,
+                             float pixelsPerUnit) {
   nlohmann::json children = nlohmann::json::array();
   int order = 0;
   for (const Layer& layer : image.layers) {
@@ -255,7 +257,8 @@ nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& ro
     if (!layer.isVisible) child["active"] = false;
     children.push_back(std::move(child));
   }
-  return {{"name", rootName}, {"children", std::move(children)}};
+  const nlohmann::json prefab = {{"name", rootName}, {"children", std::move(children)}};
+  return prefab.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace kp::layers

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace kp::layers {
 
 struct Layer {
@@ -45,12 +43,12 @@ std::string LayerFileName(const Layer& layer);
 // out the same ("BigTree.png", "BigTree-2.png"), ignoring case, as some file systems do.
 void NameLayerFiles(LayeredImage& image);
 
-// The imported hierarchy as a prefab document: a root named rootName at the origin with one child
+// The imported hierarchy as a prefab file's text (indented one space a level, a newline at the end): a root named rootName at the origin with one child
 // per layer, bottom first, each named like its layer, placed at the layer's centre (the canvas centre
 // is the origin, y up, pixelsPerUnit pixels a unit), with a sprite renderer showing
 // spriteFolder + its fileName, the layer's stacking index as sorting order and its opacity as alpha;
 // hidden layers are inactive.
-nlohmann::json MakeLayersPrefab(const LayeredImage& image, const std::string& rootName,
-                                const std::string& spriteFolder, float pixelsPerUnit = 100);
+std::string MakeLayersPrefab(const LayeredImage& image, const std::string& rootName, const std::string& spriteFolder,
+                             float pixelsPerUnit = 100);
 
 }  // namespace kp::layers

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::string rootName = fs::path(input).stem().string();
   const auto prefab = kp::layers::MakeLayersPrefab(image, rootName, SpriteFolder(pictures));
   std::ofstream out(output, std::ios::binary);
-  out << prefab.dump(1) << "\n";
+  out << prefab;
   if (!out) {
     std::fprintf(stderr, "kiteplay-layers: %s: cannot be written\n", output.string().c_str());
     return 1;

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppTypes.h"
 #include "app/game/SceneScaffolding.h"
 #include "engine/core/AssetStore.h"
