@@ -15,16 +15,32 @@
   canvas.height = height;
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 
+  // One copy at a time, all of it or none (IDBFS writes it in one transaction): when IndexedDB
+  // refuses it, past the storage quota, the copy saved before stays whole, and the next copy tries
+  // again with everything changed since.
   let isSyncing = false;
   let isSyncAgain = false;
+  let lastSaveError = "";
   function save() {
     if (isSyncing) { isSyncAgain = true; return; }
     isSyncing = true;
     Module.FS.syncfs(false, (error) => {
       isSyncing = false;
-      if (error) console.error("kiteplay: cannot save to IndexedDB: " + error);
+      const text = error ? String((error && error.name) || error) : "";
+      if (text && text !== lastSaveError) {
+        console.error("kiteplay: cannot save to IndexedDB (" + text + "); the copy saved before is kept");
+      }
+      lastSaveError = text;
       if (isSyncAgain) { isSyncAgain = false; save(); }
     });
+  }
+
+  // Asks the browser to keep the site's storage (the settings and the downloaded content) rather
+  // than clear it when space runs short; it may say no, and the downloads still check the quota.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then((isPersisted) => {
+      console.log("kiteplay: persistent storage " + (isPersisted ? "granted" : "not granted"));
+    }, () => {});
   }
 
   function start() {

@@ -28,13 +28,16 @@ namespace kp {
 namespace {
 
 // How a fetch ended, as the page's side reports it.
-enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6 };
+enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6, kEndQuota = 7 };
 
 // Starts the request; the page calls kp_fetch_on_head once, kp_fetch_on_data per chunk and
 // kp_fetch_on_end once. A 0 from either of the first two aborts the request (it then ends refused).
 // The least rate: at least minRateBytes in each window of windowMs from the start (0: none).
+// neededBytes (a file's bytes still to come, 0: none or unknown) must fit in what the browser's
+// storage quota leaves the site (navigator.storage.estimate), or the request ends with kEndQuota
+// before it is sent: the file system is copied to IndexedDB, which refuses writes past the quota.
 EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRevalidated, double stallMs, double deadlineMs,
-                             double minRateBytes, double windowMs), {
+                             double minRateBytes, double windowMs, double neededBytes), {
   const address = UTF8ToString(url);
   const controller = new AbortController();
   Module.kpFetches = Module.kpFetches || {};
@@ -65,35 +68,61 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
   };
   const headers = {};
   if (rangeFrom > 0) headers["Range"] = "bytes=" + rangeFrom + "-";
-  armStall();
   let status = 0;
-  fetch(address, {headers: headers, cache: isRevalidated ? "no-cache" : "default", redirect: "follow", signal: controller.signal})
-    .then(async (response) => {
-      status = response.status;
-      const range = response.headers.get("Content-Range");
-      const first = range ? parseInt(range.replace(/^bytes +/, ""), 10) : 0;
-      if (!_kp_fetch_on_head(id, status, isNaN(first) ? -1 : first)) return abort("refused");
-      if (!response.ok) { end(2, status, ""); controller.abort(); return; }
-      const reader = response.body.getReader();
-      for (;;) {
-        const chunk = await reader.read();
-        if (chunk.done) break;
-        armStall();
-        const bytes = chunk.value;
-        received += bytes.length;
-        const at = _malloc(bytes.length);
-        new Uint8Array(wasmMemory.buffer, at, bytes.length).set(bytes);
-        const isTaken = _kp_fetch_on_data(id, at, bytes.length);
-        _free(at);
-        if (!isTaken) return abort("refused");
-      }
-      end(0, status, "");
-    })
-    .catch((error) => {
-      const kind = {stall: 3, deadline: 4, refused: 5, slow: 6}[reason] || 1;
-      end(kind, status, String((error && error.message) || error));
-    })
-    .finally(() => { if (reason == "refused") end(5, status, ""); });
+  const send = () => {
+    armStall();
+    fetch(address, {headers: headers, cache: isRevalidated ? "no-cache" : "default", redirect: "follow", signal: controller.signal})
+      .then(async (response) => {
+        status = response.status;
+        const range = response.headers.get("Content-Range");
+        const first = range ? parseInt(range.replace(/^bytes +/, ""), 10) : 0;
+        if (!_kp_fetch_on_head(id, status, isNaN(first) ? -1 : first)) return abort("refused");
+        if (!response.ok) { end(2, status, ""); controller.abort(); return; }
+        const reader = response.body.getReader();
+        for (;;) {
+          const chunk = await reader.read();
+          if (chunk.done) break;
+          armStall();
+          const bytes = chunk.value;
+          received += bytes.length;
+          const at = _malloc(bytes.length);
+          new Uint8Array(wasmMemory.buffer, at, bytes.length).set(bytes);
+          const isTaken = _kp_fetch_on_data(id, at, bytes.length);
+          _free(at);
+          if (!isTaken) return abort("refused");
+        }
+        end(0, status, "");
+      })
+      .catch((error) => {
+        const kind = {stall: 3, deadline: 4, refused: 5, slow: 6}[reason] || 1;
+        end(kind, status, String((error && error.message) || error));
+      })
+      .finally(() => { if (reason == "refused") end(5, status, ""); });
+  };
+  const storage = navigator.storage;
+  if (!(neededBytes > 0) || !storage || !storage.estimate) return send();
+  storage.estimate().then((estimate) => {
+    const quota = estimate.quota || 0;
+    const free = Math.max(0, quota - (estimate.usage || 0));
+    if (quota > 0 && neededBytes > free) {
+      end(7, 0, "the bundle needs " + neededBytes + " more bytes, the browser's storage quota leaves this site " + free);
+    } else {
+      send();
+    }
+  }, send);
+})
+
+// Gives an open file of the page's file system room for `bytes` in one piece. The in-memory file
+// system grows a file by an eighth past 1 MB, copying all of it each time: a 200 MB bundle was
+// copied about forty times over, which took more than half of its download. The room is only
+// capacity: the file's size stays what was written, so a stopped download resumes from its end.
+EM_JS(void, kp_file_reserve, (int fd, double bytes), {
+  const stream = FS.getStream(fd);
+  const node = stream && stream.node;
+  if (!node || !(node.contents instanceof Uint8Array) || node.contents.length >= bytes) return;
+  const room = new Uint8Array(bytes);
+  room.set(node.contents.subarray(0, node.usedBytes));
+  node.contents = room;
 })
 
 // Ends a running request without a report (the worker is going away).
@@ -133,6 +162,7 @@ struct TransferRun {
   int64_t resumedFrom = 0;
   bool isRestarted = false;
   bool isOverflow = false;
+  bool isReserved = false;
   double deadlineSeconds = 0;
   std::string fileError;
   std::string rangeError;  // the server answered a range with other bytes
@@ -152,6 +182,7 @@ struct TransferRun {
   bool StartFromZero() {
     if (::ftruncate(fd.Get(), 0) != 0 || ::lseek(fd.Get(), 0, SEEK_SET) != 0) return false;
     sha = Sha256();
+    isReserved = false;
     fileBytes = resumedFrom = 0;
     transfer->resumedBytes.store(0, std::memory_order_relaxed);
     return true;
@@ -191,6 +222,11 @@ struct TransferRun {
       }
       sha.Update(data, n);
       fileBytes += static_cast<int64_t>(n);
+      // After the first write: a first write to an empty file replaces its storage.
+      if (!isReserved && q.expectedSize > fileBytes) {
+        kp_file_reserve(fd.Get(), static_cast<double>(q.expectedSize));
+        isReserved = true;
+      }
     }
     transfer->receivedBytes.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
     return true;
@@ -241,6 +277,8 @@ struct TransferRun {
       std::snprintf(limit, sizeof limit, "%.0f", deadlineSeconds);
       Set(TransferResult::Kind::Network, "Request timeout",
           "the transfer took longer than its deadline of " + std::string(limit) + " s");
+    } else if (kind == kEndQuota) {
+      Set(TransferResult::Kind::Refused, "Not enough free space", words);
     } else if (kind != kEndOk) {
       // The browser does not say whether the name, the connection or the policy failed.
       Set(TransferResult::Kind::Network, "Cannot connect to destination host", words);
@@ -327,7 +365,8 @@ void Launch(const TransferRun& run) {
   const TransferRequest& q = run.Request();
   kp_fetch_start(run.id, q.url.c_str(), static_cast<double>(run.resumedFrom), q.isToMemory ? 1 : 0,
                  static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0, std::min(run.deadlineSeconds * 1000.0, 1e12),
-                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0);
+                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0,
+                 q.isToMemory || q.expectedSize < 0 ? 0.0 : static_cast<double>(q.expectedSize - run.resumedFrom));
 }
 }  // namespace
 

@@ -201,6 +201,9 @@ OpenResult OpenFile(const std::string& path) {
   }
 
   std::vector<std::string> mode;
+  if (!IsStorageSharedBetweenProcesses() && (code = Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) {
+    return FailWith(db.get(), code);
+  }
   if ((code = Run(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailWith(db.get(), code);
   if (mode.empty() || mode[0] != "wal") return Fail(Failure::Unavailable, "write-ahead journal unavailable");
   // NORMAL: a commit is in the journal when the set returns (it survives the app being killed) but

@@ -4,4 +4,6 @@ namespace kp {
 
 void FlushPersistentStorage() {}
 
+bool IsStorageSharedBetweenProcesses() { return true; }
+
 }  // namespace kp

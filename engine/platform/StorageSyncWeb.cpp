@@ -12,4 +12,6 @@ void FlushPersistentStorage() {
   });
 }
 
+bool IsStorageSharedBetweenProcesses() { return false; }
+
 }  // namespace kp

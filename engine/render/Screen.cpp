@@ -13,6 +13,7 @@
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
 #include "engine/core/Log.h"
+#include "engine/render/HostWindow.h"
 #include "engine/render/RenderInternal.h"
 
 namespace kp {
@@ -115,6 +116,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
                                   : "The window's back buffer is not kept: frames are kept in a texture");
   }
   if (d->window) SDL_AddEventWatch(WatchWindow, d.get());
+  if (d->window) FollowHostSize(d->window.get());
   d->isSkippingStill = d->window != nullptr;
   d->RefreshSize();
   current = d.get();
@@ -165,6 +167,7 @@ RenderDevice::~RenderDevice() {
   // The device's own handles then go in the reverse order of their making (see the fields).
   for (Texture::Impl* t : LiveTextures()) t->texture.reset();
   if (window) SDL_DelEventWatch(WatchWindow, this);
+  if (window) ForgetHostSize(window.get());
   if (window) SDL_EnableScreenSaver();
   if (current == this) current = nullptr;
 }
@@ -184,12 +187,17 @@ void RenderDevice::RefreshSize() {
       if (!OpenMemoryScreen(w, h)) Log::Error(std::string("Cannot follow the window's new size: ") + SDL_GetError());
     }
   }
+  int oldWidth = width, oldHeight = height;
   if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 && w > 0 && h > 0) {
     width = w;
     height = h;
   } else if (target) {
     width = target->w;
     height = target->h;
+  }
+  // A window given a new shape (dragged, or the page resized or turned) lays the picture out again.
+  if (window && oldWidth > 0 && (width != oldWidth || height != oldHeight)) {
+    Log::Info("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
   }
 }
 

@@ -18,6 +18,9 @@ Harness::Harness(BootOptions options) {
   capture = std::make_unique<LogCapture>();
   options.isHeadless = true;
   options.isSimulatedClock = true;
+  // The source tree's assets, also where the build's own default names the page's packed copy (the
+  // suites under node read the host's files).
+  if (options.assetsRoot.empty()) options.assetsRoot = KP_SOURCE_DIR "/assets";
   if (options.dataDir.empty()) options.dataDir = temp.File("data");
   if (!options.flags.Has("--cache-dir")) options.flags.Set("--cache-dir", temp.File("cache"));
   host = std::make_unique<EngineHost>(options);
