@@ -80,7 +80,7 @@ class Ref {
   T* Get() const { return static_cast<T*>(ObjectTable::Lookup(index, generation)); }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
+  explicit operator bool() const { return ObjectTable::IsAlive(index, generation); }  // the table alone
   bool operator==(const Ref& o) const { return index == o.index && generation == o.generation; }
   // True when the handle was never set (as opposed to set and since destroyed).
   bool IsUnset() const { return generation == 0; }

@@ -16,6 +16,9 @@ struct TransformTweenAccess {
   static void SetWrite(Tween tween, TransformWrite write) {
     if (Hot* h = Tweens().Find(tween)) h->write = write;
   }
+  static void MarkTargetHead(Tween tween) {
+    if (Hot* h = Tweens().Find(tween)) h->flags |= kTargetHead;
+  }
 };
 }  // namespace tween_detail
 
@@ -82,26 +85,45 @@ Tween TweenLocalScale(Transform& transform, Vec3 end, float duration) {
   return Make<Vec3, &Transform::LocalScale, &Transform::SetLocalScale>(transform, end, duration, TransformWrite::LocalScale);
 }
 
+namespace {
+
+// TweenAlpha's setter: it begins with a TargetHead, so the lanes can load the alpha ahead.
+struct AlphaSetter {
+  HasAlpha* raw;
+  uint32_t index;  // the owning object's slot and generation (a weak handle)
+  uint32_t generation;
+  bool isGuarded;
+  bool operator()(const float& v) const {
+    if (isGuarded && !ObjectTable::IsAlive(index, generation)) return false;
+    raw->SetAlpha(v);
+    return true;
+  }
+};
+
+}  // namespace
+
 Tween TweenAlpha(HasAlpha& alpha, float end, float duration) {
   // The weak handle guards the alpha; a HasAlpha that is not an Object cannot be guarded.
+  static_assert(std::is_standard_layout_v<AlphaSetter> && offsetof(AlphaSetter, raw) == 0 &&
+                    offsetof(AlphaSetter, index) == offsetof(tween_detail::TargetHead, index),
+                "the setter must start with its target head");
   const Object* owner = dynamic_cast<const Object*>(&alpha);
   Ref<Object> ref(owner);
   HasAlpha* raw = &alpha;
-  bool isGuarded = owner != nullptr;
-  return Tweens()
-      .To(
-          [ref, raw, isGuarded](float& out) {
-            if (isGuarded && !ref) return false;
-            out = raw->GetAlpha();
-            return true;
-          },
-          [ref, raw, isGuarded](const float& v) {
-            if (isGuarded && !ref) return false;
-            raw->SetAlpha(v);
-            return true;
-          },
-          end, duration)
-      .SetTarget(&alpha);
+  const bool isGuarded = owner != nullptr;
+  const AlphaSetter setter{raw, isGuarded ? owner->HandleIndex() : 0, isGuarded ? owner->HandleGeneration() : 0,
+                           isGuarded};
+  Tween tween = Tweens()
+                    .To(
+                        [ref, raw, isGuarded](float& out) {
+                          if (isGuarded && !ref) return false;
+                          out = raw->GetAlpha();
+                          return true;
+                        },
+                        setter, end, duration)
+                    .SetTarget(&alpha);
+  if (isGuarded) tween_detail::TransformTweenAccess::MarkTargetHead(tween);
+  return tween;
 }
 
 Tween ShakePosition(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {

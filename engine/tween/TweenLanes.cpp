@@ -55,8 +55,8 @@ void Lanes::Run(double gameDelta, double unscaledDelta) {
     if (sequenceHoles[k] > 0 && sequenceHoles[k] * 4 >= sequences[k].size()) Compact();
   const double deltas[2] = {gameDelta, unscaledDelta};
   RunTransforms(deltas);
-  RunSequences(deltas, kDirect);
-  RunSequences(deltas, kSetters);
+  RunSequences<kDirect>(deltas);
+  RunSequences<kSetters>(deltas);
 }
 
 void Lanes::RunTransforms(std::span<const double, 2> deltas) {
@@ -83,20 +83,31 @@ void Lanes::RunTransforms(std::span<const double, 2> deltas) {
 // The direct lanes run no user code: their writes go through the batch. The setter lanes call
 // their steps' setters, which may do anything (see Settle); those run last, so they see every
 // plain write of the frame.
-void Lanes::RunSequences(std::span<const double, 2> deltas, int which) {
+template <int kWhich>
+void Lanes::RunSequences(std::span<const double, 2> deltas) {
+  constexpr int which = kWhich;
   std::vector<SequenceLane>& lanes = sequences[which];
   const size_t count = lanes.size();
   isRunningSetters = which == kSetters;
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       const SequenceLane& ahead = lanes[i + kAhead];
-      if (which == kSetters) __builtin_prefetch(&pool.HotAt(ahead.slot));
+      if constexpr (which == kSetters) __builtin_prefetch(&pool.HotAt(ahead.slot));
       for (uint32_t k = 0; k < ahead.count; ++k) {
         const StepLane& s = ahead.steps[k];
         if (s.write != TransformWrite::None)
           PrefetchTarget(ObjectTable::Generations(), s.handle);
         else
           __builtin_prefetch(&pool.HotAt(s.slot).setter);  // its setter and values
+      }
+    }
+    // Nearer: the targets of setters that name theirs, their capture loaded by now.
+    if (which == kSetters && i + kAhead / 2 < count && lanes[i + kAhead / 2].hasTargetHeads) {
+      const SequenceLane& ahead = lanes[i + kAhead / 2];
+      for (uint32_t k = 0; k < ahead.count; ++k) {
+        const TargetHead& head = TargetHeadOf(pool.HotAt(ahead.steps[k].slot));
+        __builtin_prefetch(ObjectTable::Generations().data() + head.index);
+        __builtin_prefetch(head.object, 1);
       }
     }
     SequenceLane& l = lanes[i];  // setters add no lanes: the array stays put
@@ -317,8 +328,15 @@ bool Lanes::JoinSequence(uint32_t slot) {
   l.isUnscaled = (h.flags & kUnscaled) != 0;
   // Steps with setters run user code: their sequence goes with the setter lanes.
   int which = kDirect;
-  for (uint32_t k = 0; k < l.count; ++k)
-    if (l.steps[k].write == TransformWrite::None) which = kSetters;
+  l.hasTargetHeads = true;
+  for (uint32_t k = 0; k < l.count; ++k) {
+    if (l.steps[k].write != TransformWrite::None) {
+      l.hasTargetHeads = false;
+      continue;
+    }
+    which = kSetters;
+    if (!(pool.HotAt(l.steps[k].slot).flags & kTargetHead)) l.hasTargetHeads = false;
+  }
   const uint32_t lane = LaneCode(which, sequences[which].size());
   for (uint32_t k = 0; k < l.count; ++k) {
     pool.HotAt(l.steps[k].slot).flags |= kInLane;

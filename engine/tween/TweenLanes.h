@@ -81,6 +81,7 @@ struct SequenceLane {
   uint32_t slot = kNone;  // kNone: a hole
   uint16_t count = 0;
   bool isUnscaled = false;
+  bool hasTargetHeads = false;  // its steps all write through setters that name their targets (kTargetHead)
   StepLane steps[2];
 };
 
@@ -166,7 +167,8 @@ class Lanes {
   }
 
   void RunTransforms(std::span<const double, 2> deltas);
-  void RunSequences(std::span<const double, 2> deltas, int which);
+  template <int kWhich>  // kDirect or kSetters: the direct pass carries none of the setters' code
+  void RunSequences(std::span<const double, 2> deltas);
   bool WriteStep(StepLane& s, double local);  // false: its target is gone
   void AddWrite(StepLane& s, Transform& transform, double local);
   void FlushWrites();

@@ -38,6 +38,7 @@ enum Flag : uint16_t {
   kRewound = 1 << 9,      // reached its start going backwards
   kTargetGone = 1 << 10,  // nested tween whose target died: it no longer writes
   kInLane = 1 << 11,      // its run goes on in the engine's lanes (TweenLanes.h); for a step, its sequence's
+  kTargetHead = 1 << 12,  // its setter's capture starts with a TargetHead (the lanes load its target ahead)
 };
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
@@ -71,6 +72,16 @@ static_assert(sizeof(Hot) == 128, "the hot record is two cache lines");
 // The transform a direct-writing record targets (write != None).
 inline const TransformHandle& HandleOf(const Hot& h) {
   return *std::launder(reinterpret_cast<const TransformHandle*>(h.setter.storage));
+}
+
+// The start of a setter's capture that names what it writes: the object's address and its slot in
+// the object table (the setter checks that slot's generation, then writes the object).
+struct TargetHead {
+  const void* object;
+  uint32_t index;
+};
+inline const TargetHead& TargetHeadOf(const Hot& h) {
+  return *std::launder(reinterpret_cast<const TargetHead*>(h.setter.storage));
 }
 
 // The end of a rotation tween, whichever form value[4..7] holds.
