@@ -14,14 +14,12 @@ int main(int argc, char** argv) {
   kp::BootOptions options;
   std::string error;
   switch (kp::ParseBootArgs(argc, argv, options, error)) {
-    case kp::ParseOutcome::Help:
-      std::cout << flags.Help("kiteplay");
-      return 0;
+    case kp::ParseOutcome::Help: std::cout << flags.Help("kiteplay"); return 0;
     case kp::ParseOutcome::Error:
-      std::cerr << "kiteplay: " << kp::Log::Printable(error) << "\n" << flags.Usage("kiteplay") << "\n(kiteplay --help says what each flag means)\n";
+      std::cerr << "kiteplay: " << kp::Log::Printable(error) << "\n"
+                << flags.Usage("kiteplay") << "\n(kiteplay --help says what each flag means)\n";
       return 2;
-    case kp::ParseOutcome::Ok:
-      break;
+    case kp::ParseOutcome::Ok: break;
   }
   kp::app::RegisterAppTypes(kp::Registry::Get());
   kp::EngineHost host(options);

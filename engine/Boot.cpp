@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-
-#include "engine/core/AssetStore.h"
 #include "engine/EngineModules.h"
+#include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
-#include "engine/core/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -28,14 +27,16 @@ std::string DefaultAssetsRoot() { return KP_ASSETS_DIR; }
 void RegisterBootOptions(OptionRegistry& r) {
   r.Add({"--headless", "",
          "no window, no audio device: software rendering into memory and the simulated clock (1/60 s a frame, as "
-         "fast as the machine runs)", nullptr});
+         "fast as the machine runs)",
+         nullptr});
   r.Add({"--seconds", "S", "quit after S seconds of real time (simulated time when headless)", CheckNonNegativeNumber});
   r.Add({"--data-dir", "DIR", "folder of the settings store (default $XDG_DATA_HOME/kiteplay)", nullptr});
   r.Add({"--log", "FILE", "also write every log line to FILE (info TEXT / error TEXT)", nullptr});
   r.Add({"--seed", "N", "seed the shared random generator", CheckInteger});
   r.Add({"--assets", "DIR",
          "the assets folder, holding build.json (the build list) and the files scenes name (default: the source "
-         "tree's assets/); the generated demo media are found beside any assets folder", nullptr});
+         "tree's assets/); the generated demo media are found beside any assets folder",
+         nullptr});
   r.Add({"--scene", "FILE", "start from this scene file (relative to the assets folder) instead of build index 0",
          nullptr});
   RegisterEngineOptions(r);

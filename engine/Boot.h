@@ -25,9 +25,9 @@ struct BootOptions {
   std::string dataDir;            // settings store folder; empty: the user's data folder
   std::string logFile;
   std::optional<uint64_t> seed;  // the random generator's seed; none: its own
-  std::string assetsRoot;         // empty: the built-in assets folder
-  std::string startScene;         // a scene file to start from instead of build index 0
-  Options flags;                  // the modules' flags, e.g. flags.Set("--size", "320x200")
+  std::string assetsRoot;        // empty: the built-in assets folder
+  std::string startScene;        // a scene file to start from instead of build index 0
+  Options flags;                 // the modules' flags, e.g. flags.Set("--size", "320x200")
 };
 
 // Declares the host's flags and every engine module's (the app adds its own before parsing).

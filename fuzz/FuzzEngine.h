@@ -30,7 +30,9 @@ struct FuzzEngine {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "empty.json") << R"({"name": "Empty", "objects": []})";
     app::RegisterAppTypes(Registry::Get());
-    std::vector<std::string> args = {"kiteplay", "--headless", "--size", "320x240", "--data-dir", (dir / "data").string(),
+    std::vector<std::string> args = {"kiteplay",    "--headless",
+                                     "--size",      "320x240",
+                                     "--data-dir",  (dir / "data").string(),
                                      "--cache-dir", (dir / "cache").string()};
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());
@@ -53,7 +55,8 @@ struct FuzzEngine {
   std::string Write(const std::string& name, std::string_view bytes) const {
     const auto file = dir / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.string();
   }
   std::string EmptyScene() const { return (dir / "empty.json").string(); }

@@ -18,7 +18,8 @@ inline std::string WriteScratch(const std::string& harness, const std::string& n
     return dir;
   }();
   const auto file = root / name;
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return file.string();
 }
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = fixture.Write("media.bin", {reinterpret_cast<const char*>(data), size});
   const std::string scene = fixture.Write(
       "player.json", R"({"name": "Player", "objects": [{"name": "P", "components": [{"type": "MediaPlayer", )"
-                     R"("mediaPath": ")" + file + R"(", "isAutoOpen": true, "isAutoStart": true}]}]})");
+                     R"("mediaPath": ")" +
+                         file + R"(", "isAutoOpen": true, "isAutoStart": true}]}]})");
   engine.Scenes().LoadScenePath(scene);
   for (int i = 0; i < 32; ++i) engine.Step();
   engine.Scenes().LoadScenePath(fixture.EmptyScene());

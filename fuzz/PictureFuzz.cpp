@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/Texture.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

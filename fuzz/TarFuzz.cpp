@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FixChecksums(archive);
   const auto file = root / "bundle.tar";
   const auto out = root / "out";
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(archive.data(), static_cast<std::streamsize>(archive.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(archive.data(), static_cast<std::streamsize>(archive.size()));
   std::error_code ec;
   std::filesystem::remove_all(out, ec);
   std::filesystem::create_directories(out, ec);

@@ -43,8 +43,10 @@ void AnimationBase::OnDisable() {
 void AnimationBase::Pause() { currentTween.Pause(); }
 
 void AnimationBase::Continue() {
-  if (currentTween.IsActive()) currentTween.Play();
-  else if (!currentTween.IsSet()) Play();
+  if (currentTween.IsActive())
+    currentTween.Play();
+  else if (!currentTween.IsSet())
+    Play();
 }
 
 void AnimationBase::Register(Registry& r) {
@@ -53,8 +55,7 @@ void AnimationBase::Register(Registry& r) {
       .Field("onComplete", &AnimationBase::onComplete, "raised when the animation has finished")
       .Field("target", &AnimationBase::target, "the animated transform; unset means the component's own")
       .Field("playOnStart", &AnimationBase::playOnStart, "Init, then Play, before the first frame")
-      .Operation("Init", &AnimationBase::Init,
-                 "target becomes the own transform when it is unset or destroyed")
+      .Operation("Init", &AnimationBase::Init, "target becomes the own transform when it is unset or destroyed")
       .Operation("Play", static_cast<void (AnimationBase::*)()>(&AnimationBase::Play),
                  "builds and starts the animation's tween")
       .Operation("PlayOnInteractable", static_cast<void (AnimationBase::*)(InteractableObject*)>(&AnimationBase::Play),

@@ -79,8 +79,10 @@ Sequence AnimationSequencer::Build() {
     tween.SetDelay(step.delay);
     if (step.onComplete.HasTargets()) tween.OnComplete(StepEvent{self, i, false});
     if (step.onRewind.HasTargets()) tween.OnRewind(StepEvent{self, i, true});
-    if (step.method == SequenceMethod::Join) sequence.Join(tween);
-    else sequence.Append(tween);
+    if (step.method == SequenceMethod::Join)
+      sequence.Join(tween);
+    else
+      sequence.Append(tween);
   }
   return sequence;
 }
@@ -111,13 +113,10 @@ void AnimationSequencer::Register(Registry& r) {
   r.AddEnum<SequenceMethod>("AnimationSequencer.SequenceMethod",
                             {{"Append", SequenceMethod::Append}, {"Join", SequenceMethod::Join}});
   r.AddRecord<AnimationSettings>("AnimationSequencer.AnimationSettings")
-      .Field("target", &AnimationSettings::target,
-             "the transform the step animates; none: the step is skipped")
+      .Field("target", &AnimationSettings::target, "the transform the step animates; none: the step is skipped")
       .Field("type", &AnimationSettings::type, "Move, Scale, Rotate or EnableDelayed")
-      .Field("method", &AnimationSettings::method,
-             "Append: after the steps so far; Join: with the step before")
-      .Field("targetValue", &AnimationSettings::targetValue,
-             "the position, scale or angles (degrees) to reach")
+      .Field("method", &AnimationSettings::method, "Append: after the steps so far; Join: with the step before")
+      .Field("targetValue", &AnimationSettings::targetValue, "the position, scale or angles (degrees) to reach")
       .Field("startValue", &AnimationSettings::startValue, "the value set while building, when useStartValue")
       .Field("useStartValue", &AnimationSettings::useStartValue, "see startValue")
       .Field("time", &AnimationSettings::time, "seconds of the step")

@@ -32,7 +32,8 @@ void BounceAnimationController::PlayExcluding(InteractableObject* interactableOb
 void BounceAnimationController::InitActiveTargets() {
   activeTargets.clear();
   for (const Ref<Transform>& t : targets)
-    if (Transform* transform = t.Get(); transform && transform->GetObject().IsActiveInHierarchy()) activeTargets.push_back(t);
+    if (Transform* transform = t.Get(); transform && transform->GetObject().IsActiveInHierarchy())
+      activeTargets.push_back(t);
 }
 
 void BounceAnimationController::ChangeOrder() {
@@ -58,8 +59,10 @@ Routine BounceAnimationController::PlayRoutine() {
       if (!s) break;
       Transform* turn = activeTargets[i].Get();
       s->SetTargets(turn);
-      if (order != Order::PlayAll) co_await s->PlaySequenceRoutine();
-      else s->StartRoutine(s->PlaySequenceRoutine(), "PlaySequenceRoutine");
+      if (order != Order::PlayAll)
+        co_await s->PlaySequenceRoutine();
+      else
+        s->StartRoutine(s->PlaySequenceRoutine(), "PlaySequenceRoutine");
       onCompletePart.Invoke(static_cast<int>(i));
       // The i-th object now: an overlapping run may have replaced the list meanwhile.
       Transform* finished = i < activeTargets.size() ? activeTargets[i].Get() : nullptr;
@@ -73,9 +76,12 @@ Routine BounceAnimationController::PlayRoutine() {
 }
 
 void BounceAnimationController::Register(Registry& r) {
-  r.AddEnum<Order>("BounceAnimationController.Order",
-                   {{"AsIs", Order::AsIs}, {"LeftToRight", Order::LeftToRight}, {"RightToLeft", Order::RightToLeft},
-                    {"UpToBottom", Order::UpToBottom}, {"BottomToUp", Order::BottomToUp}, {"PlayAll", Order::PlayAll}});
+  r.AddEnum<Order>("BounceAnimationController.Order", {{"AsIs", Order::AsIs},
+                                                       {"LeftToRight", Order::LeftToRight},
+                                                       {"RightToLeft", Order::RightToLeft},
+                                                       {"UpToBottom", Order::UpToBottom},
+                                                       {"BottomToUp", Order::BottomToUp},
+                                                       {"PlayAll", Order::PlayAll}});
   r.Add<BounceAnimationController, Component>("BounceAnimationController")
       .Description("plays a sequencer on each object of a group in turn")
       .Field("onComplete", &BounceAnimationController::onComplete, "after the last object's turn")
@@ -84,15 +90,13 @@ void BounceAnimationController::Register(Registry& r) {
              "after each turn, with the object's element")
       .Field("targets", &BounceAnimationController::targets, "the group")
       .Field("sequencer", &BounceAnimationController::sequencer, "the steps played on each object")
-      .Field("order", &BounceAnimationController::order,
-             "the turn order (by world x or y, as listed, or all at once)")
+      .Field("order", &BounceAnimationController::order, "the turn order (by world x or y, as listed, or all at once)")
       .Field("startDelay", &BounceAnimationController::startDelay, "wait before the first turn")
       .Field("delayBeforeNext", &BounceAnimationController::delayBeforeNext, "wait between turns")
       .Field("playOnStart", &BounceAnimationController::playOnStart, "Play before the first frame")
       .Operation("Play", &BounceAnimationController::Play,
                  "plays the sequencer on each active target in turn, in the chosen order")
-      .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding,
-                 "Play, leaving out the given element");
+      .Operation("PlayExcluding", &BounceAnimationController::PlayExcluding, "Play, leaving out the given element");
 }
 
 }  // namespace kp::app

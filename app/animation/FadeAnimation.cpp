@@ -28,10 +28,8 @@ void FadeAnimation::Register(Registry& r) {
       .Field("toValue", &FadeAnimation::toValue, "alpha to fade to, 0..1")
       .Field("fadeTime", &FadeAnimation::fadeTime, "seconds per fade")
       .Field("delay", &FadeAnimation::delay, "seconds before the whole fade starts, once (only > 0 counts)")
-      .Field("loopsCount", &FadeAnimation::loopsCount,
-             "loops of the whole fade; 0 and 1 play once, -1 is endless")
-      .Field("fadeToOldValue", &FadeAnimation::fadeToOldValue,
-             "fade back to the alpha the sprite had when Play began");
+      .Field("loopsCount", &FadeAnimation::loopsCount, "loops of the whole fade; 0 and 1 play once, -1 is endless")
+      .Field("fadeToOldValue", &FadeAnimation::fadeToOldValue, "fade back to the alpha the sprite had when Play began");
 }
 
 }  // namespace kp::app

@@ -46,8 +46,10 @@ Routine MoveToPointAnimation::PlayRoutine() {
   const Ref<Transform> movedRef(&moved);
   const Vec3 oldPosition = moved.Position();
   MoveGuard guard;
-  if (moveLocal) guard.tween = TweenLocalPosition(moved, destination->LocalPosition() + offset, moveTime);
-  else guard.tween = TweenPosition(moved, destination->Position() + offset, moveTime);
+  if (moveLocal)
+    guard.tween = TweenLocalPosition(moved, destination->LocalPosition() + offset, moveTime);
+  else
+    guard.tween = TweenPosition(moved, destination->Position() + offset, moveTime);
   currentTween = guard.tween;
   if (loops != 0) currentTween.SetLoops(loops, loopType);
   if (easeFunction != Ease::Unset) currentTween.SetEase(easeFunction);

@@ -25,10 +25,8 @@ void RotateAnimation::Play() {
 
 void RotateAnimation::Register(Registry& r) {
   r.Add<RotateAnimation, AnimationBase>("RotateAnimation")
-      .Field("targetAngle", &RotateAnimation::targetAngle,
-             "world z angle to turn to, degrees (the shortest way)")
-      .Field("startAngle", &RotateAnimation::startAngle,
-             "world z angle set at once first, when useStartAngle")
+      .Field("targetAngle", &RotateAnimation::targetAngle, "world z angle to turn to, degrees (the shortest way)")
+      .Field("startAngle", &RotateAnimation::startAngle, "world z angle set at once first, when useStartAngle")
       .Field("useStartAngle", &RotateAnimation::useStartAngle, "see startAngle")
       .Field("resetOnFinish", &RotateAnimation::resetOnFinish,
              "after onComplete, the world rotation becomes zero at once")

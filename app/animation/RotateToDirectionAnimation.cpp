@@ -41,10 +41,8 @@ void RotateToDirectionAnimation::Register(Registry& r) {
       .Field("lookAtTargetOffset", &RotateToDirectionAnimation::lookAtTargetOffset,
              "added to its world position; only x and y count")
       .Field("duration", &RotateToDirectionAnimation::duration, "seconds; default 1")
-      .Field("easeFunction", &RotateToDirectionAnimation::easeFunction,
-             "ease; Unset: the tween engine's default")
-      .Operation("RotateTo", &RotateToDirectionAnimation::RotateTo,
-                 "faces the element, for this and later plays");
+      .Field("easeFunction", &RotateToDirectionAnimation::easeFunction, "ease; Unset: the tween engine's default")
+      .Operation("RotateTo", &RotateToDirectionAnimation::RotateTo, "faces the element, for this and later plays");
 }
 
 }  // namespace kp::app

@@ -31,12 +31,10 @@ void ShakeAnimation::Play() {
 void ShakeAnimation::Register(Registry& r) {
   r.Add<ShakeAnimation, AnimationBase>("ShakeAnimation")
       .Field("shakePosition", &ShakeAnimation::shakePosition, "shake the world position; default true")
-      .Field("shakePositionStrength", &ShakeAnimation::shakePositionStrength,
-             "largest offset per axis, world units")
+      .Field("shakePositionStrength", &ShakeAnimation::shakePositionStrength, "largest offset per axis, world units")
       .Field("shakeRotation", &ShakeAnimation::shakeRotation,
              "shake the rotation (beside the position shakes, or alone); default true")
-      .Field("shakeRotationStrength", &ShakeAnimation::shakeRotationStrength,
-             "largest offset per axis, degrees")
+      .Field("shakeRotationStrength", &ShakeAnimation::shakeRotationStrength, "largest offset per axis, degrees")
       .Field("uniqueShakesCount", &ShakeAnimation::uniqueShakesCount,
              "shakes in the chain, one after another, each its own direction; default 5")
       .Field("duration", &ShakeAnimation::duration, "seconds per shake")

@@ -29,8 +29,7 @@ void ButtonSounds::OnTap(bool isAccepted) {
 
 void ButtonSounds::Register(Registry& r) {
   r.Add<ButtonSounds, Component>("ButtonSounds")
-      .Field("clickSound", &ButtonSounds::clickSound,
-             "the source that plays the click when a tap makes a button act")
+      .Field("clickSound", &ButtonSounds::clickSound, "the source that plays the click when a tap makes a button act")
       .Field("notYetSound", &ButtonSounds::notYetSound,
              "the source played for a tap on a switched-off button; optional");
 }

@@ -57,8 +57,7 @@ void SoundManager::Register(Registry& r) {
   r.Add<SoundManager, Component>("SoundManager")
       .Operation("PlaySound", &SoundManager::PlaySound,
                  "stops what it started before, then plays the source; sound setting off: nothing")
-      .Operation("StopCurrentSound", &SoundManager::StopCurrentSound,
-                 "stops the source PlaySound last started")
+      .Operation("StopCurrentSound", &SoundManager::StopCurrentSound, "stops the source PlaySound last started")
       .Operation("PlaySoundSequence", &SoundManager::PlaySoundSequence,
                  "stops what it started before, then plays the sequence; sound setting off: nothing");
 }

@@ -1,10 +1,10 @@
 #include "app/audio/SoundSequencer.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/StdBitCast.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StdBitCast.h"
 
 namespace kp::app {
 namespace {
@@ -12,8 +12,9 @@ constexpr const char* kPlayRoutine = "PlayRoutine";
 
 // Game time reaches `due` (a millionth of a second early counts: frame times are sums of steps).
 RoutineWaitAwaiter WaitForGameTime(double due) {
-  return WaitUntil([](const void*, uint64_t data) { return Engine::Current().gameTime + 1e-6 >= BitCast<double>(data); },
-                   nullptr, BitCast<uint64_t>(due));
+  return WaitUntil(
+      [](const void*, uint64_t data) { return Engine::Current().gameTime + 1e-6 >= BitCast<double>(data); }, nullptr,
+      BitCast<uint64_t>(due));
 }
 }  // namespace
 
@@ -64,8 +65,7 @@ void SoundSequencer::Register(Registry& r) {
              "the clips, played one after another through the object's own audio source")
       .Field("delayBetweenSounds", &SoundSequencer::delayBetweenSounds,
              "game seconds of silence between two clips; 0: none")
-      .Operation("Play", &SoundSequencer::Play,
-                 "plays the list from its start, restarting a sequence that still plays")
+      .Operation("Play", &SoundSequencer::Play, "plays the list from its start, restarting a sequence that still plays")
       .Operation("Stop", &SoundSequencer::Stop, "stops the sequence and its source");
 }
 

@@ -39,9 +39,10 @@ void AssetBundleManager::OnStart() {
   ContentCatalog* catalog = ContentCatalog::Current();
   if (!catalog) return;
   // The hook outlives this manager (it stays installed when the scene ends): it holds a weak handle.
-  catalog->SetExceptionHandler([self = Ref<AssetBundleManager>(this)](const AsyncOperation& handle, const OperationException& e) {
-    if (AssetBundleManager* manager = self.Get()) manager->HandleExceptions(handle, e);
-  });
+  catalog->SetExceptionHandler(
+      [self = Ref<AssetBundleManager>(this)](const AsyncOperation& handle, const OperationException& e) {
+        if (AssetBundleManager* manager = self.Get()) manager->HandleExceptions(handle, e);
+      });
 }
 
 void AssetBundleManager::UpdateBundlesIfNeeded() { StartRoutine(UpdateBundlesRoutine(), "UpdateBundlesRoutine"); }
@@ -104,8 +105,8 @@ Routine AssetBundleManager::UpdateBundlesRoutine() {
   // update ends failed (each failed key raised OnBundlesUpdateFailed) and the launch scene stays
   // on its failure popup until Retry or Quit.
   if (failedKeyCount != failuresBefore) {
-    Log::Info("DOWNLOAD INCOMPLETE: " + std::to_string(failedKeyCount - failuresBefore) + " of " + std::to_string(keys.size()) +
-              " keys failed; the update waits for a retry");
+    Log::Info("DOWNLOAD INCOMPLETE: " + std::to_string(failedKeyCount - failuresBefore) + " of " +
+              std::to_string(keys.size()) + " keys failed; the update waits for a retry");
     co_return;
   }
   bool isUsable = false;
@@ -177,7 +178,8 @@ Routine AssetBundleManager::DownloadBundleRoutine(std::string key, int64_t start
     DownloadStatus status = download->GetDownloadStatus();
     // Never past 1: a bundle an earlier key failed to fetch is fetched again here, beyond this
     // key's share.
-    float progress = std::min(1.0f, start + static_cast<float>(status.downloadedBytes) / static_cast<float>(totalBytesCount));
+    float progress =
+        std::min(1.0f, start + static_cast<float>(status.downloadedBytes) / static_cast<float>(totalBytesCount));
     // Logged when the whole percent changes and at each key's first report, not every frame (a
     // slow server made millions of lines).
     const int percent = static_cast<int>(std::floor(progress * 100.0f));
@@ -234,8 +236,7 @@ void AssetBundleManager::Register(Registry& r) {
       .Field("bundleNames", &AssetBundleManager::bundleNames, "the content keys kept up to date, in order")
       .Operation("UpdateBundlesIfNeeded", &AssetBundleManager::UpdateBundlesIfNeeded,
                  "sizes the missing bytes of bundleNames and downloads them, key by key")
-      .Operation("CancelOperations", &AssetBundleManager::CancelOperations,
-                 "stops the running update and loads")
+      .Operation("CancelOperations", &AssetBundleManager::CancelOperations, "stops the running update and loads")
       .Operation("ReleaseInstance", &AssetBundleManager::ReleaseInstance,
                  "destroys an object made from the catalogue and releases its content");
 }

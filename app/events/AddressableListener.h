@@ -36,7 +36,8 @@ class AddressableListener : public Listener {
   }
 
   std::string LoadWarning() const override {
-    return assetReference.RuntimeKeyIsValid() ? std::string() : "no assetReference key is set; this listener answers no raise";
+    return assetReference.RuntimeKeyIsValid() ? std::string()
+                                              : "no assetReference key is set; this listener answers no raise";
   }
 
  private:

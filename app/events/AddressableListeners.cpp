@@ -10,15 +10,17 @@ namespace {
 template <class L, class Plain, class Channel>
 void RegisterAddressable(Registry& r, const char* name, const char* referenceName) {
   RegisterAssetReference<Channel>(r, referenceName);
-  r.Add<L, Plain>(name).Field("assetReference",
-                              static_cast<AssetReferenceT<Channel> L::*>(&AddressableListener<Plain, Channel>::assetReference),
-                              "the channel asset, loaded while the listener is enabled");
+  r.Add<L, Plain>(name).Field(
+      "assetReference",
+      static_cast<AssetReferenceT<Channel> L::*>(&AddressableListener<Plain, Channel>::assetReference),
+      "the channel asset, loaded while the listener is enabled");
 }
 
 }  // namespace
 
 void EventListenerAddressable::Register(Registry& r) {
-  RegisterAddressable<EventListenerAddressable, EventListener, EventSO>(r, "EventListenerAddressable", "AssetReferenceEventSO");
+  RegisterAddressable<EventListenerAddressable, EventListener, EventSO>(r, "EventListenerAddressable",
+                                                                        "AssetReferenceEventSO");
 }
 void BoolEventListenerAddressable::Register(Registry& r) {
   RegisterAddressable<BoolEventListenerAddressable, BoolEventListener, BoolEventSO>(r, "BoolEventListenerAddressable",
@@ -29,8 +31,9 @@ void IntEventListenerAddressable::Register(Registry& r) {
                                                                                  "AssetReferenceIntEventSO");
 }
 void InteractableObjectEventListenerAddressable::Register(Registry& r) {
-  RegisterAddressable<InteractableObjectEventListenerAddressable, InteractableObjectEventListener, InteractableObjectEventSO>(
-      r, "InteractableObjectEventListenerAddressable", "AssetReferenceInteractableObjectEventSO");
+  RegisterAddressable<InteractableObjectEventListenerAddressable, InteractableObjectEventListener,
+                      InteractableObjectEventSO>(r, "InteractableObjectEventListenerAddressable",
+                                                 "AssetReferenceInteractableObjectEventSO");
 }
 void ComponentEventListenerAddressable::Register(Registry& r) {
   RegisterAddressable<ComponentEventListenerAddressable, ComponentEventListener, ComponentEventSO>(

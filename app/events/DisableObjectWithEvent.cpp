@@ -10,7 +10,8 @@ void DisableObjectWithEvent::Invoke() { Invoke(&GetTransform()); }
 
 void DisableObjectWithEvent::Invoke(Transform* target) {
   if (!target) {
-    Log::Error("DisableObjectWithEvent on '" + GetObject().name + "': InvokeOnTransform has no target; nothing was deactivated");
+    Log::Error("DisableObjectWithEvent on '" + GetObject().name +
+               "': InvokeOnTransform has no target; nothing was deactivated");
     return;
   }
   Ref<Transform> kept(target);  // the event's targets may destroy it
@@ -24,7 +25,8 @@ void DisableObjectWithEvent::Register(Registry& r) {
              "raised while the object is still active, just before it is deactivated")
       .Operation("Invoke", static_cast<void (DisableObjectWithEvent::*)()>(&DisableObjectWithEvent::Invoke),
                  "raises onDisable, then deactivates this component's object")
-      .Operation("InvokeOnTransform", static_cast<void (DisableObjectWithEvent::*)(Transform*)>(&DisableObjectWithEvent::Invoke),
+      .Operation("InvokeOnTransform",
+                 static_cast<void (DisableObjectWithEvent::*)(Transform*)>(&DisableObjectWithEvent::Invoke),
                  "raises onDisable, then deactivates the target's object; no target: logs an error");
 }
 

@@ -26,7 +26,8 @@ void ComponentEventSO::Register(Registry& r) {
   RegisterChannel<ComponentEventSO>(r, "ComponentEventSO", {"Events/Component Event", "New Component Event", 7, ""});
 }
 void LessonDataEventSO::Register(Registry& r) {
-  RegisterChannel<LessonDataEventSO>(r, "LessonDataEventSO", {"Events/LessonData Event", "New LessonData Event", 9, ""});
+  RegisterChannel<LessonDataEventSO>(r, "LessonDataEventSO",
+                                     {"Events/LessonData Event", "New LessonData Event", 9, ""});
 }
 
 void EventListener::Register(Registry& r) { RegisterListener<EventListener>(r, "EventListener"); }
@@ -37,7 +38,11 @@ void StringEventListener::Register(Registry& r) { RegisterListener<StringEventLi
 void InteractableObjectEventListener::Register(Registry& r) {
   RegisterListener<InteractableObjectEventListener>(r, "InteractableObjectEventListener");
 }
-void ComponentEventListener::Register(Registry& r) { RegisterListener<ComponentEventListener>(r, "ComponentEventListener"); }
-void LessonDataEventListener::Register(Registry& r) { RegisterListener<LessonDataEventListener>(r, "LessonDataEventListener"); }
+void ComponentEventListener::Register(Registry& r) {
+  RegisterListener<ComponentEventListener>(r, "ComponentEventListener");
+}
+void LessonDataEventListener::Register(Registry& r) {
+  RegisterListener<LessonDataEventListener>(r, "LessonDataEventListener");
+}
 
 }  // namespace kp::app

@@ -1,5 +1,6 @@
 // The channel and listener of each payload: none, bool, int, float, string (which may be missing),
-// an interactable element, a component, and the lesson record. Channel assets are {"type": "BoolEventSO", "fields": {}}.
+// an interactable element, a component, and the lesson record. Channel assets are {"type": "BoolEventSO", "fields":
+// {}}.
 #pragma once
 #include <optional>
 #include <string>
@@ -69,7 +70,8 @@ class StringEventSO : public EventChannel<StringEventListener, std::optional<std
  public:
   static void Register(Registry& r);
 };
-class StringEventListener final : public ChannelListener<StringEventListener, StringEventSO, StringEvent, std::optional<std::string>> {
+class StringEventListener final
+    : public ChannelListener<StringEventListener, StringEventSO, StringEvent, std::optional<std::string>> {
  public:
   static void Register(Registry& r);
 };
@@ -91,7 +93,8 @@ class ComponentEventSO : public EventChannel<ComponentEventListener, Component*>
  public:
   static void Register(Registry& r);
 };
-class ComponentEventListener : public ChannelListener<ComponentEventListener, ComponentEventSO, ComponentEvent, Component*> {
+class ComponentEventListener
+    : public ChannelListener<ComponentEventListener, ComponentEventSO, ComponentEvent, Component*> {
  public:
   static void Register(Registry& r);
 };
@@ -101,7 +104,8 @@ class LessonDataEventSO : public EventChannel<LessonDataEventListener, LessonDat
  public:
   static void Register(Registry& r);
 };
-class LessonDataEventListener : public ChannelListener<LessonDataEventListener, LessonDataEventSO, LessonDataEvent, LessonData> {
+class LessonDataEventListener
+    : public ChannelListener<LessonDataEventListener, LessonDataEventSO, LessonDataEvent, LessonData> {
  public:
   static void Register(Registry& r);
 };

@@ -20,7 +20,8 @@ void RegisterRaise(TypeBuilder<C>& type, void (EventChannel<L, A...>::*raise)(co
 }
 
 template <class L, class Base, class S, class Ch, class Ev, class... A>
-void RegisterListenerMembers(Registry& r, const char* name, void (ChannelListener<S, Ch, Ev, A...>::*answer)(const A&...)) {
+void RegisterListenerMembers(Registry& r, const char* name,
+                             void (ChannelListener<S, Ch, Ev, A...>::*answer)(const A&...)) {
   using Family = ChannelListener<S, Ch, Ev, A...>;
   r.Add<L, Base>(name)
       .Field("Event", static_cast<Ref<Ch> L::*>(&Family::Event), "the channel listened to while enabled")

@@ -17,7 +17,8 @@ void InvokeEventOnChild::Invoke() {
     return;
   }
   Log::Error("InvokeEventOnChild on '" + GetObject().name + "': no child " +
-             (canBePartOfName ? "whose name contains '" : "named '") + childName + "'; '" + eventName + "' was not called");
+             (canBePartOfName ? "whose name contains '" : "named '") + childName + "'; '" + eventName +
+             "' was not called");
 }
 
 void InvokeEventOnChild::Register(Registry& r) {

@@ -41,8 +41,9 @@ Rect FixCameraArea::DesignRect() const {
 
 void FixCameraArea::Register(Registry& r) {
   r.Add<FixCameraArea, Component>("FixCameraArea")
-      .Description("fits the camera so the whole design area shows on any screen (more at the sides or above "
-                   "and below, never less), again whenever the screen's size changes")
+      .Description(
+          "fits the camera so the whole design area shows on any screen (more at the sides or above "
+          "and below, never less), again whenever the screen's size changes")
       .Field("referenceWidth", &FixCameraArea::referenceWidth, "design width in pixels")
       .Field("referenceHeight", &FixCameraArea::referenceHeight, "design height in pixels")
       .Field("verticalAlign", &FixCameraArea::verticalAlign,
@@ -69,8 +70,9 @@ void ViewAnchor::Apply() {
 
 void ViewAnchor::Register(Registry& r) {
   r.Add<ViewAnchor, Component>("ViewAnchor")
-      .Description("keeps its object as far from a point of the camera's view as it is designed to be from the "
-                   "same point of the design area (animate its children, not it)")
+      .Description(
+          "keeps its object as far from a point of the camera's view as it is designed to be from the "
+          "same point of the design area (animate its children, not it)")
       .Field("anchor", &ViewAnchor::anchor, "the point of the view, 0..1: (0, 0) bottom left, (1, 1) top right")
       .Operation("Apply", &ViewAnchor::Apply, "moves the object to its place relative to the anchor now");
 }

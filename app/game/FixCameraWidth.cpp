@@ -23,8 +23,7 @@ void FixCameraWidth::Register(Registry& r) {
       .Description("fits the camera to the design's width on any screen, before the first frame")
       .Field("referenceWidth", &FixCameraWidth::referenceWidth, "design width in pixels")
       .Field("referenceHeight", &FixCameraWidth::referenceHeight, "design height in pixels")
-      .Operation("Init", &FixCameraWidth::Init,
-                 "fits the camera so the reference width shows on this screen");
+      .Operation("Init", &FixCameraWidth::Init, "fits the camera so the reference width shows on this screen");
 }
 
 }  // namespace kp::app

@@ -58,10 +58,8 @@ void BaseGameController::Register(Registry& r) {
       .Field("onLevelComplete", &BaseGameController::onLevelComplete,
              "for specialised controllers (the base never raises it)")
       .Field("fingerPointer", &BaseGameController::fingerPointer, "for specialised controllers' hints")
-      .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID,
-             "for specialised controllers' hints")
-      .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects,
-                 "calls Init on each target, in order")
+      .Field("fingerPointerTargetID", &BaseGameController::fingerPointerTargetID, "for specialised controllers' hints")
+      .Operation("InitTargetObjects", &BaseGameController::InitTargetObjects, "calls Init on each target, in order")
       .Operation("SetInputEnabled", &BaseGameController::SetInputEnabled,
                  "switches the 2D pointer raycaster; none: no effect");
 }

@@ -5,12 +5,12 @@
 #include "app/game/GameController.h"
 #include "app/game/Hints.h"
 #include "app/game/InteractableObject.h"
-#include "app/game/ObjectsAction.h"
 #include "app/game/LessonData.h"
+#include "app/game/ObjectsAction.h"
 #include "app/game/PlayerInput.h"
+#include "app/game/PlaygroundElements.h"
 #include "app/game/SceneScaffolding.h"
 #include "app/game/ScreenShapeEvent.h"
-#include "app/game/PlaygroundElements.h"
 
 namespace kp::app {
 

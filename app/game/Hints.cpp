@@ -40,8 +40,7 @@ void FingerPointerBase::Register(Registry& r) {
       .Operation("Init", &FingerPointerBase::Init,
                  "moves the finger to the target's world position, not shown; none: nothing")
       .Operation("Show", &FingerPointerBase::Show, "activates the finger's object")
-      .Operation("Hide", &FingerPointerBase::Hide,
-                 "deactivates the finger when shown and raises onFingerPointerHide");
+      .Operation("Hide", &FingerPointerBase::Hide, "deactivates the finger when shown and raises onFingerPointerHide");
 }
 
 void GameIdleListener::OnFrame() {
@@ -74,8 +73,7 @@ void OnColliderTouch::OnFrame() {
 
 void OnColliderTouch::Register(Registry& r) {
   r.Add<OnColliderTouch, Component>("OnColliderTouch")
-      .Field("onTouch", &OnColliderTouch::onTouch,
-             "raised when a press begins on this object's first 2D collider");
+      .Field("onTouch", &OnColliderTouch::onTouch, "raised when a press begins on this object's first 2D collider");
 }
 
 }  // namespace kp::app

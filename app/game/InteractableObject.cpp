@@ -36,8 +36,7 @@ void InteractableObject::Register(Registry& r) {
              "draws the element; empty: Init takes the first renderer on the object or its children")
       .Field("defaultSortingIndex", &InteractableObject::defaultSortingIndex,
              "sorting order within the renderer's layer, set by Init; default 20")
-      .Operation("Init", &InteractableObject::Init,
-                 "finds the renderer and collider and sets the sorting order")
+      .Operation("Init", &InteractableObject::Init, "finds the renderer and collider and sets the sorting order")
       .Operation("SetInteractable", &InteractableObject::SetInteractable,
                  "switches only the collider: the element stays drawn")
       .Operation("SetVisible", &InteractableObject::SetVisible, "switches the collider and the renderer")

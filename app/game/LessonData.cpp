@@ -18,8 +18,7 @@ void LessonData::Register(Registry& r) {
   r.AddRecord<LessonData>("LessonData")
       .Field("levelID", &LessonData::levelID, "the level's identifier")
       .Field("lessonID", &LessonData::lessonID, "the lesson's identifier within the level")
-      .Field("contentSource", &LessonData::contentSource,
-             "where the lesson's content is (a video URL, for instance)");
+      .Field("contentSource", &LessonData::contentSource, "where the lesson's content is (a video URL, for instance)");
 }
 
 }  // namespace kp::app

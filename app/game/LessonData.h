@@ -24,7 +24,9 @@ struct LessonData {
       : levelID(level), lessonID(lesson), contentSource(std::move(source)) {}
 
   std::string toJSON() const;
-  bool Equals(const LessonData* other) const { return other && other->levelID == levelID && other->lessonID == lessonID; }
+  bool Equals(const LessonData* other) const {
+    return other && other->levelID == levelID && other->lessonID == lessonID;
+  }
   bool operator==(const LessonData& other) const { return Equals(&other); }
 
   static void Register(Registry& r);

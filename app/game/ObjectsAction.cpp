@@ -9,8 +9,7 @@ namespace kp::app {
 
 void ObjectsAction::Register(Registry& r) {
   r.Add<ObjectsAction, Component>("ObjectsAction")
-      .Field("objectsList", &ObjectsAction::objectsList,
-             "the objects acted on; empty or destroyed entries are skipped")
+      .Field("objectsList", &ObjectsAction::objectsList, "the objects acted on; empty or destroyed entries are skipped")
       .Operation("Invoke", &ObjectsAction::Invoke, "performs the action");
 }
 

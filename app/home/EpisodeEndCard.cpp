@@ -24,9 +24,7 @@ void SetActive(const Ref<SceneObject>& object, bool isActive) {
 }
 }  // namespace
 
-float EpisodeEndCard::Progress() const {
-  return nextDelay > 0 ? std::clamp(elapsed / nextDelay, 0.0f, 1.0f) : 1.0f;
-}
+float EpisodeEndCard::Progress() const { return nextDelay > 0 ? std::clamp(elapsed / nextDelay, 0.0f, 1.0f) : 1.0f; }
 
 void EpisodeEndCard::Show() {
   const HomeScreen* home = homeScreen.Get();
@@ -150,8 +148,7 @@ void EpisodeEndCard::Register(Registry& r) {
       .Operation("Next", &EpisodeEndCard::Next, "raises onNext at once")
       .Operation("Again", &EpisodeEndCard::Again, "plays the episode just watched from its start")
       .Operation("Home", &EpisodeEndCard::Home, "closes the player")
-      .Operation("HideNow", &EpisodeEndCard::HideNow,
-                 "hides the card at once (wired to the start of a video)");
+      .Operation("HideNow", &EpisodeEndCard::HideNow, "hides the card at once (wired to the start of a video)");
 }
 
 }  // namespace kp::app

@@ -23,11 +23,10 @@ class HomeScreen;
 //   the home scene wires it to HomeScreen.PlayNextVideo), homeScreen (the catalogue and the
 //   episode that played, HomeScreen.PlayedEpisode), group (the card's overlay: alpha 0 and no input
 //   while hidden), nextCard (shown while an episode follows), nextPreview (shows its preview),
-//   lastCard (shown instead after the last available episode), ring (the pieces of the countdown ring in the order they fill, each an
-//   Image filled from where the previous one ends), nextDelay (seconds before the next episode
-//   plays by itself; 5), fadeDuration (the card's fade-in; 0.2).
-//   Operations: Show (wired to the player's end of playback), Next, Again (the episode just
-//   watched from its start), Home (closes the player), HideNow (wired to the start of a video).
+//   lastCard (shown instead after the last available episode), ring (the pieces of the countdown ring in the order they
+//   fill, each an Image filled from where the previous one ends), nextDelay (seconds before the next episode plays by
+//   itself; 5), fadeDuration (the card's fade-in; 0.2). Operations: Show (wired to the player's end of playback), Next,
+//   Again (the episode just watched from its start), Home (closes the player), HideNow (wired to the start of a video).
 class EpisodeEndCard : public Component {
  public:
   NoArgsEvent onNext;

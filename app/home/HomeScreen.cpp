@@ -162,8 +162,7 @@ void HomeScreen::OnScrollViewFocusChanged(BaseItemViewsHolder* itemHolder) {
   LevelButton* button = holder->levelButton.Get();
   if (!button || button == focusedLevelButton.Get()) return;
   if (LevelButton* previous = focusedLevelButton.Get())
-    if (UIGroup* highlight = previous->highlightImage.Get())
-      TweenAlpha(*highlight, 0, previous->highlightFadeDuration);
+    if (UIGroup* highlight = previous->highlightImage.Get()) TweenAlpha(*highlight, 0, previous->highlightFadeDuration);
   if (UIGroup* highlight = button->highlightImage.Get()) TweenAlpha(*highlight, 1, button->highlightFadeDuration);
   focusedLevelButton = button;
 }
@@ -191,10 +190,8 @@ void HomeScreen::Register(Registry& r) {
       .Field("onContentPrefsLoaded", &HomeScreen::onContentPrefsLoaded,
              "raised once the catalogue has loaded and the list is built or scheduled")
       .Field("levelsListAdapter", &HomeScreen::levelsListAdapter, "the episode list")
-      .Field("contentPrefsReference", &HomeScreen::contentPrefsReference,
-             "where the episode catalogue is loaded from")
-      .Field("reviewPrompt", &HomeScreen::reviewPrompt,
-             "brings the due store review to a grown-up through the gate")
+      .Field("contentPrefsReference", &HomeScreen::contentPrefsReference, "where the episode catalogue is loaded from")
+      .Field("reviewPrompt", &HomeScreen::reviewPrompt, "brings the due store review to a grown-up through the gate")
       .Operation("SetLanguage", &HomeScreen::SetLanguage,
                  "switches the language, selects episode 0 and rebuilds the list")
       .Operation("RefreshContentList", &HomeScreen::RefreshContentList,

@@ -2,11 +2,11 @@
 
 #include "app/home/ContentPrefs.h"
 #include "app/home/HomeScreen.h"
-#include "engine/l10n/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -62,11 +62,9 @@ void LanguagePopup::UpdateButtons(const std::string& language) {
 
 void LanguagePopup::Register(Registry& r) {
   r.Add<LanguagePopup, PopupBase>("LanguagePopup")
-      .Field("homeScreen", &LanguagePopup::homeScreen,
-             "source of the catalogue and receiver of the choice; required")
+      .Field("homeScreen", &LanguagePopup::homeScreen, "source of the catalogue and receiver of the choice; required")
       .Field("buttons", &LanguagePopup::buttons, "button i stands for the catalogue's language record i")
-      .Operation("InitPopup", &LanguagePopup::InitPopup,
-                 "sets each button's picture for the current language")
+      .Operation("InitPopup", &LanguagePopup::InitPopup, "sets each button's picture for the current language")
       .Operation("SetLanguage", &LanguagePopup::SetLanguage,
                  "a new language goes to the home screen and the popup closes; the current: nothing");
 }

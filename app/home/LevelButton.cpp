@@ -118,18 +118,15 @@ void LevelButton::Register(Registry& r) {
              "the focus highlight; replaced when enabled by the first group on or below the object")
       .Field("highlightFadeDuration", &LevelButton::highlightFadeDuration,
              "seconds of the highlight's fades; default 0.3")
-      .Field("numberLabel", &LevelButton::numberLabel,
-             "the sun badge's text, showing the episode number (optional)")
+      .Field("numberLabel", &LevelButton::numberLabel, "the sun badge's text, showing the episode number (optional)")
       .Field("numberBadge", &LevelButton::numberBadge,
              "the sun badge's group, dimmed while the episode is unavailable (optional)")
       .Field("shadow", &LevelButton::shadow, "the card's shadow picture, dimmed the same way (optional)")
       .Field("lockBadge", &LevelButton::lockBadge,
              "the padlock badge, active exactly while the episode is unavailable (optional)")
       .Operation("SetSelected", &LevelButton::SetSelected, "fades the highlight in (true) or out (false)")
-      .Operation("OnClick", &LevelButton::OnClick,
-                 "stores the episode as the selected one and raises onVideoSelected")
-      .Operation("Wiggle", &LevelButton::Wiggle,
-                 "turns the card ±4° twice in 0.3 s (a tap on an unavailable episode)");
+      .Operation("OnClick", &LevelButton::OnClick, "stores the episode as the selected one and raises onVideoSelected")
+      .Operation("Wiggle", &LevelButton::Wiggle, "turns the card ±4° twice in 0.3 s (a tap on an unavailable episode)");
 }
 
 }  // namespace kp::app

@@ -32,8 +32,6 @@ void LevelsListAdapter::RemoveItemsFrom(int index, int count) { data->RemoveItem
 
 void LevelsListAdapter::SetItems(std::vector<ScrollViewItemModel> items) { data->ResetItems(std::move(items), false); }
 
-void LevelsListAdapter::Register(Registry& r) {
-  r.Add<LevelsListAdapter, ScrollListAdapter>("LevelsListAdapter");
-}
+void LevelsListAdapter::Register(Registry& r) { r.Add<LevelsListAdapter, ScrollListAdapter>("LevelsListAdapter"); }
 
 }  // namespace kp::app

@@ -41,7 +41,8 @@ void ReviewPrompt::OnFrame() {
 void ReviewPrompt::Ask() {
   ParentalGateScreen* gate = parentalGateScreen.Get();
   if (!gate) {
-    Log::Error("ReviewPrompt on '" + GetObject().name + "': parentalGateScreen is not set; the store review was not requested");
+    Log::Error("ReviewPrompt on '" + GetObject().name +
+               "': parentalGateScreen is not set; the store review was not requested");
     isDue = false;
     return;
   }
@@ -64,8 +65,7 @@ void ReviewPrompt::Register(Registry& r) {
   r.Add<ReviewPrompt, Component>("ReviewPrompt")
       .Field("parentalGateScreen", &ReviewPrompt::parentalGateScreen,
              "the gate the review request goes through; required")
-      .Field("screens", &ReviewPrompt::screens,
-             "groups that must all be hidden for the home screen to count as idle")
+      .Field("screens", &ReviewPrompt::screens, "groups that must all be hidden for the home screen to count as idle")
       .Field("idleSeconds", &ReviewPrompt::idleSeconds,
              "real seconds the screen must stay idle before asking; default 2")
       .Field("reasonKey", &ReviewPrompt::reasonKey, "the key of the gate's line saying why it asks")

@@ -12,8 +12,7 @@ int UserData::GetSelectedLevel() const { return ReadSetting(SELECTED_LEVEL_KEY.c
 
 void UserData::Register(Registry& r) {
   r.Add<UserData, Component>("UserData")
-      .Operation("SetSelectedLevel", &UserData::SetSelectedLevel,
-                 "stores the index of the episode chosen last")
+      .Operation("SetSelectedLevel", &UserData::SetSelectedLevel, "stores the index of the episode chosen last")
       .Operation("GetSelectedLevel", &UserData::GetSelectedLevel,
                  "the stored index of the episode chosen last; 0 when none");
 }

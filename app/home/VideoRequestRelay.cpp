@@ -18,8 +18,7 @@ void VideoRequestRelay::Play(const std::string& url) {
 
 void VideoRequestRelay::Register(Registry& r) {
   r.Add<VideoRequestRelay, Component>("VideoRequestRelay")
-      .Operation("Play", &VideoRequestRelay::Play,
-                 "the scene's video player plays the URL; no player: logs an error");
+      .Operation("Play", &VideoRequestRelay::Play, "the scene's video player plays the URL; no player: logs an error");
 }
 
 }  // namespace kp::app

@@ -50,12 +50,9 @@ void PreloaderScreen::Register(Registry& r) {
       .Field("onReadyToLoadNextScene", &PreloaderScreen::onReadyToLoadNextScene,
              "raised once both the logo and the content update have finished")
       .Field("logoPlayed", &PreloaderScreen::logoPlayed, "the logo video has been reported finished")
-      .Field("bundlesUpdated", &PreloaderScreen::bundlesUpdated,
-             "the content update has been reported finished")
-      .Operation("OnLogoPlayingFinished", &PreloaderScreen::OnLogoPlayingFinished,
-                 "reports the logo video finished")
-      .Operation("OnBundlesUpdated", &PreloaderScreen::OnBundlesUpdated,
-                 "reports the content update finished")
+      .Field("bundlesUpdated", &PreloaderScreen::bundlesUpdated, "the content update has been reported finished")
+      .Operation("OnLogoPlayingFinished", &PreloaderScreen::OnLogoPlayingFinished, "reports the logo video finished")
+      .Operation("OnBundlesUpdated", &PreloaderScreen::OnBundlesUpdated, "reports the content update finished")
       .Operation("ExitApp", &PreloaderScreen::ExitApp, "quits the app");
 }
 

@@ -61,8 +61,7 @@ void ScreenFader::Register(Registry& r) {
                  "blocks input at once and fades the cover up to opaque")
       .Operation("FadeScreenOut", static_cast<void (ScreenFader::*)()>(&ScreenFader::FadeScreenOut),
                  "lets input through at once and fades the cover away")
-      .Operation("FadeScreenInImmediate", &ScreenFader::FadeScreenInImmediate,
-                 "opaque and blocking input at once")
+      .Operation("FadeScreenInImmediate", &ScreenFader::FadeScreenInImmediate, "opaque and blocking input at once")
       .Operation("FadeScreenOutImmediate", &ScreenFader::FadeScreenOutImmediate,
                  "transparent and letting input through at once");
 }

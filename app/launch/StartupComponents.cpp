@@ -24,8 +24,7 @@ void AppSettings::SetScreenTimeoutSystemSetting() { Application::SetSleepTimeout
 
 void AppSettings::Register(Registry& r) {
   r.Add<AppSettings, Component>("AppSettings")
-      .Operation("SetScreenTimeoutNeverSleep", &AppSettings::SetScreenTimeoutNeverSleep,
-                 "keeps the display on")
+      .Operation("SetScreenTimeoutNeverSleep", &AppSettings::SetScreenTimeoutNeverSleep, "keeps the display on")
       .Operation("SetScreenTimeoutSystemSetting", &AppSettings::SetScreenTimeoutSystemSetting,
                  "gives the display's sleep back to the system setting");
 }
@@ -39,8 +38,7 @@ void ZZZSetAudioSessionCategory::Register(Registry& r) {
   r.AddEnum<AudioSessionCategory>("AudioSessionCategory", {{"SoloAmbient", AudioSessionCategory::SoloAmbient},
                                                            {"Playback", AudioSessionCategory::Playback}});
   r.Add<ZZZSetAudioSessionCategory, Component>("ZZZSetAudioSessionCategory")
-      .Field("audioSessionCategory", &ZZZSetAudioSessionCategory::audioSessionCategory,
-             "SoloAmbient or Playback")
+      .Field("audioSessionCategory", &ZZZSetAudioSessionCategory::audioSessionCategory, "SoloAmbient or Playback")
       .Operation("SetAudioSessionCategory", &ZZZSetAudioSessionCategory::SetAudioSessionCategory,
                  "asks the audio session for the category; none here: does nothing");
 }

@@ -7,8 +7,7 @@ namespace kp::app {
 
 void UIScreen::Register(Registry& r) {
   r.Add<UIScreen, Component>("UIScreen")
-      .Field("homeButtonClicked", &UIScreen::homeButtonClicked,
-             "raised when the screen's home button is pressed")
+      .Field("homeButtonClicked", &UIScreen::homeButtonClicked, "raised when the screen's home button is pressed")
       .Operation("HomeButtonClickEvent", &UIScreen::HomeButtonClickEvent,
                  "raises homeButtonClicked (the home button's click calls it)");
 }

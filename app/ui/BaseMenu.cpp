@@ -60,15 +60,12 @@ void BaseMenu::Register(Registry& r) {
   r.Add<BaseMenu, Component>("BaseMenu")
       .Field("onShow", &BaseMenu::onShow, "raised when the overlay starts to show")
       .Field("onHide", &BaseMenu::onHide, "raised when the overlay starts to hide")
-      .Field("canvasGroup", &BaseMenu::canvasGroup,
-             "the overlay's root group, faded and made blocking; required")
+      .Field("canvasGroup", &BaseMenu::canvasGroup, "the overlay's root group, faded and made blocking; required")
       .Field("fadeTime", &BaseMenu::fadeTime, "seconds of the fade; default 0.2")
       .Operation("Show", &BaseMenu::Show, "fades in from the current alpha, then blocks input")
       .Operation("Hide", &BaseMenu::Hide, "fades out from the current alpha and stops blocking input")
-      .Operation("ShowImmediate", &BaseMenu::ShowImmediate,
-                 "shown and blocking at once, stopping running fades")
-      .Operation("HideImmediate", &BaseMenu::HideImmediate,
-                 "hidden and not blocking at once, stopping running fades");
+      .Operation("ShowImmediate", &BaseMenu::ShowImmediate, "shown and blocking at once, stopping running fades")
+      .Operation("HideImmediate", &BaseMenu::HideImmediate, "hidden and not blocking at once, stopping running fades");
 }
 
 }  // namespace kp::app

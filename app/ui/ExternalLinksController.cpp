@@ -1,12 +1,12 @@
 #include "app/ui/ExternalLinksController.h"
 
-#include "engine/l10n/LocalizationManager.h"
 #include "app/ui/OutsideLink.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/l10n/LocalizationManager.h"
 
 namespace kp::app {
 
@@ -63,8 +63,7 @@ void ExternalLinksController::Register(Registry& r) {
              "the privacy policy page, one record per language")
       .Field("termsOfUseURLs", &ExternalLinksController::termsOfUseURLs,
              "the terms of use page, one record per language")
-      .Field("supportURLs", &ExternalLinksController::supportURLs,
-             "the support page, one record per language")
+      .Field("supportURLs", &ExternalLinksController::supportURLs, "the support page, one record per language")
       .Operation("OpenTermsOfUse", &ExternalLinksController::OpenTermsOfUse,
                  "opens the terms of use in the current language; true: through the gate first")
       .Operation("OpenPrivacyPolicy", &ExternalLinksController::OpenPrivacyPolicy,

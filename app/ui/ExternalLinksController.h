@@ -29,9 +29,9 @@ struct LocalizedURL {
 //   is used). Operations: OpenTermsOfUse, OpenPrivacyPolicy, OpenSupportURL (each with the button's
 //   parentalGateEnabled: on, the gate is asked first; off, the link opens only while the gate holds
 //   a grown-up's pass, such as the grown-ups panel opened through it, and is refused and logged
-//   otherwise: no link ever opens around the gate). A list without a record for the current language logs an error naming the
-//   list and the language and opens nothing. The address is picked when the button is pressed, so a
-//   language change while the gate is open does not change what opens.
+//   otherwise: no link ever opens around the gate). A list without a record for the current language logs an error
+//   naming the list and the language and opens nothing. The address is picked when the button is pressed, so a language
+//   change while the gate is open does not change what opens.
 class ExternalLinksController : public Component {
  public:
   Ref<ParentalGateScreen> parentalGateScreen;

@@ -6,7 +6,6 @@
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
 
-
 namespace kp::app {
 
 void GatedPopup::Show() { OpenThroughGate(false); }
@@ -52,8 +51,7 @@ void GatedPopup::GiveBackPass() {
 
 void GatedPopup::Register(Registry& r) {
   r.Add<GatedPopup, PopupBase>("GatedPopup")
-      .Field("parentalGateScreen", &GatedPopup::parentalGateScreen,
-             "the gate in front of the popup; required");
+      .Field("parentalGateScreen", &GatedPopup::parentalGateScreen, "the gate in front of the popup; required");
 }
 
 }  // namespace kp::app

@@ -112,7 +112,8 @@ void ParentalGateScreen::Show(std::function<void()> action, std::string reason) 
     return;
   }
   if (IsLockedOut()) {
-    Log::Info("ParentalGateScreen on '" + GetObject().name + "': locked after wrong years; the request is refused for " +
+    Log::Info("ParentalGateScreen on '" + GetObject().name +
+              "': locked after wrong years; the request is refused for " +
               std::to_string(static_cast<int>(std::ceil(LockSecondsLeft()))) + " s more");
     passedAction = nullptr;
   } else {
@@ -203,7 +204,8 @@ void ParentalGateScreen::UpdateLockedLabel() {
   if (!label || !table) return;
   std::string text = table->Text(lockedTextKey, LocalizationManager::Get().CurrentLanguage());
   const std::string placeholder = "{time}";
-  if (size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), MinutesAndSeconds(seconds));
+  if (size_t at = text.find(placeholder); at != std::string::npos)
+    text.replace(at, placeholder.size(), MinutesAndSeconds(seconds));
   label->SetText(text);
 }
 
@@ -267,7 +269,8 @@ void ParentalGateScreen::CheckDate() {
       attempts = {0, RealNow() + lockoutSeconds, true};
       passedAction = nullptr;
       Log::Info("ParentalGateScreen on '" + GetObject().name + "': " + std::to_string(attemptsBeforeLockout) +
-                " wrong years in a row; the gate is locked for " + std::to_string(static_cast<int>(lockoutSeconds)) + " s");
+                " wrong years in a row; the gate is locked for " + std::to_string(static_cast<int>(lockoutSeconds)) +
+                " s");
     }
     ResetScreen();
     return;
@@ -282,15 +285,12 @@ void ParentalGateScreen::CheckDate() {
 
 void ParentalGateScreen::Register(Registry& r) {
   r.Add<ParentalGateScreen, BaseMenu>("ParentalGateScreen")
-      .Field("digitFields", &ParentalGateScreen::digitFields,
-             "one label per digit of the year, in reading order")
-      .Field("minBirthYear", &ParentalGateScreen::minBirthYear,
-             "earliest accepted year of birth, included; 0: 1900")
+      .Field("digitFields", &ParentalGateScreen::digitFields, "one label per digit of the year, in reading order")
+      .Field("minBirthYear", &ParentalGateScreen::minBirthYear, "earliest accepted year of birth, included; 0: 1900")
       .Field("maxBirthYear", &ParentalGateScreen::maxBirthYear,
              "latest accepted year of birth, included; 0: this year less 18")
       .Field("digitBoxes", &ParentalGateScreen::digitBoxes, "the box behind each label (optional)")
-      .Field("digitBoxSprite", &ParentalGateScreen::digitBoxSprite,
-             "the picture of a box waiting for no digit")
+      .Field("digitBoxSprite", &ParentalGateScreen::digitBoxSprite, "the picture of a box waiting for no digit")
       .Field("activeDigitBoxSprite", &ParentalGateScreen::activeDigitBoxSprite,
              "the picture of the box the next digit goes into")
       .Field("attemptsBeforeLockout", &ParentalGateScreen::attemptsBeforeLockout,

@@ -119,8 +119,8 @@ class ParentalGateScreen : public BaseMenu {
   bool isShown = false;
   bool isPassing = false;
   bool isLockedLook = false;
-  double closeAt = 0;      // real time the locked look closes itself
-  int shownSeconds = -1;   // the seconds the locked label shows now
+  double closeAt = 0;     // real time the locked look closes itself
+  int shownSeconds = -1;  // the seconds the locked label shows now
   std::vector<Ref<Component>> passHolders;
 };
 

@@ -2,8 +2,8 @@
 // shown and shrinks back to nothing when hidden.
 #pragma once
 #include "app/ui/BaseMenu.h"
-#include "engine/tween/Tween.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 #include <optional>
 
@@ -43,7 +43,7 @@ class PopupBase : public BaseMenu {
 
   Tween windowTween;
   std::optional<Color> backdropColour;  // the backdrop's own colour while a closing one is drawn clear
-  bool isGrowing = false;  // the direction of windowTween while it runs
+  bool isGrowing = false;               // the direction of windowTween while it runs
 };
 
 }  // namespace kp::app

@@ -1,13 +1,13 @@
 #include "app/ui/VKBanner.h"
 
 #include "app/animation/MoveToPointAnimation.h"
-#include "engine/l10n/LocalizationManager.h"
 #include "app/ui/OutsideLink.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RegistryBuilder.h"
 #include "engine/core/SceneObject.h"
+#include "engine/l10n/LocalizationManager.h"
 
 namespace kp::app {
 
@@ -62,10 +62,8 @@ void VKBanner::Register(Registry& r) {
       .Operation("SetButtonActive", &VKBanner::SetButtonActive,
                  "shows the button only when asked and the language is Russian")
       .Operation("OpenVKLink", &VKBanner::OpenVKLink, "opens the page through the parental gate")
-      .Operation("ShowLabel", &VKBanner::ShowLabel,
-                 "plays the label animation once until OnLabelHide (Russian only)")
-      .Operation("OnLabelHide", &VKBanner::OnLabelHide,
-                 "reports the label gone, so ShowLabel may play again");
+      .Operation("ShowLabel", &VKBanner::ShowLabel, "plays the label animation once until OnLabelHide (Russian only)")
+      .Operation("OnLabelHide", &VKBanner::OnLabelHide, "reports the label gone, so ShowLabel may play again");
 }
 
 }  // namespace kp::app

@@ -83,11 +83,13 @@ void PlayerControls::OnFrame() {
 
 void PlayerControls::Register(Registry& r) {
   r.Add<PlayerControls, Component>("PlayerControls")
-      .Description("on a full-screen target under a player's panel: a tap shows the panel, quiet seconds hide it, Space pauses")
+      .Description(
+          "on a full-screen target under a player's panel: a tap shows the panel, quiet seconds hide it, Space pauses")
       .Field("overlay", &PlayerControls::overlay, "the MediaControlOverlay the panel drives (pause, seek, time)")
       .Field("panel", &PlayerControls::panel, "the panel's group: alpha 0 and no input while hidden")
       .Field("screen", &PlayerControls::screen, "the player screen's group; the panel works while it takes input")
-      .Field("hideDelay", &PlayerControls::hideDelay, "seconds without a touch before the panel hides (not while paused)")
+      .Field("hideDelay", &PlayerControls::hideDelay,
+             "seconds without a touch before the panel hides (not while paused)")
       .Field("fadeDuration", &PlayerControls::fadeDuration, "seconds of the panel's show and hide")
       .Operation("Show", &PlayerControls::Show, "shows the panel and restarts the hide wait")
       .Operation("Hide", &PlayerControls::Hide, "fades the panel out")

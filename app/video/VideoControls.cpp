@@ -65,8 +65,7 @@ void VideoProgressSlider::Register(Registry& r) {
       .Field("onPositionChanged", &VideoProgressSlider::onPositionChanged,
              "raised with the slider's value when the user lets go")
       .Field("player", &VideoProgressSlider::player, "the player followed")
-      .Field("slider", &VideoProgressSlider::slider,
-             "the Slider on this object, taken before the first frame")
+      .Field("slider", &VideoProgressSlider::slider, "the Slider on this object, taken before the first frame")
       .Field("updateEnabled", &VideoProgressSlider::updateEnabled,
              "whether the slider follows the video; true at creation");
 }
@@ -90,8 +89,7 @@ void VideoTimer::OnFrame() {
 void VideoTimer::Register(Registry& r) {
   r.Add<VideoTimer, Component>("VideoTimer")
       .Field("player", &VideoTimer::player, "whose time is shown")
-      .Field("timerText", &VideoTimer::timerText,
-             "the Text on this object, showing mm:ss while the player plays");
+      .Field("timerText", &VideoTimer::timerText, "the Text on this object, showing mm:ss while the player plays");
 }
 
 // --- VideoPlayerUI ------------------------------------------------------------------------------

@@ -143,10 +143,8 @@ void VideoPlayerController::Register(Registry& r) {
       .Field("ShowFadeDuration", &VideoPlayerController::ShowFadeDuration,
              "seconds of the episode fade-in and of the fade-out")
       .Operation("Play", &VideoPlayerController::Play, "fades the screen in and plays the episode URL")
-      .Operation("PlayLogo", &VideoPlayerController::PlayLogo,
-                 "shows the screen at once and plays the launch logo")
-      .Operation("Close", &VideoPlayerController::Close,
-                 "stops playback and fades the screen out, then onPlayerClosed")
+      .Operation("PlayLogo", &VideoPlayerController::PlayLogo, "shows the screen at once and plays the launch logo")
+      .Operation("Close", &VideoPlayerController::Close, "stops playback and fades the screen out, then onPlayerClosed")
       .Operation("CloseImmediate", &VideoPlayerController::CloseImmediate,
                  "stops playback and hides the screen at once")
       .Operation("OnVideoPlayerEventRaised", &VideoPlayerController::OnVideoPlayerEventRaised,

@@ -30,8 +30,7 @@ void VideoPlayerControllerOld::Play(const LessonData& data) {
 
 Routine VideoPlayerControllerOld::PrepareAndPlay(std::string videoURL) {
   if (!player || !videoPlayerUI) {
-    Log::Error(std::string("VideoPlayerControllerOld.Play: ") + (player ? "videoPlayerUI" : "player") +
-               " is not set");
+    Log::Error(std::string("VideoPlayerControllerOld.Play: ") + (player ? "videoPlayerUI" : "player") + " is not set");
     co_return;
   }
   uint64_t closesBefore = closeCount;
@@ -102,12 +101,9 @@ void VideoPlayerControllerOld::Register(Registry& r) {
       .Field("ShowFadeDuration", &VideoPlayerControllerOld::ShowFadeDuration, "seconds of the fades")
       .Operation("Play", &VideoPlayerControllerOld::Play,
                  "prepares the lesson's video while hidden, fades in and plays")
-      .Operation("SkipVideo", &VideoPlayerControllerOld::SkipVideo,
-                 "jumps to the fraction of the video, 0..1")
-      .Operation("SetPaused", &VideoPlayerControllerOld::SetPaused,
-                 "pauses (true) or resumes (false) the video")
-      .Operation("ClosePlayer", &VideoPlayerControllerOld::ClosePlayer,
-                 "stops the video and fades the screen out");
+      .Operation("SkipVideo", &VideoPlayerControllerOld::SkipVideo, "jumps to the fraction of the video, 0..1")
+      .Operation("SetPaused", &VideoPlayerControllerOld::SetPaused, "pauses (true) or resumes (false) the video")
+      .Operation("ClosePlayer", &VideoPlayerControllerOld::ClosePlayer, "stops the video and fades the screen out");
 }
 
 }  // namespace kp::app

@@ -219,7 +219,8 @@ void BM_AnimationStart(benchmark::State& state) {
     state.ResumeTiming();
   }
   const double starts = static_cast<double>(kAnimations) * static_cast<double>(state.iterations());
-  state.counters["ns_per_start"] = benchmark::Counter(starts, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_start"] =
+      benchmark::Counter(starts, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_start"] = static_cast<double>(allocations) / starts;
 }
 BENCHMARK(BM_AnimationStart)->DenseRange(-1, 5)->Unit(benchmark::kMillisecond);

@@ -22,8 +22,8 @@
 #include "engine/core/HeapCounter.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenEngine.h"
 
@@ -81,7 +81,8 @@ Stage Build(bool withTurn = false) {
   s.bounce->order = BounceAnimationController::Order::PlayAll;
   for (int i = 0; i < kTargets; ++i) {
     SceneObject* o = SceneObject::Create("ball");
-    o->GetTransform().SetPosition({static_cast<float>(i % 40) * 0.33f - 6.5f, static_cast<float>(i / 40) * 0.4f - 4.8f, 0});
+    o->GetTransform().SetPosition(
+        {static_cast<float>(i % 40) * 0.33f - 6.5f, static_cast<float>(i / 40) * 0.4f - 4.8f, 0});
     o->GetTransform().SetLocalScale({0.3f, 0.3f, 1});
     o->AddComponent<SpriteRenderer>()->sprite = ball;
     s.bounce->targets.push_back(&o->GetTransform());

@@ -72,8 +72,10 @@ void DecodeClip(benchmark::State& state, const char* extension) {
   std::filesystem::create_directories(dir);
   std::string file = dir + "/tone10s" + extension;
   if (!std::filesystem::exists(file)) {
-    std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=10"
-                          " -ac 2 '" + file + "'";
+    std::string command =
+        "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=10"
+        " -ac 2 '" +
+        file + "'";
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("ffmpeg could not make the test file");
       return;

@@ -52,7 +52,8 @@ struct BigContent {
       for (int64_t written = 0; written < kBigBytes; written += static_cast<int64_t>(chunk.size() * 8)) {
         for (auto& v : chunk) v = random();
         out.write(reinterpret_cast<const char*>(chunk.data()),
-                  static_cast<std::streamsize>(std::min<int64_t>(kBigBytes - written, static_cast<int64_t>(chunk.size() * 8))));
+                  static_cast<std::streamsize>(
+                      std::min<int64_t>(kBigBytes - written, static_cast<int64_t>(chunk.size() * 8))));
       }
     }
     std::ofstream(root / "src/small/settings.json") << R"({"type": "Nothing", "fields": {}})";
@@ -131,7 +132,8 @@ UpdateFigures RunUpdate(const std::string& url, const std::string& cacheDir, boo
     engine.Step();
     auto frameEnd = Clock::now();
     if (isPaced) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
-    f.longestFrameMs = std::max(f.longestFrameMs, std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+    f.longestFrameMs =
+        std::max(f.longestFrameMs, std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
     if (isDownloading) ++f.framesDownloading;
   }
   f.seconds = std::chrono::duration<double>(completed - start).count();

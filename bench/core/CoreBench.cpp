@@ -37,7 +37,8 @@ void FrameCalls(benchmark::State& state) {
   for (int i = 0; i < n; ++i) kp::SceneObject::Create("t")->AddComponent<Ticker>();
   host->GetEngine().Step();
   for (auto _ : state) host->GetEngine().Step();
-  state.counters["ns/component"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/component"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -49,7 +50,8 @@ void PlainVirtualCalls(benchmark::State& state) {
   for (int i = 0; i < n; ++i) list.push_back(kp::SceneObject::Create("t")->AddComponent<Ticker>());
   for (auto _ : state)
     for (kp::Component* c : list) c->OnFrame();
-  state.counters["ns/component"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/component"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PlainVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -79,7 +81,8 @@ void ResumeRoutines(benchmark::State& state) {
   }
   host->GetEngine().Step();
   for (auto _ : state) host->GetEngine().Step();
-  state.counters["ns/routine"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/routine"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ResumeRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -89,10 +92,12 @@ void LoadScene1000(benchmark::State& state) {
   // From the text, as a scene file is read: parse, build, resolve, run the lifecycle.
   std::string text = "{\n \"name\": \"Big\",\n \"objects\": [";
   for (int i = 0; i < 100; ++i) {
-    text += std::string(i ? "," : "") + "\n  {\n   \"name\": \"P" + std::to_string(i) + "\",\n   \"transform\": {\"position\": [" +
-            std::to_string(i) + ", 0, 0]},\n   \"components\": [{\"type\": \"BenchTarget\"}],\n   \"children\": [";
+    text += std::string(i ? "," : "") + "\n  {\n   \"name\": \"P" + std::to_string(i) +
+            "\",\n   \"transform\": {\"position\": [" + std::to_string(i) +
+            ", 0, 0]},\n   \"components\": [{\"type\": \"BenchTarget\"}],\n   \"children\": [";
     for (int j = 0; j < 9; ++j)
-      text += std::string(j ? "," : "") + "\n    {\"name\": \"C" + std::to_string(j) + "\", \"transform\": {\"scale\": [2, 2, 1]}}";
+      text += std::string(j ? "," : "") + "\n    {\"name\": \"C" + std::to_string(j) +
+              "\", \"transform\": {\"scale\": [2, 2, 1]}}";
     text += "\n   ]\n  }";
   }
   text += "\n ]\n}";
@@ -124,7 +129,8 @@ void UnloadScene(benchmark::State& state) {
     state.ResumeTiming();
     host->GetEngine().Scenes().UnloadActive();
   }
-  state.counters["ns/object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/object"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(UnloadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +144,8 @@ void StartWithBuildList(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   std::string objects;
   for (int i = 0; i < 1000; ++i)
-    objects += std::string(i ? "," : "") + "\n  {\"name\": \"W" + std::to_string(i) + "\", \"components\": [{\"type\": \"BenchTarget\"}]}";
+    objects += std::string(i ? "," : "") + "\n  {\"name\": \"W" + std::to_string(i) +
+               "\", \"components\": [{\"type\": \"BenchTarget\"}]}";
   std::string list = "{\"scenes\": [\"" + dir + "/start.json\"";
   std::ofstream(dir + "/start.json") << R"({"name": "Start", "objects": [{"name": "A"}]})";
   for (int i = 0; i < state.range(0); ++i) {

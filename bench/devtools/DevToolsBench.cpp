@@ -47,8 +47,10 @@ std::string SceneText(int variant) {
     float x = static_cast<float>(i % 40) * 0.5f - 10 + (i == 0 ? 0.1f * static_cast<float>(variant % 7) : 0.0f);
     float y = static_cast<float>(i / 40) * 0.45f - 5;
     text += ",\n  {\"name\": \"Kite " + std::to_string(i) + "\", \"transform\": {\"position\": [" + std::to_string(x) +
-            ", " + std::to_string(y) + ", 0], \"scale\": [0.2, 0.2, 1]}, \"components\": [{\"type\": \"SpriteRenderer\", "
-            "\"sprite\": \"" + kite + "\", \"sortingOrder\": " + std::to_string(i % 5) + "}]}";
+            ", " + std::to_string(y) +
+            ", 0], \"scale\": [0.2, 0.2, 1]}, \"components\": [{\"type\": \"SpriteRenderer\", "
+            "\"sprite\": \"" +
+            kite + "\", \"sortingOrder\": " + std::to_string(i % 5) + "}]}";
   }
   return text + "\n]}";
 }
@@ -159,7 +161,8 @@ BENCHMARK(LoadPositions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void PositionOfTheLastValue(benchmark::State& state) {
   std::string text = SceneText(0), error;
   kp::JsonDocument doc;
-  const nlohmann::json* last = doc.Parse(text, "Kites.json", error) ? doc.Find("/objects/1000/components/0/sprite") : nullptr;
+  const nlohmann::json* last =
+      doc.Parse(text, "Kites.json", error) ? doc.Find("/objects/1000/components/0/sprite") : nullptr;
   if (!last) {
     state.SkipWithError(error.empty() ? "no sprite on the last kite" : error.c_str());
     return;

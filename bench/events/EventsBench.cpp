@@ -45,8 +45,9 @@ void BM_RaiseEmptyResponses(benchmark::State& state) {
     channel.Raise();
     allocations += AllocationCount() - before;
   }
-  state.counters["ns_per_listener"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_listener"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_raise"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaiseEmptyResponses)->Arg(1)->Arg(100)->Arg(10000);
@@ -69,8 +70,9 @@ void BM_UnregisterRandomOrder(benchmark::State& state) {
     auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
-  state.counters["ns_per_unregister"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_unregister"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnregisterRandomOrder)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

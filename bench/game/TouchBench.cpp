@@ -27,9 +27,12 @@ kp::app::PlayerInput* BuildScene() {
   camera->AddComponent<kp::Camera>()->orthographicSize = 5;
   for (int i = 0; i < kColliders; ++i) {
     kp::SceneObject* o = kp::SceneObject::Create("element");
-    o->GetTransform().SetPosition({static_cast<float>(i % 40) * 0.33f - 6.5f, static_cast<float>(i / 40) * 0.4f - 5, 0});
-    if (i % 2) o->AddComponent<kp::BoxCollider2D>()->size = {0.3f, 0.3f};
-    else o->AddComponent<kp::CircleCollider2D>()->radius = 0.15f;
+    o->GetTransform().SetPosition(
+        {static_cast<float>(i % 40) * 0.33f - 6.5f, static_cast<float>(i / 40) * 0.4f - 5, 0});
+    if (i % 2)
+      o->AddComponent<kp::BoxCollider2D>()->size = {0.3f, 0.3f};
+    else
+      o->AddComponent<kp::CircleCollider2D>()->radius = 0.15f;
     o->AddComponent<kp::app::InteractableObject>();
   }
   return kp::SceneObject::Create("Input")->AddComponent<kp::app::PlayerInput>();

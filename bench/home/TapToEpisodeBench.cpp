@@ -66,7 +66,8 @@ void BM_TapCardToFirstEpisodeFrame(benchmark::State& state) {
     return;
   }
   auto* prefab = h.GetEngine().Assets().Load<kp::Prefab>("home/EpisodeCard.prefab.json");
-  kp::SceneObject* card = prefab ? kp::SceneFile::Instantiate(*prefab, &h.Find("Canvas/Cards")->GetTransform()) : nullptr;
+  kp::SceneObject* card =
+      prefab ? kp::SceneFile::Instantiate(*prefab, &h.Find("Canvas/Cards")->GetTransform()) : nullptr;
   if (!card) {
     state.SkipWithError("the card template did not load");
     return;

@@ -24,8 +24,10 @@ void Scatter(int n) {
   for (int i = 0; i < n; ++i) {
     kp::SceneObject* o = kp::SceneObject::Create("c");
     o->GetTransform().SetPosition({static_cast<float>(i % 20) - 10, static_cast<float>((i / 20) % 20) - 10, 0});
-    if (i % 2) o->AddComponent<kp::BoxCollider2D>();
-    else o->AddComponent<kp::CircleCollider2D>();
+    if (i % 2)
+      o->AddComponent<kp::BoxCollider2D>();
+    else
+      o->AddComponent<kp::CircleCollider2D>();
   }
 }
 
@@ -34,8 +36,8 @@ void CircleCastZeroDirection(benchmark::State& state) {
   Scatter(static_cast<int>(state.range(0)));
   std::vector<kp::RaycastHit2D> hits;
   for (auto _ : state) {
-    kp::Physics2D::CircleCastAll({0.3f, 0.2f}, 1, {0, 0}, kp::Physics2D::kInfinity, kp::Physics2D::kDefaultRaycastLayers,
-                                 hits);
+    kp::Physics2D::CircleCastAll({0.3f, 0.2f}, 1, {0, 0}, kp::Physics2D::kInfinity,
+                                 kp::Physics2D::kDefaultRaycastLayers, hits);
     benchmark::DoNotOptimize(hits.data());
   }
 }

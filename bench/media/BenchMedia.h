@@ -35,8 +35,8 @@ inline std::string Make1080p30() {
   if (!std::filesystem::exists(file))
     Run("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 "
         "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 -preset veryfast "
-        "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " + file + ".tmp.mp4 && mv " +
-        file + ".tmp.mp4 " + file);
+        "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " +
+        file + ".tmp.mp4 && mv " + file + ".tmp.mp4 " + file);
   return file;
 }
 
@@ -46,8 +46,8 @@ inline std::string Make720p30() {
   if (!std::filesystem::exists(file))
     Run("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1280x720:r=30:d=12 "
         "-f lavfi -i sine=frequency=550:sample_rate=48000:duration=12 -c:v libx264 -preset veryfast "
-        "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " + file + ".tmp.mp4 && mv " +
-        file + ".tmp.mp4 " + file);
+        "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " +
+        file + ".tmp.mp4 && mv " + file + ".tmp.mp4 " + file);
   return file;
 }
 

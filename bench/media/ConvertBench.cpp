@@ -21,7 +21,6 @@ using kp::bench::Clock;
 using kp::bench::FfmpegSeconds;
 using kp::bench::SecondsSince;
 
-
 enum class Path { CopyConverted, TextureConvertsYuv, StraightIntoTexture };
 
 // Seconds to decode every picture into the texture; -1 on failure.

@@ -18,7 +18,6 @@ using kp::bench::Clock;
 using kp::bench::FfmpegSeconds;
 using kp::bench::SecondsSince;
 
-
 // The decoder core: every picture taken as fast as it comes and read the way a texture upload
 // reads it (one pass over its bytes). Returns seconds, or -1 on failure; counts the pictures.
 double DecoderSeconds(const std::string& file, kp::PictureFormat format, int& pictures) {

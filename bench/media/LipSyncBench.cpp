@@ -46,8 +46,8 @@ std::string MakeSyncClip() {
         "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
         "\"color=c=black:s=320x180:r=30:d=60,drawbox=c=white:t=fill:enable='lt(mod(n,30),1)'\" "
         "-f lavfi -i \"aevalsrc='if(lt(mod(t,1),0.02),0.8*sin(2*PI*1000*t),0)':s=48000:d=60\" "
-        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 30 -c:a pcm_s16le -shortest " + file + ".tmp.mkv && mv " +
-        file + ".tmp.mkv " + file);
+        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 30 -c:a pcm_s16le -shortest " +
+        file + ".tmp.mkv && mv " + file + ".tmp.mkv " + file);
   return file;
 }
 
@@ -125,9 +125,9 @@ bool PlayOnce(kp::Engine& engine, const std::string& clip, const std::string& de
         seekWall = Now();
       }
       if (playback.IsFinished() || Now() - start > 90) break;
-      std::this_thread::sleep_until(Clock::now() + std::chrono::microseconds(0) +
-                                    std::chrono::microseconds(static_cast<int64_t>(
-                                        std::max(0.0, start + (frame + 1) / 60.0 - Now()) * 1e6)));
+      std::this_thread::sleep_until(
+          Clock::now() + std::chrono::microseconds(0) +
+          std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, start + (frame + 1) / 60.0 - Now()) * 1e6)));
     }
     // Let the last beeps reach the file.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -147,7 +147,8 @@ bool PlayOnce(kp::Engine& engine, const std::string& clip, const std::string& de
           constexpr uint64_t kBuffer = 1024 * kFrameBytes;
           uint64_t bufferEnd = ((byte - startBytes) / kBuffer + 1) * kBuffer + startBytes;
           double written = watch.TimeOfSize(bufferEnd);
-          if (written > 0) heard.push_back(written + static_cast<double>((byte - (bufferEnd - kBuffer)) / kFrameBytes) / kRate);
+          if (written > 0)
+            heard.push_back(written + static_cast<double>((byte - (bufferEnd - kBuffer)) / kFrameBytes) / kRate);
         }
         quietSince = frameIndex;
       }
@@ -203,7 +204,8 @@ void BM_LipSyncAgainstTheDeviceOutput(benchmark::State& state) {
   kp::MediaModule::Current()->SetLockstep(false);
   for (auto _ : state) {
     Offsets before, now;
-    if (!PlayOnce(engine, clip, deviceFile, false, before, error) || !PlayOnce(engine, clip, deviceFile, true, now, error)) {
+    if (!PlayOnce(engine, clip, deviceFile, false, before, error) ||
+        !PlayOnce(engine, clip, deviceFile, true, now, error)) {
       state.SkipWithError(error.c_str());
       return;
     }

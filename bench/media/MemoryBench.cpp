@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/AppTypes.h"
-#include "bench/media/BenchMedia.h"
 #include "app/launch/LaunchTypes.h"
+#include "bench/media/BenchMedia.h"
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
@@ -32,10 +32,11 @@ std::string Logo1080Folder() {
   std::string file = folder + "/videos/logo.mp4";
   if (!std::filesystem::exists(file)) {
     std::filesystem::create_directories(folder + "/videos");
-    kp::bench::Run("ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=3 "
-                   "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 -c:v libx264 -preset veryfast "
-                   "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " + file +
-                   ".tmp.mp4 && mv " + file + ".tmp.mp4 " + file);
+    kp::bench::Run(
+        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=3 "
+        "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p -g 60 -c:a aac -b:a 128k -shortest -movflags +faststart " +
+        file + ".tmp.mp4 && mv " + file + ".tmp.mp4 " + file);
   }
   return folder;
 }

@@ -122,5 +122,7 @@ BENCHMARK(BM_RealtimeHeadless)
     ->Args({1, 2, 720})
     ->Args({0, 0, 1080})
     ->Args({1, 0, 1080})
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

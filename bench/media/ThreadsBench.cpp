@@ -82,7 +82,6 @@ void BM_FirstPicture1080pOverHttp(benchmark::State& state) {
   }
 }
 
-
 // Every picture taken as it comes (I420, as the decoder hands it over); -1 on failure.
 double DecoderSeconds(const std::string& file, int threads, int& pictures) {
   auto start = Clock::now();

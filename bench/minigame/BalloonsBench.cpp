@@ -20,11 +20,11 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
 
 namespace {
 
@@ -107,8 +107,7 @@ void BM_BalloonsDrawing(benchmark::State& state) {
     milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms_per_frame"] = milliseconds / frames;
-  state.counters["redrawn_share"] =
-      redrawn / frames / (static_cast<double>(Screen::Width()) * Screen::Height());
+  state.counters["redrawn_share"] = redrawn / frames / (static_cast<double>(Screen::Width()) * Screen::Height());
 }
 BENCHMARK(BM_BalloonsDrawing)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -84,7 +84,8 @@ void BM_DemoScene(benchmark::State& state) {
   JsonDocument doc;
   std::string error;
   if (!doc.Parse(text.str(), "Demo.json", error)) errors.push_back(error);
-  if (!errors.empty() || !SceneFile::Build(h.GetEngine().Scenes().ActiveScene(), doc.Value(), "Demo.json", errors, &built)) {
+  if (!errors.empty() ||
+      !SceneFile::Build(h.GetEngine().Scenes().ActiveScene(), doc.Value(), "Demo.json", errors, &built)) {
     state.SkipWithError(errors.at(0).c_str());
     return;
   }

@@ -72,7 +72,8 @@ std::unique_ptr<Texture> PreviewPicture() {
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint32_t sky = 0xff000000u | (static_cast<uint32_t>(94 - y / 16) << 16) | (static_cast<uint32_t>(200 - y / 8) << 8) | 242;
+      uint32_t sky =
+          0xff000000u | (static_cast<uint32_t>(94 - y / 16) << 16) | (static_cast<uint32_t>(200 - y / 8) << 8) | 242;
       pixels[static_cast<size_t>(y) * w + x] = y > 460 ? 0xff4cc38au : sky;
     }
   return Texture::CreateFromPixels(w, h, PixelFormat::Bgra32, pixels.data(), w * 4);
@@ -96,7 +97,9 @@ struct ListScene {
          "components": [{"type": "Image", "color": "#FFC93C"}],
          "children": [{"name": "Number", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
            "sizeDelta": [0, 0]}, "components": [{"type": "Text", "fontSize": 64, "alignment": "MiddleCenter",
-           "color": "#1F2A44", "isRaycastTarget": false}]}]}]})", card->path, error)) throw std::runtime_error(error);
+           "color": "#1F2A44", "isRaycastTarget": false}]}]}]})",
+                            card->path, error))
+      throw std::runtime_error(error);
     cardDocument.MoveTo(card->Root());
     SceneObject::Create("Main Camera")->AddComponent<Camera>();
     SceneObject* canvas = RectTransform::CreateObject("Canvas");
@@ -118,7 +121,8 @@ struct ListScene {
     list->parameters.padding = {160, 160, 0, 0};
     Step();
     models.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) models.push_back({i, preview.get(), "http://127.0.0.1/video/" + std::to_string(i + 1) + ".mp4", i < count / 2});
+    for (int i = 0; i < count; ++i)
+      models.push_back({i, preview.get(), "http://127.0.0.1/video/" + std::to_string(i + 1) + ".mp4", i < count / 2});
   }
   void Step() { host->GetEngine().Step(); }
   void Fill() {

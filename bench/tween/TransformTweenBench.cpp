@@ -26,7 +26,7 @@ namespace {
 using namespace kp;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr Ease kMixed[] = {Ease::Linear, Ease::OutQuad, Ease::InOutSine, Ease::OutCubic,
+constexpr Ease kMixed[] = {Ease::Linear,  Ease::OutQuad,   Ease::InOutSine, Ease::OutCubic,
                            Ease::OutBack, Ease::InOutQuad, Ease::OutBounce, Ease::InExpo};
 
 // N objects under a few parents, each with two children, so changes have a hierarchy to reach.
@@ -46,8 +46,8 @@ struct Objects {
 
 // Kind 0-5 as below; kMixedKinds: all six in turn.
 constexpr int kMixedKinds = 6;
-const char* const kKindNames[] = {"position", "local_position", "local_scale", "rotation", "local_rotation",
-                                  "local_scale_down", "mixed"};
+const char* const kKindNames[] = {"position",       "local_position",   "local_scale", "rotation",
+                                  "local_rotation", "local_scale_down", "mixed"};
 
 Tween StartOne(Transform& t, int i, float duration) {
   switch (i % 6) {
@@ -61,8 +61,8 @@ Tween StartOne(Transform& t, int i, float duration) {
 }
 
 void Report(benchmark::State& state, double count, long allocations) {
-  state.counters["ns_per_tween_frame"] = benchmark::Counter(
-      count * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween_frame"] = benchmark::Counter(count * static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_iteration"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
@@ -76,7 +76,8 @@ void BM_UpdateTransformTweens(benchmark::State& state) {
   Tweens().Reserve(static_cast<uint32_t>(count));
   Objects objects(count);
   for (int i = 0; i < count; ++i) {
-    Tween t = StartOne(objects.movers[i]->GetTransform(), kind == kMixedKinds ? i : kind, 1.0e6f + static_cast<float>(i));
+    Tween t =
+        StartOne(objects.movers[i]->GetTransform(), kind == kMixedKinds ? i : kind, 1.0e6f + static_cast<float>(i));
     t.SetEase(kMixed[i % 8]);
   }
   Tweens().Update(kStep, kStep);  // start values read
@@ -100,7 +101,9 @@ void BM_UpdateFloatTweensBeside(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     float* v = &values[static_cast<size_t>(i)];
-    Tweens().To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0e6f + static_cast<float>(i)).SetEase(kMixed[i % 8]);
+    Tweens()
+        .To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0e6f + static_cast<float>(i))
+        .SetEase(kMixed[i % 8]);
   }
   Tweens().Update(kStep, kStep);
   long allocations = 0;
@@ -123,7 +126,8 @@ void BM_StartTransformTweens(benchmark::State& state) {
   long allocations = 0, starts = 0;
   for (auto _ : state) {
     long before = AllocationCount();
-    for (int i = 0; i < 1000; ++i) tweens[static_cast<size_t>(i)] = StartOne(objects.movers[i]->GetTransform(), i, 1.0f);
+    for (int i = 0; i < 1000; ++i)
+      tweens[static_cast<size_t>(i)] = StartOne(objects.movers[i]->GetTransform(), i, 1.0f);
     Tweens().Update(kStep, kStep);
     for (Tween& t : tweens) t.Kill();
     Tweens().Update(kStep, kStep);

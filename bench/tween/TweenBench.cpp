@@ -32,7 +32,7 @@ void BM_UpdateFloatTweens(benchmark::State& state, bool isMixedEases) {
   TweenEngine engine;
   engine.Reserve(count);
   std::vector<float> values(count);
-  static constexpr Ease mixed[] = {Ease::Linear, Ease::OutQuad, Ease::InOutSine, Ease::OutCubic,
+  static constexpr Ease mixed[] = {Ease::Linear,  Ease::OutQuad,   Ease::InOutSine, Ease::OutCubic,
                                    Ease::OutBack, Ease::InOutQuad, Ease::OutBounce, Ease::InExpo};
   for (uint32_t i = 0; i < count; ++i) {
     Tween t = StartFloat(engine, &values[i], 1.0f, 1.0e6f + static_cast<float>(i));
@@ -46,12 +46,16 @@ void BM_UpdateFloatTweens(benchmark::State& state, bool isMixedEases) {
     allocations += AllocationCount() - before;
     benchmark::DoNotOptimize(values.data());
   }
-  state.counters["ns_per_tween_frame"] = benchmark::Counter(
-      static_cast<double>(count) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween_frame"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_iteration"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_UpdateFloatTweens, default_ease, false)->Arg(1000)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UpdateFloatTweens, default_ease, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_UpdateFloatTweens, mixed_eases, true)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 // Starting a float tween with an ease and a completion callback in a warm pool; every 4096 starts
@@ -85,7 +89,8 @@ void BM_DelayedCall(benchmark::State& state) {
   uint32_t made = 0;
   long allocationsBefore = AllocationCount();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine.DelayedCall(0.5f, [&calls] { ++calls; }, true));
+    benchmark::DoNotOptimize(engine.DelayedCall(
+        0.5f, [&calls] { ++calls; }, true));
     if (++made == 4096) {
       made = 0;
       engine.KillEverything();
@@ -107,9 +112,7 @@ void BM_ChurnFrame(benchmark::State& state) {
   struct Restarter {
     TweenEngine* engine;
     float* value;
-    void operator()() const {
-      StartFloat(*engine, value, 1.0f - *value, 0.25f).OnComplete(Restarter{engine, value});
-    }
+    void operator()() const { StartFloat(*engine, value, 1.0f - *value, 0.25f).OnComplete(Restarter{engine, value}); }
   };
   for (uint32_t i = 0; i < kCount; ++i)
     StartFloat(engine, &values[i], 1.0f, 0.05f + 0.2f * static_cast<float>(i % 16) / 16.0f)
@@ -121,9 +124,9 @@ void BM_ChurnFrame(benchmark::State& state) {
     engine.Update(kStep, kStep);
     allocations += AllocationCount() - before;
   }
-  state.counters["ns_per_tween_frame"] = benchmark::Counter(
-      static_cast<double>(kCount) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween_frame"] =
+      benchmark::Counter(static_cast<double>(kCount) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_iteration"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChurnFrame)->Unit(benchmark::kMicrosecond);
@@ -149,9 +152,9 @@ void BM_KillAllPerTarget(benchmark::State& state) {
     engine.Update(kStep, kStep);
     state.ResumeTiming();
   }
-  state.counters["ns_per_kill_all"] = benchmark::Counter(
-      static_cast<double>(count) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_kill_all"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KillAllPerTarget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

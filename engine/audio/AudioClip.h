@@ -13,7 +13,7 @@ namespace kp {
 namespace audio {
 struct ClipPcm;
 struct DecodedAudio;
-}
+}  // namespace audio
 
 class Registry;
 

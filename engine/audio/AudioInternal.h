@@ -55,7 +55,7 @@ struct AudioStream::State {
 
   mutable std::mutex mutex;  // held briefly by Write, the mixer and the main-thread setters
   std::vector<float> ring;
-  size_t capacity;     // frames
+  size_t capacity;  // frames
   size_t readIndex = 0;
   size_t queued = 0;
   uint64_t consumed = 0;  // frames played since creation or Clear
@@ -64,7 +64,7 @@ struct AudioStream::State {
   uint64_t mixedFrom = 0;
   int64_t mixedAtNs = 0;
   double latencyFrames = 0;  // stream frames the device plays before the buffer it took last
-  double phase = 0;       // position between the frame at readIndex and the next
+  double phase = 0;          // position between the frame at readIndex and the next
   float volume = 1;
   bool isPaused = false;
   bool isMuted = false;

@@ -10,15 +10,15 @@
 #include <dlfcn.h>
 #endif
 
-#include "engine/core/ModuleContext.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/FfmpegLog.h"
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/FfmpegLog.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 
@@ -250,8 +250,8 @@ void AudioMixer::Attach(Engine& engine) {
 
 std::shared_ptr<AudioStream> AudioMixer::CreateStream(int sampleRate, int channels) {
   if (sampleRate < 1000 || sampleRate > 384000 || channels < 1 || channels > 64) {
-    Log::Error("Audio stream: unsupported format (" + std::to_string(sampleRate) + " Hz, " +
-               std::to_string(channels) + " channels)");
+    Log::Error("Audio stream: unsupported format (" + std::to_string(sampleRate) + " Hz, " + std::to_string(channels) +
+               " channels)");
     return nullptr;
   }
   auto state = std::make_shared<AudioStream::State>(sampleRate, channels);

@@ -118,8 +118,10 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vec3 position, float 
   source->clip = clip;
   source->volume = volume;
   source->Play();
-  if (AudioMixer::HasCurrent()) AudioMixer::Current().GetImpl().oneShots.emplace_back(source);
-  else SceneObject::Destroy(object);
+  if (AudioMixer::HasCurrent())
+    AudioMixer::Current().GetImpl().oneShots.emplace_back(source);
+  else
+    SceneObject::Destroy(object);
   return source;
 }
 

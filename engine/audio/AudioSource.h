@@ -3,9 +3,9 @@
 #pragma once
 #include <memory>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/audio/AudioClip.h"
 
 namespace kp {
 

@@ -93,7 +93,8 @@ double AudioStream::HeardSeconds() const {
   if (s.mixedAtNs == 0 || s.consumed < s.mixedFrom) return static_cast<double>(s.consumed) / s.rate;
   // The device's last buffer started playing when it was taken and plays at the stream's rate.
   auto now = std::chrono::steady_clock::now().time_since_epoch();
-  double elapsed = std::max<double>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - s.mixedAtNs) * 1e-9;
+  double elapsed =
+      std::max<double>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - s.mixedAtNs) * 1e-9;
   double inFlight = static_cast<double>(s.consumed - s.mixedFrom);
   return (static_cast<double>(s.mixedFrom) + std::min(elapsed * s.rate, inFlight) - s.latencyFrames) / s.rate;
 }

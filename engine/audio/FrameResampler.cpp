@@ -49,8 +49,8 @@ bool FrameResampler::Prepare(const AVChannelLayout& source, AVSampleFormat sourc
   AVChannelLayout outLayout{};
   av_channel_layout_default(&outLayout, channels);
   SwrContext* raw = nullptr;
-  int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &in, sourceFormat, sourceRate,
-                               0, nullptr);
+  int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, AudioMixer::kRate, &in, sourceFormat, sourceRate, 0,
+                               nullptr);
   av_channel_layout_uninit(&outLayout);
   swr.reset(raw);
   if (rc >= 0 && keepsMono && in.nb_channels == 1 && channels == 2) {
@@ -101,9 +101,7 @@ bool FrameResampler::Convert(const AVFrame& frame, std::vector<float>& out, std:
   return Run(frame.extended_data, frame.nb_samples, out, error);
 }
 
-bool FrameResampler::Flush(std::vector<float>& out, std::string& error) {
-  return !swr || Run(nullptr, 0, out, error);
-}
+bool FrameResampler::Flush(std::vector<float>& out, std::string& error) { return !swr || Run(nullptr, 0, out, error); }
 
 void FrameResampler::Reset() {
   if (!swr) return;

@@ -16,7 +16,8 @@ std::shared_ptr<AssetLoadOperation> AssetReference::LoadAssetAsync() {
   op = std::make_shared<AssetLoadOperation>("load of '" + key + "'");
   CatalogOperationAccess::Complete(
       *op, AsyncOperationStatus::Failed,
-      std::make_shared<InvalidKeyException>(key.empty() ? "The asset reference has no key" : "No content catalogue is installed"));
+      std::make_shared<InvalidKeyException>(key.empty() ? "The asset reference has no key"
+                                                        : "No content catalogue is installed"));
   return op;
 }
 

@@ -31,13 +31,17 @@ struct AssetReference {
   // or with an empty key, the operation has already failed.
   std::shared_ptr<AssetLoadOperation> LoadAssetAsync();
   template <class T>
-  AssetHandle<T> LoadAssetAsync() { return AssetHandle<T>(LoadAssetAsync()); }
+  AssetHandle<T> LoadAssetAsync() {
+    return AssetHandle<T>(LoadAssetAsync());
+  }
   // Releases the load; the reference can load again afterwards.
   void ReleaseAsset();
   // The loaded asset, or null (not loaded, still loading, failed, released).
   Asset* GetAsset() const { return op ? op->Result() : nullptr; }
   template <class T>
-  T* GetAsset() const { return dynamic_cast<T*>(GetAsset()); }
+  T* GetAsset() const {
+    return dynamic_cast<T*>(GetAsset());
+  }
   bool IsValid() const { return op != nullptr; }
   bool IsDone() const { return op && op->IsDone(); }
   const std::shared_ptr<AssetLoadOperation>& OperationHandle() const { return op; }

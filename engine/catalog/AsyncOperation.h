@@ -101,7 +101,9 @@ class AssetLoadOperation : public AsyncOperation {
   Asset* Result() const { return result.Get(); }
   // The result as T, or null when it is not a T (or not loaded).
   template <class T>
-  T* ResultAs() const { return dynamic_cast<T*>(Result()); }
+  T* ResultAs() const {
+    return dynamic_cast<T*>(Result());
+  }
   const std::string& AssetPath() const { return assetPath; }
 
  private:

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -76,7 +76,8 @@ bool WriteManifest(const std::string& folder, const std::string& manifest, std::
   std::string text;
   std::error_code ec;
   std::vector<std::string> paths;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
     if (it->is_regular_file(ec)) paths.push_back(fs::relative(it->path(), folder, ec).generic_string());
   if (ec) {
     error = "cannot list " + folder + " (" + ec.message() + ")";
@@ -123,7 +124,9 @@ bool BundleCache::Prepare(std::string& error) {
 std::string BundleCache::BundlePath(const std::string& sha256) const { return root + "/bundles/" + sha256 + ".tar"; }
 std::string BundleCache::PartPath(const std::string& sha256) const { return root + "/partial/" + sha256 + ".part"; }
 std::string BundleCache::UnpackedPath(const std::string& sha256) const { return root + "/unpacked/" + sha256; }
-std::string BundleCache::ManifestPath(const std::string& sha256) const { return root + "/unpacked/" + sha256 + ".files"; }
+std::string BundleCache::ManifestPath(const std::string& sha256) const {
+  return root + "/unpacked/" + sha256 + ".files";
+}
 std::string BundleCache::CatalogPath(const std::string& location) const {
   return root + "/catalogs/" + Sha256::Of(location).substr(0, 24) + ".json";
 }
@@ -213,7 +216,8 @@ BundleCache::UnpackResult BundleCache::CheckUnpacked(const std::string& sha256, 
     std::string want = line.substr(0, first), path = line.substr(second + 1), hex, readError;
     std::error_code ec;
     const std::string file = folder + "/" + path;
-    if (!fs::is_regular_file(file, ec) || std::to_string(fs::file_size(file, ec)) != line.substr(first + 1, second - first - 1)) {
+    if (!fs::is_regular_file(file, ec) ||
+        std::to_string(fs::file_size(file, ec)) != line.substr(first + 1, second - first - 1)) {
       problem = "'" + path + "' is missing or has another size";
     } else if (!Sha256::OfFile(file, hex, readError) || hex != want) {
       problem = "'" + path + "' no longer has its SHA-256";

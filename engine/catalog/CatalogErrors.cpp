@@ -3,7 +3,8 @@
 namespace kp {
 
 OperationException::OperationException(std::string text, std::vector<Ptr> innerExceptions)
-    : message(std::move(text)), inner(std::move(innerExceptions)) {}  // NOLINT(bugprone-throw-keyword-missing): kept, not thrown
+    : message(std::move(text)),
+      inner(std::move(innerExceptions)) {}  // NOLINT(bugprone-throw-keyword-missing): kept, not thrown
 
 OperationException::~OperationException() = default;
 

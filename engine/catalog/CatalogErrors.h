@@ -40,8 +40,8 @@ class OperationException : public std::exception {
 struct WebRequestResult {
   std::string url;
   std::string method = "GET";
-  long responseCode = 0;       // HTTP status; 0 when no response came (or for file:// locations)
-  std::string error;           // e.g. "Cannot resolve destination host", "HTTP 404 Not Found"
+  long responseCode = 0;  // HTTP status; 0 when no response came (or for file:// locations)
+  std::string error;      // e.g. "Cannot resolve destination host", "HTTP 404 Not Found"
   int64_t downloadedBytes = 0;
 };
 

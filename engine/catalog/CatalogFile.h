@@ -19,9 +19,9 @@ inline constexpr int kMaxCatalogDepth = 64;  // lists and objects inside each ot
 
 struct CatalogBundle {
   std::string name;
-  std::string file;    // relative to the content location
+  std::string file;  // relative to the content location
   int64_t size = 0;
-  std::string sha256;  // 64 lowercase hex digits
+  std::string sha256;               // 64 lowercase hex digits
   std::vector<std::string> assets;  // optional list of the asset paths inside
 };
 

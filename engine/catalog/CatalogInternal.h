@@ -205,7 +205,8 @@ struct ContentCatalog::Impl {
 
 // The operations (CatalogTasks.cpp).
 std::unique_ptr<Task> MakeSizeTask(std::shared_ptr<DownloadSizeOperation> op, std::vector<std::string> keys);
-std::unique_ptr<Task> MakeDownloadTask(std::shared_ptr<DownloadOperation> op, std::vector<std::string> keys, MergeMode mode);
+std::unique_ptr<Task> MakeDownloadTask(std::shared_ptr<DownloadOperation> op, std::vector<std::string> keys,
+                                       MergeMode mode);
 std::unique_ptr<Task> MakeLoadTask(std::shared_ptr<AssetLoadOperation> op, std::string address);
 std::unique_ptr<Task> MakeInstantiateTask(std::shared_ptr<InstantiateOperation> op, std::string key, Transform* parent,
                                           bool isTracked);

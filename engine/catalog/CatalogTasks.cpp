@@ -39,12 +39,14 @@ bool ResolveAll(ContentCatalog::Impl& impl, const std::vector<std::string>& keys
     std::set<std::string> names;
     for (const CatalogBundle& b : address.bundles) {
       names.insert(b.name);
-      if (std::none_of(all.begin(), all.end(), [&](const CatalogBundle& a) { return a.name == b.name; })) all.push_back(b);
+      if (std::none_of(all.begin(), all.end(), [&](const CatalogBundle& a) { return a.name == b.name; }))
+        all.push_back(b);
     }
     perKey.push_back(std::move(names));
   }
   for (const CatalogBundle& b : all) {
-    bool isInAll = std::all_of(perKey.begin(), perKey.end(), [&](const std::set<std::string>& s) { return s.count(b.name) > 0; });
+    bool isInAll =
+        std::all_of(perKey.begin(), perKey.end(), [&](const std::set<std::string>& s) { return s.count(b.name) > 0; });
     if (mode == MergeMode::Union || isInAll) bundles.push_back(b);
   }
   return true;
@@ -52,7 +54,8 @@ bool ResolveAll(ContentCatalog::Impl& impl, const std::vector<std::string>& keys
 
 class SizeTask : public Task {
  public:
-  SizeTask(std::shared_ptr<DownloadSizeOperation> o, std::vector<std::string> k) : op(std::move(o)), keys(std::move(k)) {}
+  SizeTask(std::shared_ptr<DownloadSizeOperation> o, std::vector<std::string> k)
+      : op(std::move(o)), keys(std::move(k)) {}
   bool Advance(ContentCatalog::Impl& impl) override {
     OperationException::Ptr error;
     switch (impl.NeedCatalog(wait, true, error)) {
@@ -179,14 +182,19 @@ class AssetTask : public Task {
       case Readiness::Ready: break;
     }
     for (const CatalogBundle& b : resolved.bundles) impl.MountBundle(b);
-    bool isThere = isLocal || std::any_of(resolved.bundles.begin(), resolved.bundles.end(), [&](const CatalogBundle& b) {
-      std::error_code ec;
-      return std::filesystem::is_regular_file(std::filesystem::path(impl.cache.UnpackedPath(b.sha256)) / resolved.assetPath, ec);
-    });
+    bool isThere =
+        isLocal || std::any_of(resolved.bundles.begin(), resolved.bundles.end(), [&](const CatalogBundle& b) {
+          std::error_code ec;
+          return std::filesystem::is_regular_file(
+              std::filesystem::path(impl.cache.UnpackedPath(b.sha256)) / resolved.assetPath, ec);
+        });
     if (!isThere) {
       std::vector<std::string> names;
       for (const CatalogBundle& b : resolved.bundles) names.push_back(b.name);
-      impl.Fail(op, Wrap(What(), std::make_shared<InvalidKeyException>("its asset '" + resolved.assetPath + "' is in none of its bundles " + KeyList(names))), true);
+      impl.Fail(op,
+                Wrap(What(), std::make_shared<InvalidKeyException>("its asset '" + resolved.assetPath +
+                                                                   "' is in none of its bundles " + KeyList(names))),
+                true);
       return true;
     }
     // Released while it loaded: nothing to hold.
@@ -197,7 +205,8 @@ class AssetTask : public Task {
     // The asset's file and the pictures it names are read and decoded by a worker while the frames
     // go on; the load then only makes them, instead of stalling a frame for the decoding.
     if (!isReadAheadDone && !impl.engine.Assets().IsLoaded(resolved.assetPath)) {
-      if (!readAhead) readAhead = std::make_unique<AssetStore::BackgroundReadAhead>(impl.engine.Assets(), resolved.assetPath);
+      if (!readAhead)
+        readAhead = std::make_unique<AssetStore::BackgroundReadAhead>(impl.engine.Assets(), resolved.assetPath);
       if (!readAhead->IsReady()) return false;
       readAhead->Adopt();
     }
@@ -272,16 +281,21 @@ class InstantiateTask : public AssetTask {
     auto* prefab = dynamic_cast<Prefab*>(&asset);
     std::string problem;
     SceneObject* instance = nullptr;
-    if (!prefab) problem = "its asset '" + path + "' is not a prefab (*.prefab.json)";
-    else if (hasParent && !parent) problem = "the parent it was to be made under is gone";
-    else if (!(instance = SceneFile::Instantiate(*prefab, parent.Get()))) problem = "the prefab '" + path + "' could not be built (see the errors above)";
+    if (!prefab)
+      problem = "its asset '" + path + "' is not a prefab (*.prefab.json)";
+    else if (hasParent && !parent)
+      problem = "the parent it was to be made under is gone";
+    else if (!(instance = SceneFile::Instantiate(*prefab, parent.Get())))
+      problem = "the prefab '" + path + "' could not be built (see the errors above)";
     if (!instance) {
       impl.Unhold(path);
       impl.Fail(*op, Wrap(What(), std::make_shared<OperationException>(problem)), true);
       return;
     }
-    if (isTracked) impl.instances.push_back({instance, path});
-    else impl.Unhold(path);
+    if (isTracked)
+      impl.instances.push_back({instance, path});
+    else
+      impl.Unhold(path);
     CatalogOperationAccess::SetInstance(*op, instance);
     impl.Succeed(*op);
   }
@@ -295,7 +309,8 @@ class InstantiateTask : public AssetTask {
 
 }  // namespace
 
-Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& address, OperationException::Ptr& error) {
+Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& address,
+                                     OperationException::Ptr& error) {
   auto fail = [&](Step final, OperationException::Ptr why) {
     step = final;
     error = std::move(why);
@@ -323,7 +338,8 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
       for (const auto& [bundle, unpack] : unpacks)
         if (!unpack->IsDone()) return Readiness::Pending;
       // A cached file damaged in place: it is gone now; download it again, once, and unpack afresh.
-      if (!isRefetched && std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->IsDamaged(); })) {
+      if (!isRefetched &&
+          std::any_of(unpacks.begin(), unpacks.end(), [](const auto& u) { return u.second->IsDamaged(); })) {
         isRefetched = true;
         jobs.clear();
         for (const auto& [bundle, unpack] : unpacks) {
@@ -338,7 +354,8 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
       }
       for (const auto& [bundle, unpack] : unpacks)
         if (!unpack->IsOk())
-          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be unpacked: " + unpack->error));
+          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name +
+                                                                         "' cannot be unpacked: " + unpack->error));
       step = Step::Check;
       [[fallthrough]];
     case Step::Check:
@@ -352,10 +369,12 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
       for (const auto& [bundle, check] : checks)
         if (!check->IsDone()) return Readiness::Pending;
       // A copy damaged since it was unpacked is gone now: unpack it again from the cached bundle, once.
-      if (!isUnpackedAgain && std::any_of(checks.begin(), checks.end(), [](const auto& c) { return c.second->IsDamaged(); })) {
+      if (!isUnpackedAgain &&
+          std::any_of(checks.begin(), checks.end(), [](const auto& c) { return c.second->IsDamaged(); })) {
         isUnpackedAgain = true;
         for (const auto& [bundle, check] : checks)
-          if (check->IsDamaged()) Log::Error("Content catalogue: bundle '" + bundle.name + "': " + check->error + "; unpacking it again");
+          if (check->IsDamaged())
+            Log::Error("Content catalogue: bundle '" + bundle.name + "': " + check->error + "; unpacking it again");
         checks.clear();
         unpacks.clear();
         step = Step::Unpack;
@@ -363,7 +382,8 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
       }
       for (const auto& [bundle, check] : checks) {
         if (!check->IsOk())
-          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name + "' cannot be used: " + check->error));
+          return fail(Step::Failed, std::make_shared<OperationException>("bundle '" + bundle.name +
+                                                                         "' cannot be used: " + check->error));
         impl.checked[bundle.sha256] = impl.VetBundle(bundle, check->files);
       }
       checks.clear();
@@ -382,7 +402,8 @@ Readiness BundlePreparation::Advance(ContentCatalog::Impl& impl, const Address& 
 std::unique_ptr<Task> MakeSizeTask(std::shared_ptr<DownloadSizeOperation> op, std::vector<std::string> keys) {
   return std::make_unique<SizeTask>(std::move(op), std::move(keys));
 }
-std::unique_ptr<Task> MakeDownloadTask(std::shared_ptr<DownloadOperation> op, std::vector<std::string> keys, MergeMode mode) {
+std::unique_ptr<Task> MakeDownloadTask(std::shared_ptr<DownloadOperation> op, std::vector<std::string> keys,
+                                       MergeMode mode) {
   return std::make_unique<DownloadTask>(std::move(op), std::move(keys), mode);
 }
 std::unique_ptr<Task> MakeLoadTask(std::shared_ptr<AssetLoadOperation> op, std::string address) {

@@ -65,7 +65,7 @@ class ChunkWriter::Stream {
   std::vector<std::vector<char>> spare;  // guarded by writer.mutex
   int pending = 0;                       // guarded by writer.mutex
   std::atomic<bool> hasError{false};
-  std::string error;                     // set before hasError
+  std::string error;  // set before hasError
 };
 
 }  // namespace kp

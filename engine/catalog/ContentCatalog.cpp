@@ -4,9 +4,9 @@
 #include "engine/catalog/ContentLocation.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 namespace kp {
@@ -38,7 +38,8 @@ void CatalogOperationAccess::QueueCallbacks(AsyncOperation& op) {
 
 // ---- state
 
-ContentCatalog::Impl::Impl(Engine& e, ContentCatalogOptions o) : engine(e), options(std::move(o)), cache(options.cacheDir) {
+ContentCatalog::Impl::Impl(Engine& e, ContentCatalogOptions o)
+    : engine(e), options(std::move(o)), cache(options.cacheDir) {
   isCacheReady = cache.Prepare(cacheError);
   if (!isCacheReady) Log::Error("Content catalogue: " + cacheError + "; downloads will fail");
   background = std::make_unique<BackgroundTasks>();
@@ -89,8 +90,9 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
   std::string problem;
   if (r.kind != TransferResult::Kind::Ok) {
     WebRequestResult web{url, "GET", r.responseCode, r.error, r.totalBytes};
-    error = std::make_shared<RemoteProviderException>(
-        "Unable to load the content catalogue " + url + ": " + r.error + (r.detail.empty() ? "" : " (" + r.detail + ")"), web);
+    error = std::make_shared<RemoteProviderException>("Unable to load the content catalogue " + url + ": " + r.error +
+                                                          (r.detail.empty() ? "" : " (" + r.detail + ")"),
+                                                      web);
   } else if (!ParseCatalog(r.body, url, parsed, problem)) {
     error = std::make_shared<CatalogFileException>(problem);
   }
@@ -107,7 +109,8 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
       auto write = std::make_shared<CopyWrite>();
       copyWrites.push_back(write);
       background->Post([write, root = cache.Root(), location = options.location, text = r.body] {
-        write->Finish(BundleCache(root).WriteCatalogCopy(location, text, write->error) ? JobState::Ok : JobState::Failed);
+        write->Finish(BundleCache(root).WriteCatalogCopy(location, text, write->error) ? JobState::Ok
+                                                                                       : JobState::Failed);
       });
     }
     Succeed(*op);
@@ -125,7 +128,8 @@ void ContentCatalog::Impl::FinishCatalogLoad() {
     }
   }
   if (catalog) {
-    if (isNewProblem) Log::Info("Content catalogue: " + error->Message() + "; using the copy cached in " + cache.Root());
+    if (isNewProblem)
+      Log::Info("Content catalogue: " + error->Message() + "; using the copy cached in " + cache.Root());
     CatalogOperationAccess::Complete(*op, AsyncOperationStatus::Failed, error);
     return;
   }
@@ -157,7 +161,8 @@ bool ContentCatalog::Impl::Resolve(const std::string& address, Address& out, Ope
         out.bundles.push_back(bundle);
         return true;
       }
-  error = std::make_shared<InvalidKeyException>("No key or asset '" + address + "' in the content catalogue " + CatalogUrl());
+  error = std::make_shared<InvalidKeyException>("No key or asset '" + address + "' in the content catalogue " +
+                                                CatalogUrl());
   return false;
 }
 
@@ -256,7 +261,9 @@ const CatalogData* ContentCatalog::Catalog() const { return impl->catalog ? &*im
 bool ContentCatalog::IsCatalogFromLocation() const { return impl->catalog && impl->isCatalogFresh; }
 void ContentCatalog::SetTransferLimits(const TransferLimits& limits) { impl->limits = limits; }
 void ContentCatalog::RetryCatalogFetch() { impl->isFetchDue = true; }
-std::string ContentCatalog::LastCatalogError() const { return impl->catalogError ? impl->catalogError->Message() : std::string(); }
+std::string ContentCatalog::LastCatalogError() const {
+  return impl->catalogError ? impl->catalogError->Message() : std::string();
+}
 size_t ContentCatalog::PendingCount() const { return impl->tasks.size(); }
 size_t ContentCatalog::RunningTransferCount() const {
   size_t count = impl->catalogTransfer && !impl->catalogTransfer->IsFinished() ? 1 : 0;
@@ -276,13 +283,15 @@ std::shared_ptr<DownloadSizeOperation> ContentCatalog::GetDownloadSizeAsync(std:
   return op;
 }
 
-std::shared_ptr<DownloadOperation> ContentCatalog::DownloadDependenciesAsync(std::vector<std::string> keys, MergeMode mode) {
+std::shared_ptr<DownloadOperation> ContentCatalog::DownloadDependenciesAsync(std::vector<std::string> keys,
+                                                                             MergeMode mode) {
   auto op = std::make_shared<DownloadOperation>("download of " + KeyList(keys));
   impl->AddTask(MakeDownloadTask(op, std::move(keys), mode));
   return op;
 }
 
-std::shared_ptr<InstantiateOperation> ContentCatalog::InstantiateAsync(const std::string& key, Transform* parent, bool isTracked) {
+std::shared_ptr<InstantiateOperation> ContentCatalog::InstantiateAsync(const std::string& key, Transform* parent,
+                                                                       bool isTracked) {
   auto op = std::make_shared<InstantiateOperation>("instance of '" + key + "'");
   impl->AddTask(MakeInstantiateTask(op, key, parent, isTracked));
   return op;
@@ -329,14 +338,18 @@ void ContentCatalog::Step() {
   s.FinishJobs();
   std::erase_if(s.copyWrites, [](const std::shared_ptr<CopyWrite>& w) {
     if (!w->IsDone()) return false;
-    if (!w->IsOk()) Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error + "; the previous copy is kept");
+    if (!w->IsOk())
+      Log::Error("Content catalogue: the offline copy of the catalogue could not be saved: " + w->error +
+                 "; the previous copy is kept");
     return true;
   });
   for (auto it = s.unpacks.begin(); it != s.unpacks.end();)
     it = it->second->IsDone() ? s.unpacks.erase(it) : std::next(it);
   for (size_t i = 0; i < s.tasks.size();) {
-    if (s.tasks[i]->Advance(s)) s.tasks.erase(s.tasks.begin() + static_cast<long>(i));
-    else ++i;
+    if (s.tasks[i]->Advance(s))
+      s.tasks.erase(s.tasks.begin() + static_cast<long>(i));
+    else
+      ++i;
   }
   s.PruneInstances();
   s.RunCallbacks();

@@ -23,8 +23,8 @@ std::string Encode(const std::string& path) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    bool isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                   c == '_' || c == '.' || c == '~' || c == '/';
+    bool isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                   c == '.' || c == '~' || c == '/';
     if (isPlain) {
       out += static_cast<char>(c);
     } else {
@@ -48,7 +48,8 @@ bool NormalizeContentLocation(const std::string& location, std::string& out, std
     return false;
   };
   for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("contains a space or control character (percent-encode it)");
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+      return refuse("contains a space or control character (percent-encode it)");
   if (url.find_first_of("?#") != std::string::npos) return refuse("a base URL cannot have a query or fragment");
   while (url.size() > 8 && url.back() == '/') url.pop_back();
   out = url;

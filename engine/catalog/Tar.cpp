@@ -81,7 +81,8 @@ std::string LibraryProblem(archive* a) {
   const char* text = archive_error_string(a);
   std::string what = text ? text : "unreadable archive";
   if (what.find("Truncated") != std::string::npos) return "the archive is cut short (" + what + ")";
-  if (what.find("Damaged tar archive") != std::string::npos) return "a damaged header: its checksum does not match (" + what + ")";
+  if (what.find("Damaged tar archive") != std::string::npos)
+    return "a damaged header: its checksum does not match (" + what + ")";
   if (what.find("size overflow") != std::string::npos) return "an entry announces an impossible size (" + what + ")";
   if (what.find("Unrecognized archive format") != std::string::npos) return "not a tar archive (" + what + ")";
   return what;
@@ -107,7 +108,8 @@ using DataSink = std::function<bool(const char*, size_t, std::string&)>;
 // Walks the archive's entries, each checked before onEntry sees it. onEntry gets a reader of the
 // entry's data (bytes it does not read are skipped).
 bool WalkTar(const std::string& archivePath, std::string& error, Sha256* sha,
-             const std::function<bool(const TarEntry&, const std::function<bool(const DataSink&, std::string&)>&, std::string&)>& onEntry) {
+             const std::function<bool(const TarEntry&, const std::function<bool(const DataSink&, std::string&)>&,
+                                      std::string&)>& onEntry) {
   File file(std::fopen(archivePath.c_str(), "rb"));
   if (!file) {
     error = archivePath + ": cannot be opened (" + std::strerror(errno) + ")";
@@ -140,7 +142,8 @@ bool WalkTar(const std::string& archivePath, std::string& error, Sha256* sha,
     if (status == ARCHIVE_EOF) break;
     std::string where = previous.empty() ? "" : " (after entry '" + previous + "')";
     if (status != ARCHIVE_OK) {
-      error = archivePath + where + ": " + (source.hasReadError ? std::string("cannot be read") : LibraryProblem(a.get()));
+      error =
+          archivePath + where + ": " + (source.hasReadError ? std::string("cannot be read") : LibraryProblem(a.get()));
       return false;
     }
     if (count >= kMaxEntries) {
@@ -167,8 +170,8 @@ bool WalkTar(const std::string& archivePath, std::string& error, Sha256* sha,
     // Checked before any arithmetic with it: a base-256 size can be anything up to 2^63 - 1.
     const int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
     if (size < 0 || size > archiveSize) {
-      error = archivePath + ": entry '" + name + "': the archive is cut short (" + std::to_string(size) + " bytes announced, the file has " +
-              std::to_string(archiveSize) + ")";
+      error = archivePath + ": entry '" + name + "': the archive is cut short (" + std::to_string(size) +
+              " bytes announced, the file has " + std::to_string(archiveSize) + ")";
       return false;
     }
     entry.size = entry.isDirectory ? 0 : size;
@@ -217,7 +220,8 @@ bool WalkTar(const std::string& archivePath, std::string& error, Sha256* sha,
 
 // Makes the folders of relative (already checked) under root; refuses to pass through anything
 // that is not a folder this unpacking made.
-bool MakeParents(const std::string& root, const std::string& relative, std::set<std::string>& made, std::string& error) {
+bool MakeParents(const std::string& root, const std::string& relative, std::set<std::string>& made,
+                 std::string& error) {
   size_t slash = 0;
   while ((slash = relative.find('/', slash)) != std::string::npos) {
     std::string part = relative.substr(0, slash);
@@ -243,37 +247,40 @@ bool ListTar(const std::string& archivePath, std::vector<TarEntry>& entries, std
   });
 }
 
-bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error, std::string* archiveSha256) {
+bool ExtractTar(const std::string& archivePath, const std::string& destinationDir, std::string& error,
+                std::string* archiveSha256) {
   std::set<std::string> made;
   Sha256 sha;
-  bool isOk = WalkTar(archivePath, error, archiveSha256 ? &sha : nullptr, [&](const TarEntry& e, const auto& readData, std::string& err) {
-    auto fail = [&](const std::string& why) {
-      err = archivePath + ": entry '" + e.name + "': " + why;
-      return false;
-    };
-    std::string why;
-    if (!MakeParents(destinationDir, e.name + (e.isDirectory ? "/" : ""), made, why)) return fail(why);
-    if (e.isDirectory) return true;
-    std::string full = destinationDir + "/" + e.name;
-    // O_EXCL and O_NOFOLLOW: never write through something that is already there.
-    Fd out(::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.Get() < 0) return fail(std::string("cannot be written (") + std::strerror(errno) + ")");
-    auto write = [&](const char* data, size_t n, std::string& problem) {
-      for (size_t done = 0; done < n;) {
-        ssize_t w = ::write(out.Get(), data + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          problem = std::string("cannot be written (") + std::strerror(errno) + ")";
-          return false;
-        }
-        done += static_cast<size_t>(w);
-      }
-      return true;
-    };
-    if (!readData(write, why)) return fail(why);
-    if (!out.Close()) return fail("cannot be written (close failed)");
-    return true;
-  });
+  bool isOk = WalkTar(archivePath, error, archiveSha256 ? &sha : nullptr,
+                      [&](const TarEntry& e, const auto& readData, std::string& err) {
+                        auto fail = [&](const std::string& why) {
+                          err = archivePath + ": entry '" + e.name + "': " + why;
+                          return false;
+                        };
+                        std::string why;
+                        if (!MakeParents(destinationDir, e.name + (e.isDirectory ? "/" : ""), made, why))
+                          return fail(why);
+                        if (e.isDirectory) return true;
+                        std::string full = destinationDir + "/" + e.name;
+                        // O_EXCL and O_NOFOLLOW: never write through something that is already there.
+                        Fd out(::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                        if (out.Get() < 0) return fail(std::string("cannot be written (") + std::strerror(errno) + ")");
+                        auto write = [&](const char* data, size_t n, std::string& problem) {
+                          for (size_t done = 0; done < n;) {
+                            ssize_t w = ::write(out.Get(), data + done, n - done);
+                            if (w < 0 && errno == EINTR) continue;
+                            if (w <= 0) {
+                              problem = std::string("cannot be written (") + std::strerror(errno) + ")";
+                              return false;
+                            }
+                            done += static_cast<size_t>(w);
+                          }
+                          return true;
+                        };
+                        if (!readData(write, why)) return fail(why);
+                        if (!out.Close()) return fail("cannot be written (close failed)");
+                        return true;
+                      });
   if (isOk && archiveSha256) *archiveSha256 = sha.FinishHex();
   return isOk;
 }
@@ -301,8 +308,10 @@ bool TarWriter::Open(const std::string& archivePath, std::string& error) {
   ::archive* a = writer->handle.get();
   // pax_restricted: plain ustar headers, and a pax header only where ustar cannot hold the entry.
   if (!a || !writer->entry || archive_write_set_format_pax_restricted(a) != ARCHIVE_OK ||
-      archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK || archive_write_open_filename(a, archivePath.c_str()) != ARCHIVE_OK) {
-    error = archivePath + ": cannot be written (" + (a && archive_error_string(a) ? archive_error_string(a) : "out of memory") + ")";
+      archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK ||
+      archive_write_open_filename(a, archivePath.c_str()) != ARCHIVE_OK) {
+    error = archivePath + ": cannot be written (" +
+            (a && archive_error_string(a) ? archive_error_string(a) : "out of memory") + ")";
     writer.reset();
     return false;
   }
@@ -352,7 +361,8 @@ bool TarWriter::WriteData(const char* data, size_t size, std::string& error) {
 bool TarWriter::AddDirectory(const std::string& name, std::string& error) { return WriteHeader(name, true, 0, error); }
 
 bool TarWriter::AddBytes(const std::string& name, const std::string& bytes, std::string& error) {
-  return WriteHeader(name, false, static_cast<int64_t>(bytes.size()), error) && WriteData(bytes.data(), bytes.size(), error);
+  return WriteHeader(name, false, static_cast<int64_t>(bytes.size()), error) &&
+         WriteData(bytes.data(), bytes.size(), error);
 }
 
 bool TarWriter::AddFile(const std::string& name, const std::string& sourcePath, std::string& error) {
@@ -367,7 +377,8 @@ bool TarWriter::AddFile(const std::string& name, const std::string& sourcePath, 
   std::vector<char> chunk(kChunk);
   int64_t left = size;
   while (left > 0) {
-    size_t n = std::fread(chunk.data(), 1, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size()))), in.get());
+    size_t n = std::fread(chunk.data(), 1,
+                          static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size()))), in.get());
     if (n == 0) {
       error = sourcePath + ": changed while it was packed";
       return false;

@@ -19,8 +19,9 @@ std::optional<TransferFailure> RefuseDeclaredSize(const TransferRequest& q) {
 
 std::optional<TransferFailure> CheckArrived(const TransferRequest& q, int64_t bytes, const std::string& hex) {
   if (q.expectedSize >= 0 && bytes != q.expectedSize)
-    return TransferFailure{TransferResult::Kind::Integrity, "Wrong size",
-                           std::to_string(bytes) + " bytes arrived, the catalogue says " + std::to_string(q.expectedSize)};
+    return TransferFailure{
+        TransferResult::Kind::Integrity, "Wrong size",
+        std::to_string(bytes) + " bytes arrived, the catalogue says " + std::to_string(q.expectedSize)};
   if (!q.expectedSha256.empty() && hex != q.expectedSha256)
     return TransferFailure{TransferResult::Kind::Integrity, "Wrong SHA-256",
                            "the file's SHA-256 is " + hex + ", the catalogue says " + q.expectedSha256};

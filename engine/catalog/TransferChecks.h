@@ -18,7 +18,8 @@ struct TransferFailure {
 // for it is removed.
 std::optional<TransferFailure> RefuseDeclaredSize(const TransferRequest& request);
 // Whether the size and the SHA-256 (lower-case hex) of what arrived are the catalogue's.
-std::optional<TransferFailure> CheckArrived(const TransferRequest& request, int64_t bytes, const std::string& sha256Hex);
+std::optional<TransferFailure> CheckArrived(const TransferRequest& request, int64_t bytes,
+                                            const std::string& sha256Hex);
 // The whole part renamed to its final path (folders made as needed).
 std::optional<TransferFailure> MoveIntoCache(const std::string& partPath, const std::string& finalPath);
 

@@ -10,7 +10,7 @@ namespace kp {
 
 struct TransferLimits {
   long stallSeconds = 15;
-  double deadlineSeconds = 60;          // for the request itself,
+  double deadlineSeconds = 60;            // for the request itself,
   double deadlineBytesPerSecond = 65536;  // plus the time for its bytes at this rate
   int64_t minRateBytes = 16 * 1024;       // at least this many bytes
   double minRateWindowSeconds = 30;       // in each window of this length (from the request's start)

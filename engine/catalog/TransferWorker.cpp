@@ -64,7 +64,7 @@ struct TransferRun {
   PartFile part;
   Sha256 sha;
   std::unique_ptr<ChunkWriter::Stream> stream;  // hashes and writes off this thread
-  int64_t fileBytes = 0;  // in the part file, queued bytes included
+  int64_t fileBytes = 0;                        // in the part file, queued bytes included
   int64_t resumedFrom = 0;
   bool isRestarted = false;
   bool isOverflow = false;
@@ -177,9 +177,11 @@ struct TransferRun {
       DiscardPart();
     } else if (code != CURLE_OK) {
       bool isHttpError = code == CURLE_HTTP_RETURNED_ERROR;
-      Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http), TimeoutWords(code));
+      Set(isHttpError ? TransferResult::Kind::Http : TransferResult::Kind::Network, ErrorText(code, http),
+          TimeoutWords(code));
       // A part that could not be resumed (even from zero) is started again next time.
-      if (!q.isToMemory && (http == 416 || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR)) DiscardPart();
+      if (!q.isToMemory && (http == 416 || code == CURLE_BAD_DOWNLOAD_RESUME || code == CURLE_RANGE_ERROR))
+        DiscardPart();
     } else if (q.isToMemory) {
       Result().totalBytes = static_cast<int64_t>(Result().body.size());
       Set(TransferResult::Kind::Ok, "", "");
@@ -187,7 +189,8 @@ struct TransferRun {
       Verify();
     }
     // An empty part file keeps nothing worth resuming.
-    if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !part.Path().empty()) DiscardPart();
+    if (!q.isToMemory && Result().kind != TransferResult::Kind::Ok && fileBytes == 0 && !part.Path().empty())
+      DiscardPart();
     stream.reset();
     part.Close();
     Publish();

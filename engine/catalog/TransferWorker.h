@@ -18,7 +18,7 @@ namespace kp {
 
 struct TransferRequest {
   std::string url;
-  bool isToMemory = false;          // the body is kept in the result (catalogue files)
+  bool isToMemory = false;  // the body is kept in the result (catalogue files)
   int64_t maxMemoryBytes = 64 << 20;
   // File transfers: bytes go to partPath (an existing part file is resumed) and, once their size
   // and hash match, the part file is renamed to finalPath.
@@ -33,9 +33,9 @@ struct TransferResult {
   enum class Kind { Ok, Network, Http, Integrity, File, Refused };
   Kind kind = Kind::Ok;
   long responseCode = 0;
-  std::string error;   // the request's error text ("Cannot resolve destination host", "HTTP 404 Not Found")
-  std::string detail;  // what libcurl or the check said, for messages
-  std::string body;    // memory transfers
+  std::string error;       // the request's error text ("Cannot resolve destination host", "HTTP 404 Not Found")
+  std::string detail;      // what libcurl or the check said, for messages
+  std::string body;        // memory transfers
   int64_t totalBytes = 0;  // bytes of the whole file (file transfers), or of the body
 };
 

@@ -28,7 +28,16 @@ namespace kp {
 namespace {
 
 // How a fetch ended, as the page's side reports it.
-enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, kEndDeadline = 4, kEndRefused = 5, kEndSlow = 6, kEndQuota = 7 };
+enum EndKind : int {
+  kEndOk = 0,
+  kEndNetwork = 1,
+  kEndHttp = 2,
+  kEndStall = 3,
+  kEndDeadline = 4,
+  kEndRefused = 5,
+  kEndSlow = 6,
+  kEndQuota = 7
+};
 
 // Starts the request; the page calls kp_fetch_on_head once, kp_fetch_on_data per chunk and
 // kp_fetch_on_end once. A 0 from either of the first two aborts the request (it then ends refused).
@@ -36,6 +45,7 @@ enum EndKind : int { kEndOk = 0, kEndNetwork = 1, kEndHttp = 2, kEndStall = 3, k
 // neededBytes (a file's bytes still to come, 0: none or unknown) must fit in what the browser's
 // storage quota leaves the site (navigator.storage.estimate), or the request ends with kEndQuota
 // before it is sent: the file system is copied to IndexedDB, which refuses writes past the quota.
+// clang-format off
 EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRevalidated, double stallMs, double deadlineMs,
                              double minRateBytes, double windowMs, double neededBytes), {
   const address = UTF8ToString(url);
@@ -111,11 +121,13 @@ EM_JS(void, kp_fetch_start, (int id, const char* url, double rangeFrom, int isRe
     }
   }, send);
 })
+// clang-format on
 
 // Gives an open file of the page's file system room for `bytes` in one piece. The in-memory file
 // system grows a file by an eighth past 1 MB, copying all of it each time: a 200 MB bundle was
 // copied about forty times over, which took more than half of its download. The room is only
 // capacity: the file's size stays what was written, so a stopped download resumes from its end.
+// clang-format off
 EM_JS(void, kp_file_reserve, (int fd, double bytes), {
   const stream = FS.getStream(fd);
   const node = stream && stream.node;
@@ -124,14 +136,17 @@ EM_JS(void, kp_file_reserve, (int fd, double bytes), {
   room.set(node.contents.subarray(0, node.usedBytes));
   node.contents = room;
 })
+// clang-format on
 
 // Ends a running request without a report (the worker is going away).
+// clang-format off
 EM_JS(void, kp_fetch_cancel, (int id), {
   const controller = Module.kpFetches && Module.kpFetches[id];
   if (!controller) return;
   delete Module.kpFetches[id];
   controller.abort();
 })
+// clang-format on
 
 class Fd {
  public:
@@ -195,7 +210,7 @@ struct TransferRun {
     if (Request().isToMemory || resumedFrom == 0 || status != 200) {
       if (status == 206 && static_cast<int64_t>(firstByte) != resumedFrom) {
         rangeError = "the server sent bytes from " + std::to_string(static_cast<int64_t>(firstByte)) + ", not from " +
-                    std::to_string(resumedFrom);
+                     std::to_string(resumedFrom);
         return false;
       }
       return true;
@@ -317,7 +332,8 @@ struct TransferRun {
     std::filesystem::create_directories(std::filesystem::path(q.partPath).parent_path(), ec);
     fd.Reset(::open(q.partPath.c_str(), O_RDWR | O_CREAT, 0644));
     if (fd.Get() < 0) {
-      Set(TransferResult::Kind::File, "Cannot write to the cache", q.partPath + ": cannot be opened (" + std::strerror(errno) + ")");
+      Set(TransferResult::Kind::File, "Cannot write to the cache",
+          q.partPath + ": cannot be opened (" + std::strerror(errno) + ")");
       Publish();
       return false;
     }
@@ -336,7 +352,8 @@ struct TransferRun {
       at += got;
     }
     if (have < 0 || ::ftruncate(fd.Get(), have) != 0 || ::lseek(fd.Get(), have, SEEK_SET) != have) {
-      Set(TransferResult::Kind::File, "Cannot write to the cache", q.partPath + ": cannot be prepared (" + std::strerror(errno) + ")");
+      Set(TransferResult::Kind::File, "Cannot write to the cache",
+          q.partPath + ": cannot be prepared (" + std::strerror(errno) + ")");
       Publish();
       return false;
     }
@@ -364,8 +381,9 @@ TransferRun* Find(int id) {
 void Launch(const TransferRun& run) {
   const TransferRequest& q = run.Request();
   kp_fetch_start(run.id, q.url.c_str(), static_cast<double>(run.resumedFrom), q.isToMemory ? 1 : 0,
-                 static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0, std::min(run.deadlineSeconds * 1000.0, 1e12),
-                 static_cast<double>(q.limits.minRateBytes), q.limits.minRateWindowSeconds * 1000.0,
+                 static_cast<double>(std::max(1L, q.limits.stallSeconds)) * 1000.0,
+                 std::min(run.deadlineSeconds * 1000.0, 1e12), static_cast<double>(q.limits.minRateBytes),
+                 q.limits.minRateWindowSeconds * 1000.0,
                  q.isToMemory || q.expectedSize < 0 ? 0.0 : static_cast<double>(q.expectedSize - run.resumedFrom));
 }
 }  // namespace

@@ -23,7 +23,8 @@ constexpr unsigned kMaxThreads = 8;
 
 template <class Visit>
 void EachString(const nlohmann::json& value, const Visit& visit) {
-  if (value.is_string()) visit(value.get_ref<const std::string&>());
+  if (value.is_string())
+    visit(value.get_ref<const std::string&>());
   else if (value.is_structured())
     for (const auto& item : value) EachString(item, visit);
 }
@@ -63,8 +64,8 @@ void ReadAll(std::vector<Job>& jobs) {
       jobs[i].finish = jobs[i].readAhead(jobs[i].fullPath);
     }
   };
-  unsigned threadCount = std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
-                                             static_cast<unsigned>(jobs.size())});
+  unsigned threadCount = std::min<unsigned>(
+      {kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(jobs.size())});
   std::vector<JoiningThread> workers;
   try {
     for (unsigned t = 1; t < threadCount; ++t) workers.emplace_back(work);
@@ -82,7 +83,8 @@ AssetStore::PrefetchScope::PrefetchScope(AssetStore& s, const nlohmann::json& do
       document, [&](const std::string& p) { return store.cache.count(p) || store.prefetched.count(p); },
       [&](const std::string& p) {
         const LoaderEntry* loader = store.LoaderFor(p, nullptr);
-        return loader ? std::pair{loader->typeKey, loader->readAhead} : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
+        return loader ? std::pair{loader->typeKey, loader->readAhead}
+                      : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
       },
       [&](const std::string& p) { return store.ResolvePath(p); });
   if (jobs.size() < kMinFiles) return;
@@ -135,7 +137,8 @@ struct AssetStore::BackgroundReadAhead::Work {
           doc, [&](const std::string& p) { return known.count(p) > 0; },
           [&](const std::string& p) {
             const LoaderEntry* loader = LoaderIn(loaders, p, nullptr);
-            return loader ? std::pair{loader->typeKey, loader->readAhead} : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
+            return loader ? std::pair{loader->typeKey, loader->readAhead}
+                          : std::pair{static_cast<const void*>(nullptr), ReadAhead()};
           },
           [&](const std::string& p) { return ResolveIn(root, fallbacks, mounts, p); });
       ReadAll(jobs);
@@ -194,7 +197,7 @@ void AssetStore::BackgroundReadAhead::Adopt() {
 }
 
 bool AssetStore::BackgroundReadAhead::TakeDocument(const std::string& fullPath, std::string& text,
-                                                    nlohmann::json& document) {
+                                                   nlohmann::json& document) {
   if (work->worker.joinable()) work->worker.join();
   if (!work->isParsed || fullPath != work->fullPath) return false;
   work->isParsed = false;

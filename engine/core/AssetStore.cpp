@@ -17,23 +17,25 @@ Prefab::Prefab() : root(std::make_unique<nlohmann::json>()) {}
 Prefab::~Prefab() = default;
 
 AssetStore::AssetStore(std::string assetsRoot) : root(std::move(assetsRoot)) {
-  RegisterLoader(TypeKey<Prefab>(), ".prefab.json", [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
-    std::string text;
-    auto prefab = std::make_unique<Prefab>();
-    nlohmann::json& entry = prefab->Root();
-    if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, entry, error)) return nullptr;
-    if (entry.is_object() && entry.contains("objects") && entry["objects"].is_array() && entry["objects"].size() == 1) {
-      nlohmann::json only = std::move(entry["objects"][0]);
-      entry = std::move(only);
-      prefab->sourcePrefix = {"objects", "0"};
-    }
-    prefab->sourceText = std::move(text);
-    if (!entry.is_object()) {
-      error = fullPath + ": a prefab is one object entry";
-      return nullptr;
-    }
-    return prefab;
-  });
+  RegisterLoader(TypeKey<Prefab>(), ".prefab.json",
+                 [](const std::string& fullPath, std::string& error) -> std::unique_ptr<Asset> {
+                   std::string text;
+                   auto prefab = std::make_unique<Prefab>();
+                   nlohmann::json& entry = prefab->Root();
+                   if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, entry, error)) return nullptr;
+                   if (entry.is_object() && entry.contains("objects") && entry["objects"].is_array() &&
+                       entry["objects"].size() == 1) {
+                     nlohmann::json only = std::move(entry["objects"][0]);
+                     entry = std::move(only);
+                     prefab->sourcePrefix = {"objects", "0"};
+                   }
+                   prefab->sourceText = std::move(text);
+                   if (!entry.is_object()) {
+                     error = fullPath + ": a prefab is one object entry";
+                     return nullptr;
+                   }
+                   return prefab;
+                 });
 }
 
 void AssetStore::Mount(std::string folder) {
@@ -59,7 +61,8 @@ std::string FindIn(const std::vector<std::string>& folders, const std::filesyste
 }
 
 // The app's own file for p (the root, then the fallbacks), or empty.
-std::string FindShipped(const std::string& root, const std::vector<std::string>& fallbacks, const std::filesystem::path& p) {
+std::string FindShipped(const std::string& root, const std::vector<std::string>& fallbacks,
+                        const std::filesystem::path& p) {
   std::filesystem::path inRoot = std::filesystem::path(root) / p;
   if (IsThere(inRoot)) return inRoot.string();
   return FindIn(fallbacks, p);
@@ -116,8 +119,9 @@ const AssetStore::LoaderEntry* AssetStore::LoaderIn(const std::vector<LoaderEntr
                                                     const void* typeKey) {
   auto endsWith = [&](const std::string& ext) {
     if (ext.size() > path.size()) return false;
-    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
   };
   const LoaderEntry* chosen = nullptr;
   for (const auto& e : entries)
@@ -161,7 +165,8 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
   if (auto it = cache.find(path); it != cache.end()) {
     Asset* a = it->second.get();
     if (wanted && !(a->Type() && a->Type()->IsA(wanted))) {
-      error = "asset '" + path + "' is a " + (a->Type() ? a->Type()->name : "different type") + ", not a " + wanted->name;
+      error =
+          "asset '" + path + "' is a " + (a->Type() ? a->Type()->name : "different type") + ", not a " + wanted->name;
       return nullptr;
     }
     return a;
@@ -187,7 +192,8 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
     return nullptr;
   }
   if (wanted && !(asset->Type() && asset->Type()->IsA(wanted))) {
-    error = "asset '" + path + "' is a " + (asset->Type() ? asset->Type()->name : "different type") + ", not a " + wanted->name;
+    error = "asset '" + path + "' is a " + (asset->Type() ? asset->Type()->name : "different type") + ", not a " +
+            wanted->name;
     return nullptr;
   }
   asset->path = path;
@@ -198,7 +204,7 @@ Asset* AssetStore::LoadEntry(const std::string& path, const void* typeKey, std::
 }
 
 std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const std::string& fullPath,
-                                                  const void* typeKey, std::string& error) {
+                                                 const void* typeKey, std::string& error) {
   std::string text;
   nlohmann::json doc;
   if (!ReadTextFile(fullPath, text, error) || !ParseJson(text, fullPath, doc, error)) return nullptr;
@@ -231,7 +237,8 @@ std::unique_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const 
   context.sourceRoot = &doc;
   DataAsset* owner = asset.get();
   const bool isContent = IsInMount(fullPath);
-  context.loadAsset = [this, owner, isContent, &fullPath](const std::string& p, const void* key, std::string& e) -> Object* {
+  context.loadAsset = [this, owner, isContent, &fullPath](const std::string& p, const void* key,
+                                                          std::string& e) -> Object* {
     if (Object* found = Load(p, key, e)) return found;
     if (!isContent) return nullptr;
     // One broken file of downloaded content (a truncated preview) would refuse the whole asset:

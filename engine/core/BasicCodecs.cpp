@@ -109,8 +109,11 @@ void FieldCodec<Rect>::Write(const Rect& value, nlohmann::json& out) {
 }
 void FieldCodec<Rect>::Schema(nlohmann::json& out) {
   nlohmann::json named = {{"type", "object"},
-                          {"properties", {{"x", {{"type", "number"}}}, {"y", {{"type", "number"}}},
-                                          {"width", {{"type", "number"}}}, {"height", {{"type", "number"}}}}},
+                          {"properties",
+                           {{"x", {{"type", "number"}}},
+                            {"y", {{"type", "number"}}},
+                            {"width", {{"type", "number"}}},
+                            {"height", {{"type", "number"}}}}},
                           {"required", {"x", "y", "width", "height"}}};
   nlohmann::json floats;
   FloatsSchema(4, 4, floats);

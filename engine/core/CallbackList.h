@@ -15,9 +15,7 @@ namespace kp {
 template <class Fn>
 class CallbackList {
  public:
-  void Add(int id, Fn callback) {
-    (depth > 0 ? pending : entries).push_back({id, false, std::move(callback)});
-  }
+  void Add(int id, Fn callback) { (depth > 0 ? pending : entries).push_back({id, false, std::move(callback)}); }
   // True when the id was found.
   bool Remove(int id) {
     bool isFound = false;

@@ -16,8 +16,10 @@ void Component::SetEnabled(bool enabled) {
   isEnabled = enabled;
   if (!IsCreated() || owner->isBuilding) return;
   auto& engine = Engine::Current();
-  if (enabled && owner->IsActiveInHierarchy() && !isDestroyQueued) engine.ComponentBecameLive(this);
-  else if (!enabled && isLive) engine.ComponentLeftLive(this);
+  if (enabled && owner->IsActiveInHierarchy() && !isDestroyQueued)
+    engine.ComponentBecameLive(this);
+  else if (!enabled && isLive)
+    engine.ComponentLeftLive(this);
 }
 
 RoutineId Component::StartRoutine(Routine routine, std::string_view name) {

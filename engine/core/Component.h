@@ -44,10 +44,14 @@ class Component : public Object {
   void StopRoutine(std::string_view name);
   void StopAllRoutines();
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
  private:
   friend class SceneObject;
@@ -68,7 +72,7 @@ class Component : public Object {
   bool isLive = false;           // OnEnable called, OnDisable not yet (while created: it comes and goes)
   bool isStartQueued = false;    // in the engine's start queue
   bool isDestroyQueued = false;  // in the engine's destroy queue
-  int frameIndex = -1;  // slot in the engine's frame list
+  int frameIndex = -1;           // slot in the engine's frame list
   int routineCount = 0;
 };
 

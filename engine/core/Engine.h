@@ -27,7 +27,7 @@ class AssetStore;
 enum class FramePhase { Input, Tweens, Async, Render, EndOfFrame };
 
 struct EngineOptions {
-  bool isSimulatedClock = false;   // fixed step per frame, as fast as possible
+  bool isSimulatedClock = false;  // fixed step per frame, as fast as possible
   double fixedStep = 1.0 / 60.0;
   bool isHeadless = false;
   std::string assetsRoot = "assets";

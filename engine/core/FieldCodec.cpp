@@ -153,7 +153,8 @@ bool ParseObjectRef(const nlohmann::json& v, LoadContext& c, std::string& path, 
     }
     return true;
   }
-  return c.Fail("expected a reference (\"Path/To/Object\" or {\"object\": path, \"component\": type}), got " + JsonKind(v));
+  return c.Fail("expected a reference (\"Path/To/Object\" or {\"object\": path, \"component\": type}), got " +
+                JsonKind(v));
 }
 }  // namespace
 
@@ -182,12 +183,14 @@ bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeK
       if (wanted && !(comp->Type() && comp->Type()->IsA(wanted))) continue;
       if (assign(comp.get())) return true;
     }
-    return ctx.Fail("object '" + path + "' has no component of type " + (wanted ? wanted->name : "required by the field"));
+    return ctx.Fail("object '" + path + "' has no component of type " +
+                    (wanted ? wanted->name : "required by the field"));
   });
   return true;
 }
 
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign) {
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
+                  const std::function<bool(Object*)>& assign) {
   if (!v.is_string()) return c.Fail("expected an asset path, got " + JsonKind(v));
   if (!c.loadAsset) return c.Fail("assets cannot be loaded here");
   std::string error;
@@ -262,8 +265,10 @@ void WriteObjectRef(const SceneObject* o, nlohmann::json& out) {
 }
 
 void WriteComponentRef(const Component* c, nlohmann::json& out) {
-  if (!c) out = nullptr;
-  else out = {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
+  if (!c)
+    out = nullptr;
+  else
+    out = {{"object", PathOf(c->GetObject())}, {"component", c->Type() ? c->Type()->name : "?"}};
 }
 
 void WriteAssetRef(const Object* asset, nlohmann::json& out) {
@@ -296,14 +301,18 @@ void NullableSchema(void (*valueSchema)(nlohmann::json&), nlohmann::json& out) {
 
 void EnumSchema(const void* enumKey, nlohmann::json& out) {
   const Registry::EnumInfo* info = Registry::Get().FindEnum(enumKey);
-  if (!info) out = nlohmann::json::object();
-  else out = {{"$ref", "#/$defs/enum." + info->name}};
+  if (!info)
+    out = nlohmann::json::object();
+  else
+    out = {{"$ref", "#/$defs/enum." + info->name}};
 }
 
 void RecordSchema(const void* recordKey, nlohmann::json& out) {
   const TypeInfo* type = Registry::Get().Find(recordKey);
-  if (!type) out = {{"type", "object"}};
-  else out = {{"$ref", "#/$defs/record." + type->name}};
+  if (!type)
+    out = {{"type", "object"}};
+  else
+    out = {{"$ref", "#/$defs/record." + type->name}};
 }
 
 void ObjectRefSchema(nlohmann::json& out) { out = {{"$ref", "#/$defs/objectPath"}}; }
@@ -315,8 +324,10 @@ void ComponentRefSchema(const void* typeKey, nlohmann::json& out) {
 
 void AssetRefSchema(const void* typeKey, nlohmann::json& out) {
   const TypeInfo* type = Registry::Get().Find(typeKey);
-  if (!type) out = {{"$ref", "#/$defs/assetPath"}};
-  else out = {{"$ref", "#/$defs/asset." + type->name}};
+  if (!type)
+    out = {{"$ref", "#/$defs/assetPath"}};
+  else
+    out = {{"$ref", "#/$defs/asset." + type->name}};
 }
 
 void EventSchema(nlohmann::json& out) { out = {{"type", "array"}, {"items", {{"$ref", "#/$defs/eventTarget"}}}}; }

@@ -47,7 +47,8 @@ bool ReadEnum(const void* enumKey, const nlohmann::json& v, long long& out, Load
 bool ReadObjectRef(const nlohmann::json& v, LoadContext& c, std::function<void(SceneObject*)> assign);
 bool ReadComponentRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
                       std::function<bool(Component*)> assign);
-bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey, const std::function<bool(Object*)>& assign);
+bool ReadAssetRef(const nlohmann::json& v, LoadContext& c, const void* typeKey,
+                  const std::function<bool(Object*)>& assign);
 bool ReadFloats(const nlohmann::json& v, LoadContext& c, float* out, int minCount, int maxCount, const char* what);
 bool ReadColor(const nlohmann::json& v, LoadContext& c, Color& out);
 bool IsJsonNull(const nlohmann::json& v);
@@ -59,9 +60,9 @@ bool ReadJsonItems(const nlohmann::json& v, LoadContext& c, void* items,
                    bool (*readItem)(const nlohmann::json& item, void* items, size_t index, LoadContext& c));
 // Shared pieces of Write, Schema and Describe; each sets out whole.
 void SetJsonNull(nlohmann::json& out);
-void SetJsonList(nlohmann::json& out);            // an empty list
+void SetJsonList(nlohmann::json& out);                 // an empty list
 nlohmann::json& AppendJsonItem(nlohmann::json& list);  // a new null item at the end of a list
-void WriteFloat(float f, nlohmann::json& out);  // the shortest decimal that reads back as f
+void WriteFloat(float f, nlohmann::json& out);         // the shortest decimal that reads back as f
 void WriteFloats(const float* f, int count, nlohmann::json& out);
 void WriteColor(const Color& c, nlohmann::json& out);
 void WriteEnum(const void* enumKey, long long value, nlohmann::json& out);
@@ -88,14 +89,14 @@ struct FieldCodec;
 
 // NOLINTBEGIN(bugprone-macro-parentheses): T is a type and NAME a string literal
 // Codecs of plain values (BasicCodecs.cpp).
-#define KP_BASIC_CODEC(T, NAME)                                               \
-  template <>                                                                 \
-  struct FieldCodec<T> {                                                      \
-    static constexpr const char* kName = NAME;                                \
-    static bool Read(const nlohmann::json& v, T& out, LoadContext& c);        \
-    static void Write(const T& value, nlohmann::json& out);                   \
-    static void Schema(nlohmann::json& out);                                  \
-    static std::string Describe();                                            \
+#define KP_BASIC_CODEC(T, NAME)                                        \
+  template <>                                                          \
+  struct FieldCodec<T> {                                               \
+    static constexpr const char* kName = NAME;                         \
+    static bool Read(const nlohmann::json& v, T& out, LoadContext& c); \
+    static void Write(const T& value, nlohmann::json& out);            \
+    static void Schema(nlohmann::json& out);                           \
+    static std::string Describe();                                     \
   };
 KP_BASIC_CODEC(bool, "bool")
 KP_BASIC_CODEC(int32_t, "int")
@@ -128,8 +129,10 @@ struct FieldCodec<std::optional<T>> {
     return true;
   }
   static void Write(const std::optional<T>& value, nlohmann::json& out) {
-    if (value) FieldCodec<T>::Write(*value, out);
-    else SetJsonNull(out);
+    if (value)
+      FieldCodec<T>::Write(*value, out);
+    else
+      SetJsonNull(out);
   }
   static void Schema(nlohmann::json& out) { NullableSchema(&FieldCodec<T>::Schema, out); }
   static std::string Describe() { return FieldCodec<T>::Describe() + " or null"; }
@@ -144,7 +147,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     out = static_cast<E>(value);
     return true;
   }
-  static void Write(const E& value, nlohmann::json& out) { WriteEnum(TypeKey<E>(), static_cast<long long>(value), out); }
+  static void Write(const E& value, nlohmann::json& out) {
+    WriteEnum(TypeKey<E>(), static_cast<long long>(value), out);
+  }
   static void Schema(nlohmann::json& out) { EnumSchema(TypeKey<E>(), out); }
   static std::string Describe() { return EnumName(TypeKey<E>()); }
 };
@@ -198,19 +203,28 @@ struct FieldCodec<Ref<T>> {
     }
   }
   static void Write(const Ref<T>& value, nlohmann::json& out) {
-    if constexpr (std::is_same_v<T, SceneObject>) WriteObjectRef(value.Get(), out);
-    else if constexpr (std::is_base_of_v<Component, T>) WriteComponentRef(value.Get(), out);
-    else WriteAssetRef(value.Get(), out);
+    if constexpr (std::is_same_v<T, SceneObject>)
+      WriteObjectRef(value.Get(), out);
+    else if constexpr (std::is_base_of_v<Component, T>)
+      WriteComponentRef(value.Get(), out);
+    else
+      WriteAssetRef(value.Get(), out);
   }
   static void Schema(nlohmann::json& out) {
-    if constexpr (std::is_same_v<T, SceneObject>) ObjectRefSchema(out);
-    else if constexpr (std::is_base_of_v<Component, T>) ComponentRefSchema(TypeKey<T>(), out);
-    else AssetRefSchema(TypeKey<T>(), out);
+    if constexpr (std::is_same_v<T, SceneObject>)
+      ObjectRefSchema(out);
+    else if constexpr (std::is_base_of_v<Component, T>)
+      ComponentRefSchema(TypeKey<T>(), out);
+    else
+      AssetRefSchema(TypeKey<T>(), out);
   }
   static std::string Describe() {
-    if constexpr (std::is_same_v<T, SceneObject>) return "object path";
-    else if constexpr (std::is_base_of_v<Component, T>) return TypeName(TypeKey<T>()) + " reference";
-    else return TypeName(TypeKey<T>()) + " asset path";
+    if constexpr (std::is_same_v<T, SceneObject>)
+      return "object path";
+    else if constexpr (std::is_base_of_v<Component, T>)
+      return TypeName(TypeKey<T>()) + " reference";
+    else
+      return TypeName(TypeKey<T>()) + " asset path";
   }
 };
 
@@ -229,9 +243,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_base_of_v<SceneEventBase, T>>> {
 
 // Records: registered plain structs written as nested objects.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<SceneEventBase, T> &&
-                                      !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
-                                      requires { typename T::IsRecord; }>> {
+    struct FieldCodec < T,
+    std::enable_if_t < std::is_class_v<T> && !std::is_base_of_v<SceneEventBase, T> && !std::is_base_of_v<Object, T> &&
+        std::is_default_constructible_v<T> && requires {
+  typename T::IsRecord;
+} >> {
   static constexpr const char* kName = "record";
   static bool Read(const nlohmann::json& v, T& out, LoadContext& c) {
     const TypeInfo* type = FindTypeByKey(TypeKey<T>());
@@ -239,7 +255,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<S
     return ReadRecord(*type, &out, v, c);
   }
   static void Write(const T& value, nlohmann::json& out) { WriteRecord(TypeKey<T>(), &value, out); }
-  static void Schema(nlohmann::json& out) { RecordSchema(TypeKey<T>(), out); }
+  static void Schema(nlohmann::json & out) { RecordSchema(TypeKey<T>(), out); }
   static std::string Describe() { return TypeName(TypeKey<T>()); }
 };
 

@@ -56,10 +56,13 @@ struct FieldRemap<T, std::enable_if_t<std::is_base_of_v<SceneEventBase, T>>> {
 
 // Records may hold references in any of their registered fields.
 template <class T>
-struct FieldRemap<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<SceneEventBase, T> &&
-                                      !std::is_base_of_v<Object, T> && requires { typename T::IsRecord; }>> {
+    struct FieldRemap < T,
+    std::enable_if_t < std::is_class_v<T> && !std::is_base_of_v<SceneEventBase, T> && !std::is_base_of_v<Object, T> &&
+        requires {
+  typename T::IsRecord;
+} >> {
   static constexpr bool kHoldsReferences = true;
-  static void Apply(T& record, const ObjectRemap& remap) { RemapRecordFields(TypeKey<T>(), &record, remap); }
+  static void Apply(T & record, const ObjectRemap& remap) { RemapRecordFields(TypeKey<T>(), &record, remap); }
 };
 
 }  // namespace kp

@@ -152,8 +152,10 @@ std::string FormatFrameSummary(const FrameSummary& s) {
   add("frame max: %.2f ms\n", s.max);
   add("cpu seconds: %.2f\n", s.cpuSeconds);
   add("peak resident: %.1f MB\n", s.peakResidentMb);
-  if (s.isHeapCounted) add("heap allocations per frame: %.2f\n", s.allocationsPerFrame);
-  else out += "heap allocations per frame: not counted\n";
+  if (s.isHeapCounted)
+    add("heap allocations per frame: %.2f\n", s.allocationsPerFrame);
+  else
+    out += "heap allocations per frame: not counted\n";
   out += "longest frames:\n";
   for (const auto& [frame, ms] : s.longest) add("frame %llu: %.2f ms\n", static_cast<unsigned long long>(frame), ms);
   return out;
@@ -198,7 +200,8 @@ FrameStats* currentStats = nullptr;
 
 class StatsModule : public EngineModule {
  public:
-  StatsModule(Engine& e, std::string p, std::unique_ptr<std::ofstream> f) : engine(e), path(std::move(p)), file(std::move(f)) {
+  StatsModule(Engine& e, std::string p, std::unique_ptr<std::ofstream> f)
+      : engine(e), path(std::move(p)), file(std::move(f)) {
     currentStats = &stats;
     system = engine.AddSystem(FramePhase::Input, [this] { RecordLast(); });
   }
@@ -241,7 +244,8 @@ FrameStats* CurrentFrameStats() { return currentStats; }
 void RegisterStatsOptions(OptionRegistry& r) {
   r.Add({"--stats", "FILE",
          "at exit write frame statistics to FILE: frame count, frame-time percentiles, the longest frames, CPU "
-         "time, peak memory, heap allocations per frame", nullptr});
+         "time, peak memory, heap allocations per frame",
+         nullptr});
 }
 
 void InstallStats(ModuleContext& host) {

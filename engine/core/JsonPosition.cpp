@@ -73,7 +73,8 @@ class Scanner {
   bool SkipString() {
     if (at >= text.size() || text[at] != '"') return false;
     for (++at; at < text.size(); ++at) {
-      if (text[at] == '\\') ++at;
+      if (text[at] == '\\')
+        ++at;
       else if (text[at] == '"') {
         ++at;
         return true;
@@ -93,7 +94,8 @@ class Scanner {
           if (!SkipString()) return false;
           continue;
         }
-        if (ch == '{' || ch == '[') ++depth;
+        if (ch == '{' || ch == '[')
+          ++depth;
         else if (ch == '}' || ch == ']') {
           if (--depth == 0) {
             ++at;

@@ -39,8 +39,10 @@ size_t OpeningBracket(const std::string& text, size_t n) {
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (isInString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') isInString = false;
+      if (ch == '\\')
+        ++i;
+      else if (ch == '"')
+        isInString = false;
     } else if (ch == '"') {
       isInString = true;
     } else if ((ch == '[' || ch == '{') && --n == 0) {
@@ -51,14 +53,15 @@ size_t OpeningBracket(const std::string& text, size_t n) {
 }
 }  // namespace
 
-bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error, int maxDepth) {
+bool ParseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error,
+               int maxDepth) {
   try {
     nlohmann::json value;
     DepthLimitedBuilder builder(value, maxDepth);
     nlohmann::json::sax_parse(text, &builder);
     if (builder.IsTooDeep()) {
-      error = file + ":" + PositionOfOffset(text, OpeningBracket(text, builder.Opened())).ToString() + ": nested more than " +
-              std::to_string(maxDepth) + " levels deep";
+      error = file + ":" + PositionOfOffset(text, OpeningBracket(text, builder.Opened())).ToString() +
+              ": nested more than " + std::to_string(maxDepth) + " levels deep";
       return false;
     }
     out = std::move(value);

@@ -50,9 +50,12 @@ bool LoadContext::RunFixups() {
 LoadContext::FieldScope::FieldScope(LoadContext& c, std::string_view name, const nlohmann::json* value)
     : context(c), saved(c.field), savedNode(c.node) {
   if (value) context.node = value;
-  if (context.field.empty()) context.field = std::string(name);
-  else if (name.starts_with('[')) context.field += std::string(name);
-  else context.field += "." + std::string(name);
+  if (context.field.empty())
+    context.field = std::string(name);
+  else if (name.starts_with('['))
+    context.field += std::string(name);
+  else
+    context.field += "." + std::string(name);
 }
 
 }  // namespace kp

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -80,10 +80,14 @@ std::string Log::Printable(std::string_view text) {
   out.reserve(text.size());
   auto escape = [&out](unsigned char byte) {
     static constexpr char kHex[] = "0123456789abcdef";
-    if (byte == '\n') out += "\\n";
-    else if (byte == '\r') out += "\\r";
-    else if (byte == '\t') out += "\\t";
-    else out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    if (byte == '\n')
+      out += "\\n";
+    else if (byte == '\r')
+      out += "\\r";
+    else if (byte == '\t')
+      out += "\\t";
+    else
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
   };
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();

@@ -45,9 +45,13 @@ Vec3 Quat::EulerAngles() const {
 
 Quat Quat::Slerp(Quat a, Quat b, float t) {
   float d = a.Dot(b);
-  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   if (d > 0.9995f) {
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.Normalized();
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        .Normalized();
   }
   // sin((1 - t)θ) = sin θ cos tθ - cos θ sin tθ, with cos θ = d: one sine and cosine per call.
   float theta = std::acos(d);

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
-#include <string>
 #include <span>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kp {

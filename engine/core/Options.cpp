@@ -45,7 +45,8 @@ std::string OptionRegistry::Usage(std::string_view program) const {
 std::string OptionRegistry::Help(std::string_view program) const {
   std::string out = Usage(program) + "\n\n";
   size_t width = 0;
-  for (const auto& s : declarations) width = std::max(width, s.flag.size() + (s.valueName.empty() ? 0 : 1 + s.valueName.size()));
+  for (const auto& s : declarations)
+    width = std::max(width, s.flag.size() + (s.valueName.empty() ? 0 : 1 + s.valueName.size()));
   width = std::max<size_t>(width, 10);  // "-h, --help"
   // One flag a line, its meaning wrapped at word boundaries into a column of its own.
   auto entry = [&](const std::string& name, std::string_view help) {

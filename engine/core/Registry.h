@@ -31,7 +31,6 @@ struct LoadContext;
 // Originals to their copies (objects and components), for pointing a cloned subtree's references at itself.
 using ObjectRemap = std::unordered_map<const Object*, Object*>;
 
-
 struct TypeInfo;
 
 struct FieldInfo {
@@ -146,7 +145,9 @@ class Registry {
   const TypeInfo* Find(const void* key) const;
   const TypeInfo* Find(const std::type_info& type) const;
   template <class T>
-  const TypeInfo* Of() const { return Find(TypeKey<T>()); }
+  const TypeInfo* Of() const {
+    return Find(TypeKey<T>());
+  }
 
   struct EnumInfo {
     std::string name;
@@ -177,4 +178,3 @@ class Registry {
 };
 
 }  // namespace kp
-

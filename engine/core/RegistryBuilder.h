@@ -109,9 +109,12 @@ namespace detail {
 // cannot write (operations that only code calls).
 template <class P>
 std::string DescribeParameter() {
-  if constexpr (std::is_pointer_v<P>) return OperationArg<P>::Describe();
-  else if constexpr (requires { FieldCodec<P>::Describe(); }) return FieldCodec<P>::Describe();
-  else return "value";
+  if constexpr (std::is_pointer_v<P>)
+    return OperationArg<P>::Describe();
+  else if constexpr (requires { FieldCodec<P>::Describe(); })
+    return FieldCodec<P>::Describe();
+  else
+    return "value";
 }
 
 template <class T, class Fn, class... P, size_t... I>

@@ -72,8 +72,10 @@ void Routine::promise_type::unhandled_exception() {
 #if defined(__wasm__) && !defined(__wasm_tail_call__)
 RoutineTransfer TransferTo(RoutineRunner* runner, std::coroutine_handle<> next) noexcept {
   if (!next) return;
-  if (runner) runner->isTransferPending = true;
-  else next.resume();
+  if (runner)
+    runner->isTransferPending = true;
+  else
+    next.resume();
 }
 #else
 RoutineTransfer TransferTo(RoutineRunner*, std::coroutine_handle<> next) noexcept {
@@ -202,7 +204,10 @@ void RoutineScheduler::Stop(RoutineId id) {
   for (auto& r : runners)
     if (r && r->id == id.value && !r->isStopRequested) {
       r->isStopRequested = true;
-      if (r->owner) { --r->owner->routineCount; r->owner = nullptr; }
+      if (r->owner) {
+        --r->owner->routineCount;
+        r->owner = nullptr;
+      }
       isDirty = true;
     }
   Compact();
@@ -240,8 +245,10 @@ void RoutineScheduler::Compact() {
   const size_t firstDead = spare.size();
   size_t kept = 0;
   for (auto& r : runners) {
-    if (r && !r->isStopRequested) runners[kept++] = std::move(r);
-    else if (r) spare.push_back(std::move(r));
+    if (r && !r->isStopRequested)
+      runners[kept++] = std::move(r);
+    else if (r)
+      spare.push_back(std::move(r));
   }
   runners.resize(kept);
   // Frame destructors may stop further routines (collected next time) or start new ones (which
@@ -276,7 +283,8 @@ void RoutineScheduler::Resume(uint64_t frame, double gameTime, double realTime) 
 }
 
 size_t RoutineScheduler::Count() const {
-  return static_cast<size_t>(std::count_if(runners.begin(), runners.end(), [](const auto& r) { return r && !r->isStopRequested; }));
+  return static_cast<size_t>(
+      std::count_if(runners.begin(), runners.end(), [](const auto& r) { return r && !r->isStopRequested; }));
 }
 
 }  // namespace kp

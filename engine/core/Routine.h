@@ -57,7 +57,10 @@ class Routine {
   explicit Routine(Handle h) : handle(h) {}
   Routine(Routine&& o) noexcept : handle(std::exchange(o.handle, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { Reset(); handle = std::exchange(o.handle, {}); }
+    if (this != &o) {
+      Reset();
+      handle = std::exchange(o.handle, {});
+    }
     return *this;
   }
   ~Routine() { Reset(); }

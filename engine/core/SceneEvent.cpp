@@ -84,10 +84,10 @@ std::string DescribeEvent(const SceneEventBase& event) {
   std::string args;
   for (int i = 0; i < event.Arity(); ++i) {
     const void* key = event.ArgKey(i);
-    std::string name = key == TypeKey<bool>() ? "bool"
-                       : key == TypeKey<int>() ? "int"
-                       : key == TypeKey<float>() ? "float"
-                       : key == TypeKey<std::string>() ? "string"
+    std::string name = key == TypeKey<bool>()                         ? "bool"
+                       : key == TypeKey<int>()                        ? "int"
+                       : key == TypeKey<float>()                      ? "float"
+                       : key == TypeKey<std::string>()                ? "string"
                        : key == TypeKey<std::optional<std::string>>() ? "string or null"
                                                                       : TypeName(key);
     args += (i ? ", " : "") + name;
@@ -105,8 +105,8 @@ void SceneEventBase::ClearSceneTargets() {
   SettleSceneTargets();
 }
 
-bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument,
-                          LoadContext* context, std::string& error, size_t slot) {
+bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohmann::json* argument, LoadContext* context,
+                          std::string& error, size_t slot) {
   SceneTarget t;
   t.target = &target;
   t.operation = &op;
@@ -141,16 +141,20 @@ bool SceneEventBase::Bind(Object& target, const OperationInfo& op, const nlohman
     }
   }
   auto& list = targetDepth > 0 ? pendingTargets : sceneTargets;
-  if (slot < list.size()) list[slot] = std::move(t);
-  else list.push_back(std::move(t));
+  if (slot < list.size())
+    list[slot] = std::move(t);
+  else
+    list.push_back(std::move(t));
   return true;
 }
 
 bool SceneEventBase::AddSceneTarget(Object& target, std::string_view operationName, std::string* error) {
   std::string message;
   const OperationInfo* op = target.Type() ? target.Type()->FindOperation(operationName) : nullptr;
-  if (!op) message = "no operation " + std::string(operationName);
-  else if (Bind(target, *op, nullptr, nullptr, message)) return true;
+  if (!op)
+    message = "no operation " + std::string(operationName);
+  else if (Bind(target, *op, nullptr, nullptr, message))
+    return true;
   if (error) *error = message;
   return false;
 }
@@ -202,8 +206,10 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       std::string error;
       Object* asset = context.loadAsset(entry["asset"].get<std::string>(), nullptr, error);
       const OperationInfo* op = asset && asset->Type() ? asset->Type()->FindOperation(operation) : nullptr;
-      if (!asset) error = error.empty() ? "asset could not be loaded" : error;
-      else if (!op) error = "asset of type " + (asset->Type() ? asset->Type()->name : "?") + " has no operation " + operation;
+      if (!asset)
+        error = error.empty() ? "asset could not be loaded" : error;
+      else if (!op)
+        error = "asset of type " + (asset->Type() ? asset->Type()->name : "?") + " has no operation " + operation;
       if (!op || !Bind(*asset, *op, argument ? &*argument : nullptr, &context, error, i)) {
         context.Fail(error);
         isOk = false;
@@ -223,7 +229,10 @@ bool SceneEventBase::ReadTargets(const nlohmann::json& value, LoadContext& conte
       if (componentType) {
         target = nullptr;
         for (auto& c : o->Components())
-          if (c->Type() && c->Type()->IsA(componentType)) { target = c.get(); break; }
+          if (c->Type() && c->Type()->IsA(componentType)) {
+            target = c.get();
+            break;
+          }
         if (!target) return ctx.Fail("event target '" + path + "' has no " + componentType->name);
       }
       const OperationInfo* op = target->Type() ? target->Type()->FindOperation(operation) : nullptr;

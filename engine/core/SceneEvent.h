@@ -3,8 +3,8 @@
 // or a fixed argument). Raising an event with no targets does nothing; raising allocates nothing.
 #pragma once
 #include <any>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -132,8 +132,8 @@ class StringEvent final : public SceneEvent<std::optional<std::string>> {
  public:
   using SceneEvent::AddListener;
   template <class F>
-    requires(std::is_invocable_v<F&, const std::string&> && !std::is_invocable_v<F&, const std::optional<std::string>&>)
-  int AddListener(F listener) {
+  requires(std::is_invocable_v<F&, const std::string&> &&
+           !std::is_invocable_v<F&, const std::optional<std::string>&>) int AddListener(F listener) {
     return SceneEvent::AddListener([listener = std::move(listener)](const std::optional<std::string>& text) mutable {
       static const std::string kEmpty;
       listener(text ? *text : kEmpty);

@@ -30,8 +30,10 @@ struct SceneBuildAccess {
     t->owner = o;
     o->components.push_back(std::move(t));
     o->transform->parent = parent;
-    if (parent) parent->children.push_back(o->transform);
-    else scene.roots.push_back(o->transform);
+    if (parent)
+      parent->children.push_back(o->transform);
+    else
+      scene.roots.push_back(o->transform);
     return o;
   }
   static void SetActiveFlag(SceneObject& o, bool active) { o.isActiveSelf = active; }
@@ -91,8 +93,10 @@ class Builder {
     }
     std::string name = "Object";
     if (auto it = entry.find("name"); it != entry.end()) {
-      if (it->is_string()) name = it->get<std::string>();
-      else context.Fail("\"name\": expected a string, got " + JsonKind(*it));
+      if (it->is_string())
+        name = it->get<std::string>();
+      else
+        context.Fail("\"name\": expected a string, got " + JsonKind(*it));
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     context.objectPath = path;
@@ -100,7 +104,9 @@ class Builder {
     const TypeInfo* transformType = nullptr;
     const nlohmann::json* transformEntry = entry.contains("transform") ? &entry["transform"] : nullptr;
     if (transformEntry && transformEntry->is_object() && transformEntry->contains("type")) {
-      transformType = (*transformEntry)["type"].is_string() ? Registry::Get().Find((*transformEntry)["type"].get<std::string>()) : nullptr;
+      transformType = (*transformEntry)["type"].is_string()
+                          ? Registry::Get().Find((*transformEntry)["type"].get<std::string>())
+                          : nullptr;
       if (!transformType || !transformType->IsA(Registry::Get().Of<Transform>())) {
         context.component = "transform";
         context.node = &(*transformEntry)["type"];
@@ -112,7 +118,8 @@ class Builder {
     context.component.clear();
     context.node = &entry;
     if (entry.contains("active")) {
-      if (entry["active"].is_boolean()) SetActiveFlag(*o, entry["active"].get<bool>());
+      if (entry["active"].is_boolean())
+        SetActiveFlag(*o, entry["active"].get<bool>());
       else {
         context.node = &entry["active"];
         context.Fail("\"active\" must be true or false");
@@ -120,24 +127,29 @@ class Builder {
       }
     }
     if (transformEntry) {
-      if (!transformEntry->is_object()) context.Fail("\"transform\" must be an object");
-      else pending.push_back({&o->GetTransform(), o->GetTransform().Type(), transformEntry, path});
+      if (!transformEntry->is_object())
+        context.Fail("\"transform\" must be an object");
+      else
+        pending.push_back({&o->GetTransform(), o->GetTransform().Type(), transformEntry, path});
     }
     if (entry.contains("components")) {
       const auto& list = entry["components"];
-      if (!list.is_array()) context.Fail("\"components\" must be a list");
+      if (!list.is_array())
+        context.Fail("\"components\" must be a list");
       else
         for (size_t i = 0; i < list.size(); ++i) AddComponent(*o, list[i], path, i);
     }
     if (entry.contains("children")) {
       const auto& list = entry["children"];
-      if (!list.is_array()) context.Fail("\"children\" must be a list");
+      if (!list.is_array())
+        context.Fail("\"children\" must be a list");
       else
         for (const auto& child : list) BuildObject(child, &o->GetTransform(), path);
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {
       static const char* known[] = {"name", "active", "transform", "components", "children", "id", "$schema"};
-      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known)) {
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+          std::end(known)) {
         context.objectPath = path;
         context.component.clear();
         context.field.clear();
@@ -170,7 +182,8 @@ class Builder {
     }
     Component* c = o.AddComponent(*type);
     if (entry.contains("enabled")) {
-      if (entry["enabled"].is_boolean()) c->SetEnabled(entry["enabled"].get<bool>());
+      if (entry["enabled"].is_boolean())
+        c->SetEnabled(entry["enabled"].get<bool>());
       else {
         context.component = typeName;
         context.field = "enabled";
@@ -221,7 +234,8 @@ class Builder {
     for (const PendingComponent& p : pending) {
       if (!p.type || p.component == &p.component->GetObject().GetTransform()) continue;
       std::string warning = p.component->LoadWarning();
-      if (!warning.empty()) Log::Info(context.file + ": object '" + p.objectPath + "': " + p.type->name + ": " + warning);
+      if (!warning.empty())
+        Log::Info(context.file + ": object '" + p.objectPath + "': " + p.type->name + ": " + warning);
     }
     return true;
   }
@@ -259,7 +273,8 @@ class Builder {
     return o;
   }
   static void SetActiveFlag(SceneObject& o, bool active) { SceneBuildAccess::SetActiveFlag(o, active); }
-  static SceneObject* CreateInScene(Scene& s, const std::string& name, Transform* parent, const TypeInfo* transformType) {
+  static SceneObject* CreateInScene(Scene& s, const std::string& name, Transform* parent,
+                                    const TypeInfo* transformType) {
     return SceneBuildAccess::Create(s, name, parent, transformType);
   }
 

@@ -28,8 +28,8 @@ class SceneFile {
   // Builds a scene document (or, for a prefab, its one object entry) as a load would and then drops
   // it: no lifecycle call runs, nothing stays. True when it would load; errors as Build's. prefabs,
   // when given, gets the prefabs the document names (built only when instantiated, so checked apart).
-  static bool Check(const nlohmann::json& document, const std::string& file, const std::string* text,
-                    bool isPrefab, std::vector<std::string>& errors, std::vector<std::string> prefix = {},
+  static bool Check(const nlohmann::json& document, const std::string& file, const std::string* text, bool isPrefab,
+                    std::vector<std::string>& errors, std::vector<std::string> prefix = {},
                     std::vector<const Prefab*>* prefabs = nullptr);
   // Runs creation and enabling of freshly built objects (after a successful Build).
   static void Commit(const std::vector<SceneObject*>& built);

@@ -133,8 +133,10 @@ const std::string& SceneManager::BuildName(size_t index) {
     std::ifstream file(Engine::Current().Assets().ResolvePath(buildList[index]), std::ios::binary);
     NameReader reader;
     if (file) nlohmann::json::sax_parse(file, &reader, nlohmann::json::input_format_t::json, false);
-    if (reader.isFound) buildNames[index] = reader.name;
-    else Log::Error("Build list: scene file '" + buildList[index] + "' has no readable \"name\"");
+    if (reader.isFound)
+      buildNames[index] = reader.name;
+    else
+      Log::Error("Build list: scene file '" + buildList[index] + "' has no readable \"name\"");
   }
   return buildNames[index];
 }
@@ -201,7 +203,8 @@ bool SceneManager::Switch(const std::string& path, int buildIndex) {
     return false;
   }
   auto next = std::make_unique<Scene>();
-  next->name = doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : path;
+  next->name =
+      doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : path;
   next->buildIndex = buildIndex;
   next->path = path;
   std::vector<std::string> errors;

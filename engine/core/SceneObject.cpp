@@ -22,8 +22,10 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent, const Type
   o->transform->owner = o;
   o->components.push_back(std::move(t));
   o->transform->parent = parent;
-  if (parent) parent->children.push_back(o->transform);
-  else o->scene->roots.push_back(o->transform);
+  if (parent)
+    parent->children.push_back(o->transform);
+  else
+    o->scene->roots.push_back(o->transform);
   o->transform->Advance(Component::Stage::Created);
   return o;
 }

@@ -33,7 +33,8 @@ class SceneObject : public Object {
   void SetActive(bool active);
   bool IsDestroyQueued() const { return isDestroyQueued; }
 
-  template <class T, class... Args> T* AddComponent(Args&&... args) {
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c));
@@ -42,19 +43,22 @@ class SceneObject : public Object {
   // Adds a registered component type by its type info (as scene files do).
   Component* AddComponent(const TypeInfo& type);
 
-  template <class T> T* GetComponent() const {
+  template <class T>
+  T* GetComponent() const {
     for (auto& c : components)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
-  template <class T> std::vector<T*> GetComponents() const {
+  template <class T>
+  std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first: this object, then its children in order.
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
     T* found = nullptr;
     VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
       found = o.GetComponent<T>();
@@ -62,7 +66,8 @@ class SceneObject : public Object {
     });
     return found;
   }
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
       for (auto& c : o.components)
@@ -71,7 +76,8 @@ class SceneObject : public Object {
     });
     return out;
   }
-  template <class T> T* GetComponentInParent() const {
+  template <class T>
+  T* GetComponentInParent() const {
     for (const Transform* t = transform; t; t = t->Parent())
       if (auto* found = t->GetObject().template GetComponent<T>()) return found;
     return nullptr;
@@ -79,7 +85,8 @@ class SceneObject : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
   // Visits this object and its descendants; the visitor returns false to stop.
-  template <class F> bool VisitDepthFirst(bool includeInactive, F&& visit) const {
+  template <class F>
+  bool VisitDepthFirst(bool includeInactive, F&& visit) const {
     if (!includeInactive && !IsActiveInHierarchy()) return true;
     if (!visit(*this)) return false;
     for (Transform* child : transform->Children())
@@ -111,12 +118,20 @@ class SceneObject : public Object {
 // "Parent/Child" from the scene's top: how scene files and messages name an object.
 std::string PathOf(const SceneObject& object);
 
-template <class T> T* Component::GetComponent() const { return owner->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return owner->GetComponentInParent<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInParent() const {
+  return owner->GetComponentInParent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return owner->GetComponentsInChildren<T>(includeInactive);
 }
 

@@ -10,8 +10,9 @@
 namespace kp {
 
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
-To BitCast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>) To
+    BitCast(const From& from)
+noexcept {
 #if defined(__cpp_lib_bit_cast)
   return std::bit_cast<To>(from);
 #else

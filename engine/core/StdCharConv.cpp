@@ -12,7 +12,8 @@ std::from_chars_result ParseDouble(const char* first, const char* last, double& 
   // strtod is more lenient than from_chars: refuse what from_chars refuses before asking it.
   const char* p = first;
   if (p != last && *p == '-') ++p;
-  if (p == last || std::isspace(static_cast<unsigned char>(*p)) || *p == '+') return {first, std::errc::invalid_argument};
+  if (p == last || std::isspace(static_cast<unsigned char>(*p)) || *p == '+')
+    return {first, std::errc::invalid_argument};
   if (last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     // No hexadecimal form: the number is the 0 before the x.
     value = first == p ? 0.0 : -0.0;

@@ -16,7 +16,10 @@ class JoiningThread {
   explicit JoiningThread(F&& f, Args&&... args) : thread(std::forward<F>(f), std::forward<Args>(args)...) {}
   JoiningThread(JoiningThread&&) noexcept = default;
   JoiningThread& operator=(JoiningThread&& o) noexcept {
-    if (this != &o) { Join(); thread = std::move(o.thread); }
+    if (this != &o) {
+      Join();
+      thread = std::move(o.thread);
+    }
     return *this;
   }
   ~JoiningThread() { Join(); }

@@ -11,15 +11,17 @@ namespace kp {
 // The layout holds for 64-bit pointers; with 32-bit ones (WebAssembly, which has no prefetch) the
 // bases are smaller and the setters' fields start in the first line.
 constexpr bool kIsLayoutChecked = sizeof(void*) == 8;
-static_assert(!kIsLayoutChecked || sizeof(Transform) == 128, "the setters' fields are meant to fill the transform's second cache line");
+static_assert(!kIsLayoutChecked || sizeof(Transform) == 128,
+              "the setters' fields are meant to fill the transform's second cache line");
 
 uint64_t Transform::Version() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-  static_assert(!kIsLayoutChecked || (offsetof(Transform, localPosition) >= kSetterLine &&
-                                       // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer; its size is meant
-                                       offsetof(Transform, parent) + sizeof(parent) <= kSetterLine + 64),
-                "PrefetchForWrite loads the one line that holds the setters' fields");
+  static_assert(
+      !kIsLayoutChecked || (offsetof(Transform, localPosition) >= kSetterLine &&
+                            // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer; its size is meant
+                            offsetof(Transform, parent) + sizeof(parent) <= kSetterLine + 64),
+      "PrefetchForWrite loads the one line that holds the setters' fields");
 #pragma GCC diagnostic pop
   uint64_t newest = stamp;
   for (const Transform* t = parent; t; t = t->parent) newest = std::max(newest, t->stamp);
@@ -98,7 +100,10 @@ Transform* Transform::Find(std::string_view path) const {
     if (part.empty()) continue;
     const Transform* next = nullptr;
     for (Transform* c : at->children)
-      if (c->GetObject().name == part) { next = c; break; }
+      if (c->GetObject().name == part) {
+        next = c;
+        break;
+      }
     if (!next) return nullptr;
     at = next;
   }

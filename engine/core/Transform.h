@@ -13,13 +13,22 @@ namespace kp {
 class alignas(64) Transform : public Component {
  public:
   Vec3 LocalPosition() const { return localPosition; }
-  void SetLocalPosition(Vec3 p) { localPosition = p; Changed(); }
+  void SetLocalPosition(Vec3 p) {
+    localPosition = p;
+    Changed();
+  }
   Quat LocalRotation() const { return localRotation; }
-  void SetLocalRotation(Quat r) { localRotation = r; Changed(); }
+  void SetLocalRotation(Quat r) {
+    localRotation = r;
+    Changed();
+  }
   Vec3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
   Vec3 LocalScale() const { return localScale; }
-  void SetLocalScale(Vec3 s) { localScale = s; Changed(); }
+  void SetLocalScale(Vec3 s) {
+    localScale = s;
+    Changed();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);  // inline below, as are Rotation, SetRotation, InverseTransformPoint

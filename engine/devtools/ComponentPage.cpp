@@ -13,9 +13,12 @@ namespace {
 std::string Cell(const std::string& text) {
   std::string out;
   for (char ch : text) {
-    if (ch == '|') out += "\\|";
-    else if (ch == '\n') out += ' ';
-    else out += ch;
+    if (ch == '|')
+      out += "\\|";
+    else if (ch == '\n')
+      out += ' ';
+    else
+      out += ch;
   }
   return out;
 }
@@ -23,7 +26,8 @@ std::string Cell(const std::string& text) {
 std::string Anchor(const std::string& name) {
   std::string a;
   for (char ch : name)
-    if (std::isalnum(static_cast<unsigned char>(ch))) a += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (std::isalnum(static_cast<unsigned char>(ch)))
+      a += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return a;
 }
 
@@ -47,7 +51,8 @@ void TypeSection(const TypeInfo& type, std::string& out) {
   if (!type.description.empty()) out += type.description + "\n\n";
   std::string facts;
   if (type.base && !type.isRecord) facts += "Base: [" + type.base->name + "](#" + Anchor(type.base->name) + ")";
-  if (!type.factory && !type.isRecord) facts += std::string(facts.empty() ? "" : "; ") + "abstract (not written in files)";
+  if (!type.factory && !type.isRecord)
+    facts += std::string(facts.empty() ? "" : "; ") + "abstract (not written in files)";
   if (!facts.empty()) out += facts + ".\n\n";
   nlohmann::json defaults = DefaultValues(type);
   if (!type.fields.empty()) {
@@ -71,14 +76,20 @@ void TypeSection(const TypeInfo& type, std::string& out) {
 std::string MakeComponentPage(const Registry& registry) {
   std::vector<const TypeInfo*> components, transforms, dataAssets, records, others;
   for (const auto& t : registry.Types()) {
-    if (t->isRecord) records.push_back(t.get());
-    else if (IsTransformType(*t)) transforms.push_back(t.get());
-    else if (IsComponentType(*t)) components.push_back(t.get());
-    else if (IsDataAssetType(*t)) dataAssets.push_back(t.get());
-    else others.push_back(t.get());
+    if (t->isRecord)
+      records.push_back(t.get());
+    else if (IsTransformType(*t))
+      transforms.push_back(t.get());
+    else if (IsComponentType(*t))
+      components.push_back(t.get());
+    else if (IsDataAssetType(*t))
+      dataAssets.push_back(t.get());
+    else
+      others.push_back(t.get());
   }
   auto byName = [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; };
-  for (auto* list : {&components, &transforms, &dataAssets, &records, &others}) std::sort(list->begin(), list->end(), byName);
+  for (auto* list : {&components, &transforms, &dataAssets, &records, &others})
+    std::sort(list->begin(), list->end(), byName);
 
   std::string out =
       "# Component reference\n\n"
@@ -95,9 +106,9 @@ std::string MakeComponentPage(const Registry& registry) {
     const char* title;
     const std::vector<const TypeInfo*>* types;
   };
-  for (const Part& part : {Part{"Components", &components}, Part{"Transforms", &transforms},
-                           Part{"DataAssets", &dataAssets}, Part{"Records (nested in fields)", &records},
-                           Part{"Other types (event and asset targets)", &others}}) {
+  for (const Part& part :
+       {Part{"Components", &components}, Part{"Transforms", &transforms}, Part{"DataAssets", &dataAssets},
+        Part{"Records (nested in fields)", &records}, Part{"Other types (event and asset targets)", &others}}) {
     out += "## " + std::string(part.title) + "\n\n";
     for (const TypeInfo* t : *part.types) TypeSection(*t, out);
   }

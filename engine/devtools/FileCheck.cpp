@@ -52,8 +52,8 @@ void CheckBuildList(Engine& engine, const nlohmann::json& doc, const std::string
   }
   const nlohmann::json& scenes = doc["scenes"];
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string at = readPath + ":" + PositionOfValue(text, doc, &scenes[i]).ToString() + ": scenes[" +
-                     std::to_string(i) + "]: ";
+    std::string at =
+        readPath + ":" + PositionOfValue(text, doc, &scenes[i]).ToString() + ": scenes[" + std::to_string(i) + "]: ";
     std::string scenePath = engine.Assets().ResolvePath(entries[i].path);
     std::string sceneText;
     nlohmann::json scene;
@@ -89,9 +89,7 @@ std::vector<std::string> CheckFile(Engine& engine, const std::string& path) {
     bool hasType = doc.is_object() && doc.contains("type");
     std::vector<std::string> errors;
     switch (KindOfFile(readPath, hasScenes, hasType)) {
-      case CheckedKind::BuildList:
-        CheckBuildList(engine, doc, readPath, text, messages);
-        break;
+      case CheckedKind::BuildList: CheckBuildList(engine, doc, readPath, text, messages); break;
       case CheckedKind::DataAsset: {
         // Read afresh, as a file of its own, whatever the store holds for the path.
         std::string absolute = std::filesystem::absolute(readPath, ec).string();

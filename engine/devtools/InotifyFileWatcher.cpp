@@ -92,7 +92,7 @@ class InotifyFileWatcher : public FileWatcher {
 
  private:
   Descriptor inotify;
-  std::unordered_map<int, std::string> watches;          // watch descriptor to folder
+  std::unordered_map<int, std::string> watches;           // watch descriptor to folder
   std::unordered_map<std::string, std::string> byNormal;  // normalised path to the path given
 };
 

@@ -21,8 +21,10 @@ constexpr int kPanelPassOrder = 1001;  // above the frame statistics overlay
 LiveReload::LiveReload(Engine& e, std::unique_ptr<FileWatcher> w) : engine(e), watcher(std::move(w)) {
   engine.Assets().SetLoadObserver([this](const std::string& path, const std::string& loadingPath) {
     if (!fileOf.count(path)) fileOf[path] = engine.Assets().ResolvePath(path);
-    if (loadingPath.empty()) loadedSinceLook.insert(path);
-    else madeWith[loadingPath].insert(path);
+    if (loadingPath.empty())
+      loadedSinceLook.insert(path);
+    else
+      madeWith[loadingPath].insert(path);
     isWatchStale = true;
   });
   systemId = engine.AddSystem(FramePhase::Input, [this] { Frame(); });

@@ -19,7 +19,8 @@ nlohmann::json ComponentEntry(const Component& c) {
 }
 
 nlohmann::json ObjectEntry(const SceneObject& o) {
-  nlohmann::json entry = {{"name", o.name}, {"active", o.IsActiveSelf()}, {"activeInHierarchy", o.IsActiveInHierarchy()}};
+  nlohmann::json entry = {
+      {"name", o.name}, {"active", o.IsActiveSelf()}, {"activeInHierarchy", o.IsActiveInHierarchy()}};
   entry["transform"] = ComponentEntry(o.GetTransform());
   nlohmann::json components = nlohmann::json::array();
   for (size_t i = 1; i < o.Components().size(); ++i) {
@@ -50,8 +51,7 @@ void ComponentLines(const Component& c, const std::string& indent, bool isTransf
 void ObjectLines(const SceneObject& o, int depth, std::vector<std::string>& out) {
   std::string indent(static_cast<size_t>(depth) * 4, ' ');
   out.push_back(indent + o.name + (o.IsActiveSelf() ? "" : "  (inactive)"));
-  for (size_t i = 0; i < o.Components().size(); ++i)
-    ComponentLines(*o.Components()[i], indent, i == 0, out);
+  for (size_t i = 0; i < o.Components().size(); ++i) ComponentLines(*o.Components()[i], indent, i == 0, out);
   for (const Transform* child : o.GetTransform().Children()) ObjectLines(child->GetObject(), depth + 1, out);
 }
 
@@ -60,7 +60,8 @@ void ObjectLines(const SceneObject& o, int depth, std::vector<std::string>& out)
 nlohmann::json DumpScene(const Scene& scene) {
   nlohmann::json objects = nlohmann::json::array();
   for (const Transform* root : scene.Roots()) objects.push_back(ObjectEntry(root->GetObject()));
-  return {{"name", scene.name}, {"path", scene.path}, {"buildIndex", scene.buildIndex}, {"objects", std::move(objects)}};
+  return {
+      {"name", scene.name}, {"path", scene.path}, {"buildIndex", scene.buildIndex}, {"objects", std::move(objects)}};
 }
 
 std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }

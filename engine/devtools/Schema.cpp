@@ -37,8 +37,8 @@ json FieldsSchema(const TypeInfo& type, bool isEntry) {
   for (const FieldInfo* f : AllFields(type)) properties[f->name] = FieldSchema(*f, defaults);
   if (isEntry) {
     properties["type"] = {{"const", type.name}};
-    properties["enabled"] = {{"type", "boolean"}, {"description", "bool: whether the component starts enabled"},
-                             {"default", true}};
+    properties["enabled"] = {
+        {"type", "boolean"}, {"description", "bool: whether the component starts enabled"}, {"default", true}};
   }
   json s = {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
   if (!type.description.empty()) s["description"] = type.description;
@@ -93,8 +93,10 @@ json AssetPathSchema(std::vector<std::string> extensions, const std::string& typ
     for (char ch : e) {
       if (std::isalpha(static_cast<unsigned char>(ch)))
         p += std::string("[") + static_cast<char>(std::tolower(ch)) + static_cast<char>(std::toupper(ch)) + "]";
-      else if (ch == '.') p += "\\.";
-      else p += ch;
+      else if (ch == '.')
+        p += "\\.";
+      else
+        p += ch;
     }
     pattern += (pattern.empty() ? "" : "|") + p;
   }
@@ -124,7 +126,8 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
   }
 
   json defs = json::object();
-  defs["objectPath"] = {{"type", "string"}, {"minLength", 1},
+  defs["objectPath"] = {{"type", "string"},
+                        {"minLength", 1},
                         {"description", "an object path from the file's top objects, \"Canvas/Popup\""}};
   defs["componentReference"] = {
       {"anyOf",
@@ -165,8 +168,8 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
     for (const OperationInfo* op : AllOperations(*t))
       if (std::find(assetOperations.begin(), assetOperations.end(), op->name) == assetOperations.end())
         assetOperations.push_back(op->name);
-  targetCases.push_back({{"if", {{"required", {"asset"}}}},
-                         {"then", {{"properties", {{"operation", {{"enum", assetOperations}}}}}}}});
+  targetCases.push_back(
+      {{"if", {{"required", {"asset"}}}}, {"then", {{"properties", {{"operation", {{"enum", assetOperations}}}}}}}});
   defs["eventTarget"] = {
       {"type", "object"},
       {"description", "calls an operation of a scene object, one of its components, or an asset"},
@@ -183,9 +186,8 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
 
   json transformCases = ByType(transforms, "transform.", "type");
   transformCases.push_back({{"if", {{"not", {{"required", {"type"}}}}}}, {"then", DefRef("transform.Transform")}});
-  defs["transform"] = {{"type", "object"},
-                       {"properties", {{"type", {{"enum", Names(transforms)}}}}},
-                       {"allOf", transformCases}};
+  defs["transform"] = {
+      {"type", "object"}, {"properties", {{"type", {{"enum", Names(transforms)}}}}}, {"allOf", transformCases}};
   defs["component"] = {{"type", "object"},
                        {"required", {"type"}},
                        {"properties", {{"type", {{"enum", Names(components)}}}}},
@@ -213,26 +215,27 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
   for (const TypeInfo* t : dataAssets)
     assetCases.push_back({{"if", {{"properties", {{"type", {{"const", t->name}}}}}, {"required", {"type"}}}},
                           {"then", {{"properties", {{"fields", DefRef("fields." + t->name)}}}}}});
-  defs["dataAsset"] = {{"type", "object"},
-                       {"description", "a DataAsset: {\"type\": T, \"fields\": {...}}"},
-                       {"required", {"type"}},
-                       {"properties",
-                        {{"$schema", {{"type", "string"}}},
-                         {"type", {{"enum", Names(dataAssets)}}},
-                         {"fields", {{"type", "object"}}}}},
-                       {"additionalProperties", false},
-                       {"allOf", assetCases}};
-  json entry = {{"type", "object"},
-                {"properties", {{"name", {{"type", "string"}, {"minLength", 1}}}, {"path", AssetPathSchema({".json"}, "scene")}}},
-                {"required", {"name", "path"}},
-                {"additionalProperties", false}};
-  defs["buildList"] = {{"type", "object"},
-                       {"description", "the build list: scenes by build index"},
-                       {"required", {"scenes"}},
-                       {"properties",
-                        {{"$schema", {{"type", "string"}}},
-                         {"scenes", {{"type", "array"}, {"items", {{"anyOf", {AssetPathSchema({".json"}, "scene"), entry}}}}}}}},
-                       {"additionalProperties", false}};
+  defs["dataAsset"] = {
+      {"type", "object"},
+      {"description", "a DataAsset: {\"type\": T, \"fields\": {...}}"},
+      {"required", {"type"}},
+      {"properties",
+       {{"$schema", {{"type", "string"}}}, {"type", {{"enum", Names(dataAssets)}}}, {"fields", {{"type", "object"}}}}},
+      {"additionalProperties", false},
+      {"allOf", assetCases}};
+  json entry = {
+      {"type", "object"},
+      {"properties", {{"name", {{"type", "string"}, {"minLength", 1}}}, {"path", AssetPathSchema({".json"}, "scene")}}},
+      {"required", {"name", "path"}},
+      {"additionalProperties", false}};
+  defs["buildList"] = {
+      {"type", "object"},
+      {"description", "the build list: scenes by build index"},
+      {"required", {"scenes"}},
+      {"properties",
+       {{"$schema", {{"type", "string"}}},
+        {"scenes", {{"type", "array"}, {"items", {{"anyOf", {AssetPathSchema({".json"}, "scene"), entry}}}}}}}},
+      {"additionalProperties", false}};
 
   return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
           {"title", "kiteplay scene, prefab, DataAsset and build-list files"},
@@ -243,7 +246,9 @@ json MakeFileSchema(const Registry& registry, const AssetStore& assets) {
            {{"if", {{"type", "object"}, {"required", {"type"}}}},
             {"then", DefRef("dataAsset")},
             {"else",
-             {{"if", {{"type", "object"}, {"required", {"objects"}}}}, {"then", DefRef("scene")}, {"else", DefRef("object")}}}}},
+             {{"if", {{"type", "object"}, {"required", {"objects"}}}},
+              {"then", DefRef("scene")},
+              {"else", DefRef("object")}}}}},
           {"$defs", defs}};
 }
 

@@ -77,8 +77,10 @@ void TreePanel::Refresh() {
 void TreePanel::Dump(const Scene& scene) {
   std::ofstream out(dumpFile, std::ios::trunc);
   out << DumpSceneText(scene);
-  if (!out) Log::Error("--dump-scene: cannot write '" + dumpFile + "'");
-  else Log::Info("Wrote the object tree of scene \"" + scene.name + "\" to " + dumpFile);
+  if (!out)
+    Log::Error("--dump-scene: cannot write '" + dumpFile + "'");
+  else
+    Log::Info("Wrote the object tree of scene \"" + scene.name + "\" to " + dumpFile);
 }
 
 void InstallTreePanel(ModuleContext& host) {

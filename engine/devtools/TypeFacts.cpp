@@ -26,8 +26,10 @@ std::vector<const Info*> Declared(const TypeInfo& type, std::vector<Info> TypeIn
   for (const TypeInfo* t : Chain(type))
     for (const Info& entry : t->*list) {
       auto same = std::find_if(all.begin(), all.end(), [&](const Info* o) { return o->name == entry.name; });
-      if (same != all.end()) *same = &entry;
-      else all.push_back(&entry);
+      if (same != all.end())
+        *same = &entry;
+      else
+        all.push_back(&entry);
     }
   return all;
 }

@@ -129,8 +129,7 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
       case TouchPhase::Moved:
         if (p) Move(*p, t);
         break;
-      case TouchPhase::Stationary:
-        break;
+      case TouchPhase::Stationary: break;
       case TouchPhase::Ended:
       case TouchPhase::Cancelled:
         if (p) Release(*p, t, t.phase == TouchPhase::Cancelled);
@@ -161,8 +160,10 @@ void EventSystem::Press(const Touch& touch) {
   p.data.pointerId = touch.fingerId;
   p.data.position = p.data.pressPosition = touch.position;
   SceneObject* hit = Best(hits);
-  if (hit) p.data.worldPosition = hits.front().worldPoint;
-  else PointerOnPlane(touch.position, p.data.worldPosition);
+  if (hit)
+    p.data.worldPosition = hits.front().worldPoint;
+  else
+    PointerOnPlane(touch.position, p.data.worldPosition);
   p.downTarget = FindHandler<PointerDownHandler>(hit);
   p.upTarget = FindHandler<PointerUpHandler>(hit);
   p.clickTarget = FindHandler<PointerClickHandler>(hit);

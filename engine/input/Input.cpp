@@ -10,11 +10,10 @@ namespace kp {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "space", "escape", "return", "backspace", "tab", "left", "right", "up", "down",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
-    "u", "v", "w", "x", "y", "z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+    "space", "escape", "return", "backspace", "tab", "left", "right", "up", "down", "a",   "b",   "c",  "d", "e", "f",
+    "g",     "h",      "i",      "j",         "k",   "l",    "m",     "n",  "o",    "p",   "q",   "r",  "s", "t", "u",
+    "v",     "w",      "x",      "y",         "z",   "0",    "1",     "2",  "3",    "4",   "5",   "6",  "7", "8", "9",
+    "f1",    "f2",     "f3",     "f4",        "f5",  "f6",   "f7",    "f8", "f9",   "f10", "f11", "f12"};
 
 // Without an installed module reads see an idle state and simulated input goes nowhere.
 InputState& State() {
@@ -76,23 +75,31 @@ bool Input::GetKeyUp(Key key) { return State().GetKeyUp(key); }
 using Kind = InputState::EventKind;
 
 void Input::SimulatePress(int fingerId, Vec2 position) {
-  if (fingerId == InputState::kMouseFinger) Queue(Kind::ButtonDown, 0, position);
-  else if (fingerId > 0) Queue(Kind::FingerDown, fingerId, position);
+  if (fingerId == InputState::kMouseFinger)
+    Queue(Kind::ButtonDown, 0, position);
+  else if (fingerId > 0)
+    Queue(Kind::FingerDown, fingerId, position);
 }
 
 void Input::SimulateMove(int fingerId, Vec2 position) {
-  if (fingerId == InputState::kMouseFinger) Queue(Kind::PointerMove, 0, position);
-  else if (fingerId > 0) Queue(Kind::FingerMove, fingerId, position);
+  if (fingerId == InputState::kMouseFinger)
+    Queue(Kind::PointerMove, 0, position);
+  else if (fingerId > 0)
+    Queue(Kind::FingerMove, fingerId, position);
 }
 
 void Input::SimulateRelease(int fingerId, Vec2 position) {
-  if (fingerId == InputState::kMouseFinger) Queue(Kind::ButtonUp, 0, position);
-  else if (fingerId > 0) Queue(Kind::FingerUp, fingerId, position);
+  if (fingerId == InputState::kMouseFinger)
+    Queue(Kind::ButtonUp, 0, position);
+  else if (fingerId > 0)
+    Queue(Kind::FingerUp, fingerId, position);
 }
 
 void Input::SimulateCancel(int fingerId) {
-  if (fingerId == InputState::kMouseFinger) Queue(Kind::MouseCancel, 0, {});
-  else if (fingerId > 0) Queue(Kind::FingerCancel, fingerId, {});
+  if (fingerId == InputState::kMouseFinger)
+    Queue(Kind::MouseCancel, 0, {});
+  else if (fingerId > 0)
+    Queue(Kind::FingerCancel, fingerId, {});
 }
 
 void Input::SimulateKey(Key key) {

@@ -3,14 +3,12 @@
 #include <limits>
 #include <string>
 
-
-
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/PlatformEvents.h"
 #include "engine/render/Screen.h"
 
@@ -74,7 +72,8 @@ void InputModule::Frame() {
   player.Update(now, state);
   if (monkey) {
     // The frame that just ended, measured as the frame statistics measure it (its work).
-    if (engine.frameCount > 0) monkey->NoteFrame(engine.LastFrameSeconds() * 1000.0, static_cast<int64_t>(engine.frameCount));
+    if (engine.frameCount > 0)
+      monkey->NoteFrame(engine.LastFrameSeconds() * 1000.0, static_cast<int64_t>(engine.frameCount));
     monkey->Update(now, {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, state);
   }
   state.BeginFrame();

@@ -38,11 +38,14 @@ struct CommandName {
   std::string_view name;
   ScriptCommand::Kind kind;
 };
-constexpr CommandName kCommands[] = {
-    {"tap", ScriptCommand::Kind::Tap},       {"press", ScriptCommand::Kind::Press},
-    {"move", ScriptCommand::Kind::Move},     {"release", ScriptCommand::Kind::Release},
-    {"click2", ScriptCommand::Kind::Click2}, {"key", ScriptCommand::Kind::Key},
-    {"screenshot", ScriptCommand::Kind::Screenshot}, {"quit", ScriptCommand::Kind::Quit}};
+constexpr CommandName kCommands[] = {{"tap", ScriptCommand::Kind::Tap},
+                                     {"press", ScriptCommand::Kind::Press},
+                                     {"move", ScriptCommand::Kind::Move},
+                                     {"release", ScriptCommand::Kind::Release},
+                                     {"click2", ScriptCommand::Kind::Click2},
+                                     {"key", ScriptCommand::Kind::Key},
+                                     {"screenshot", ScriptCommand::Kind::Screenshot},
+                                     {"quit", ScriptCommand::Kind::Quit}};
 
 // Reads the arguments of one command; returns an error text without the FILE:LINE prefix.
 std::string ParseArguments(std::string_view name, const std::vector<std::string_view>& words, ScriptCommand& c) {

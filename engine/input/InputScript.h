@@ -20,9 +20,9 @@ struct ScriptCommand {
   enum class Kind { Tap, Press, Move, Release, Click2, Key, Screenshot, Quit };
   double time = 0;
   Kind kind = Kind::Tap;
-  Vec2 position;      // pointer commands
+  Vec2 position;  // pointer commands
   Key key = Key::Space;
-  std::string path;   // screenshot
+  std::string path;  // screenshot
   int line = 0;
 };
 

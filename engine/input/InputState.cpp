@@ -9,13 +9,10 @@ int InputState::Source(const Event& e) {
     case EventKind::FingerDown:
     case EventKind::FingerMove:
     case EventKind::FingerUp:
-    case EventKind::FingerCancel:
-      return e.id;  // finger ids are never negative
+    case EventKind::FingerCancel: return e.id;  // finger ids are never negative
     case EventKind::KeyDown:
-    case EventKind::KeyUp:
-      return -2 - e.id;
-    default:
-      return -1;  // the pointer: buttons and moves share one order
+    case EventKind::KeyUp: return -2 - e.id;
+    default: return -1;  // the pointer: buttons and moves share one order
   }
 }
 
@@ -65,8 +62,8 @@ bool InputState::BeginFinger(int id, Vec2 position, bool isMouse) {
   f.isMouse = isMouse;
   f.isNew = true;
   if (!isMultiTouch)
-    f.isSuppressed = std::any_of(fingers.begin(), fingers.end(),
-                                 [](const Finger& o) { return !o.isEnding && !o.isSuppressed; });
+    f.isSuppressed =
+        std::any_of(fingers.begin(), fingers.end(), [](const Finger& o) { return !o.isEnding && !o.isSuppressed; });
   fingers.push_back(f);
   return true;
 }
@@ -93,8 +90,7 @@ bool InputState::SetButton(int button, bool isDown) {
 
 bool InputState::Apply(const Event& e) {
   switch (e.kind) {
-    case EventKind::FingerDown:
-      return BeginFinger(e.id, e.position, false);
+    case EventKind::FingerDown: return BeginFinger(e.id, e.position, false);
     case EventKind::FingerMove: {
       // A finger that began this frame is reported where it went down; it moves next frame.
       Finger* f = FindActive(e.id);
@@ -134,14 +130,13 @@ bool InputState::Apply(const Event& e) {
       }
       return true;
     }
-    case EventKind::Wheel:
-      wheel = wheel + e.position;
-      return true;
+    case EventKind::Wheel: wheel = wheel + e.position; return true;
     case EventKind::PointerMove: {
       // As for fingers: a press stays where it went down in its own frame.
       Finger* f = e.isMouse ? FindActive(kMouseFinger) : nullptr;
       if (f && !f->isMouse) f = nullptr;
-      bool isPressedThisFrame = std::any_of(buttons.begin(), buttons.end(), [](const Switch& b) { return b.isDownThisFrame; });
+      bool isPressedThisFrame =
+          std::any_of(buttons.begin(), buttons.end(), [](const Switch& b) { return b.isDownThisFrame; });
       if ((f && f->isNew) || isPressedThisFrame) return false;
       pointer = e.position;
       if (f) f->position = e.position;
@@ -184,10 +179,14 @@ void InputState::Report() {
     t.fingerId = f.id;
     t.position = f.position;
     t.deltaPosition = f.isNew ? Vec2{} : f.position - f.frameStart;
-    if (f.isNew) t.phase = TouchPhase::Began;
-    else if (f.isEnding) t.phase = f.isCancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
-    else if (!(f.position == f.frameStart)) t.phase = TouchPhase::Moved;
-    else t.phase = TouchPhase::Stationary;
+    if (f.isNew)
+      t.phase = TouchPhase::Began;
+    else if (f.isEnding)
+      t.phase = f.isCancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
+    else if (!(f.position == f.frameStart))
+      t.phase = TouchPhase::Moved;
+    else
+      t.phase = TouchPhase::Stationary;
     reported.push_back(t);
   }
 }

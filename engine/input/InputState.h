@@ -12,12 +12,17 @@ namespace kp {
 class InputState {
  public:
   enum class EventKind {
-    FingerDown, FingerMove, FingerUp, FingerCancel,  // touch-screen fingers (id = finger id)
-    ButtonDown, ButtonUp,                            // pointer buttons (id = button), at position
-    PointerMove,                                     // the pointer moved to position
-    MouseCancel,                                     // the mouse's press was taken away
-    KeyDown, KeyUp,                                  // id = Key
-    Wheel                                            // the mouse wheel turned by position (x, y; y > 0 away from the user)
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    FingerCancel,  // touch-screen fingers (id = finger id)
+    ButtonDown,
+    ButtonUp,     // pointer buttons (id = button), at position
+    PointerMove,  // the pointer moved to position
+    MouseCancel,  // the mouse's press was taken away
+    KeyDown,
+    KeyUp,  // id = Key
+    Wheel   // the mouse wheel turned by position (x, y; y > 0 away from the user)
   };
   struct Event {
     EventKind kind = EventKind::PointerMove;

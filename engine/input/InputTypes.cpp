@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/input/InputTypes.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <cctype>
 #include <string>

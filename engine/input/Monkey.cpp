@@ -33,7 +33,7 @@ void MonkeyPlayer::StartGesture(double now, Vec2 size) {
     steps.push_back({at, e});
   };
   static constexpr Key kKeys[] = {Key::Space, Key::Escape, Key::Return, Key::Backspace, Key::Left,
-                                  Key::Right, Key::Digit1, Key::Digit9, Key::A, Key::F3};
+                                  Key::Right, Key::Digit1, Key::Digit9, Key::A,         Key::F3};
   const double frame = 1.0 / 60.0;
   double roll = Uniform(0, 1);
   double end = now;

@@ -99,9 +99,7 @@ bool PlatformEvents::Pump(InputState& state) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        isQuitRequested = true;
-        break;
+      case SDL_QUIT: isQuitRequested = true; break;
       case SDL_MOUSEMOTION: {
         Vec2 s = PixelScale(WindowOf(e.motion.windowID));
         queue(Kind::PointerMove, 0, {e.motion.x * s.x, e.motion.y * s.y}, e.motion.which != SDL_TOUCH_MOUSEID);
@@ -131,7 +129,9 @@ bool PlatformEvents::Pump(InputState& state) {
         Vec2 position{e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)};
         int id = impl->FingerId(e.tfinger.fingerId, state, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
-        Kind kind = e.type == SDL_FINGERDOWN ? Kind::FingerDown : e.type == SDL_FINGERUP ? Kind::FingerUp : Kind::FingerMove;
+        Kind kind = e.type == SDL_FINGERDOWN ? Kind::FingerDown
+                    : e.type == SDL_FINGERUP ? Kind::FingerUp
+                                             : Kind::FingerMove;
         queue(kind, id, position, false);
         if (e.type == SDL_FINGERUP)
           std::erase_if(impl->fingers, [&](const auto& f) { return f.first == e.tfinger.fingerId; });
@@ -144,8 +144,7 @@ bool PlatformEvents::Pump(InputState& state) {
         if (key >= 0) queue(e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key, {});
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return isQuitRequested;

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/l10n/LocalizedTables.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Asset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Asset.h"
 #include "engine/render/Texture.h"
 
 namespace kp {

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/l10n/LocalizedWidgets.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"

@@ -1,8 +1,8 @@
 #include "engine/media/DecoderWorker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -111,7 +111,7 @@ bool DecoderWorker::Open() {
   }
   int r = avformat_open_input(&raw, where.ffmpegUrl.c_str(), nullptr, &rawOptions);
   std::unique_ptr<AVDictionary, DictFree> unusedOptions(rawOptions);  // what FFmpeg did not take
-  if (r < 0) {  // raw is freed by FFmpeg on failure
+  if (r < 0) {                                                        // raw is freed by FFmpeg on failure
     Fail(shared.isAborted ? "media \"" + location + "\" was closed while opening"
                           : "cannot open media \"" + location + "\": " + TimeoutOr(r));
     return false;
@@ -132,8 +132,7 @@ bool DecoderWorker::Open() {
     // keeps up to 16 reference pictures and the queue 12 more): refused, as pictures of other kinds
     // are. The decoder holds to it too when the stream changes size part way through.
     const AVCodecParameters* p = format->streams[videoIndex]->codecpar;
-    if (p->width > kMaxVideoSide || p->height > kMaxVideoSide ||
-        int64_t{p->width} * p->height > kMaxVideoPixels) {
+    if (p->width > kMaxVideoSide || p->height > kMaxVideoSide || int64_t{p->width} * p->height > kMaxVideoPixels) {
       Fail("media \"" + location + "\" has pictures of " + std::to_string(p->width) + "x" + std::to_string(p->height) +
            " pixels; at most " + std::to_string(kMaxVideoSide) + " on a side and " + std::to_string(kMaxVideoPixels) +
            " in all are played");

@@ -15,9 +15,9 @@ extern "C" {
 }
 
 #include "engine/audio/FfmpegHandles.h"
-#include "engine/media/ScalerHandle.h"
 #include "engine/audio/FrameResampler.h"
 #include "engine/media/DecoderShared.h"
+#include "engine/media/ScalerHandle.h"
 
 namespace kp {
 

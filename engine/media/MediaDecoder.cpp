@@ -186,8 +186,7 @@ bool MediaDecoder::WaitForSound(double seconds, double timeoutSeconds) {
     if (!shared->queue.empty()) return true;
     const AudioStream* audio = shared->audio.get();
     if (!audio) return false;  // nothing to write to: the packets are dropped and the end comes soon
-    return audio->FreeFrames() == 0 ||
-           static_cast<double>(audio->QueuedFrames()) >= seconds * AudioMixer::kRate;
+    return audio->FreeFrames() == 0 || static_cast<double>(audio->QueuedFrames()) >= seconds * AudioMixer::kRate;
   });
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
-#include "engine/media/PlaybackBackend.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/media/MediaPlayback.h"
+#include "engine/media/PlaybackBackend.h"
 
 namespace kp {
 

@@ -134,7 +134,6 @@ class DecoderPlayback final : public PlaybackBackend {
   double starvedSeconds = 0;
   float volume = 1;
   bool isMuted = false;
-
 };
 
 const MediaInfo& DecoderPlayback::Info() const { return IsReady() ? decoder->Info() : kNoInfo; }
@@ -166,7 +165,9 @@ void DecoderPlayback::EnterTransport(Transport next) {
     case Transport::Starting:
       isAllowed = transport == Transport::Paused || transport == Transport::PlayWhenReady;
       break;
-    case Transport::Playing: isAllowed = transport == Transport::Starting; break;  // the clock moves from the next frame
+    case Transport::Playing:
+      isAllowed = transport == Transport::Starting;
+      break;  // the clock moves from the next frame
     case Transport::Finished: isAllowed = IsPlaying(); break;
     case Transport::Paused:  // a pause, a break reached, a failed opening, a seek or stop from the end
       isAllowed = transport != Transport::Paused;
@@ -357,8 +358,7 @@ void DecoderPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
   if (load == Load::Opening) {
     if (isLockstep) LockstepWait([&] { return decoder->WaitUntilOpened(waitSeconds); });
     switch (decoder->GetState()) {
-      case MediaDecoder::State::Opening:
-        break;
+      case MediaDecoder::State::Opening: break;
       case MediaDecoder::State::Failed:
         EnterLoad(Load::Failed);
         if (transport == Transport::PlayWhenReady) EnterTransport(Transport::Paused);
@@ -366,9 +366,7 @@ void DecoderPlayback::Update(double dt, bool isLockstep, double waitSeconds) {
         Log::Error(lastError);
         Raise(MediaEventType::Error, MediaErrorCode::LoadFailed);
         break;
-      case MediaDecoder::State::Open:
-        OnOpened(isLockstep, waitSeconds);
-        break;
+      case MediaDecoder::State::Open: OnOpened(isLockstep, waitSeconds); break;
     }
   }
   if (load == Load::Ready) {
@@ -452,8 +450,10 @@ bool DecoderPlayback::TakeDuePictures(bool isLockstep, double waitSeconds) {
           EnterTransport(Transport::Paused);
           Raise(MediaEventType::Error, MediaErrorCode::DecodeFailed);
           // The break stalls the player; one already stalled (starved before it) hears Stalled again.
-          if (IsStalled()) Raise(MediaEventType::Stalled);
-          else EnterSupply(supply == Supply::Buffering ? Supply::BufferingStalled : Supply::Stalled);
+          if (IsStalled())
+            Raise(MediaEventType::Stalled);
+          else
+            EnterSupply(supply == Supply::Buffering ? Supply::BufferingStalled : Supply::Stalled);
         }
         return true;
       }

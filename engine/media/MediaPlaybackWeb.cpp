@@ -26,6 +26,7 @@ namespace {
 // Makes a hidden <video> for `source` (a URL, or a file of the page's file system when isFile) and
 // returns its handle; 0 when a file cannot be read. Sound that the browser's autoplay rule refuses
 // before the user's first touch plays muted until that touch (as the page's audio context waits).
+// clang-format off
 EM_JS(int, kp_video_open, (const char* source, int isFile), {
   // mutedStarts: plays begun muted because no touch had come yet (the page's tests read it).
   const videos = Module.kpVideos || (Module.kpVideos = {next: 1, all: {}, mutedStarts: 0});
@@ -112,10 +113,12 @@ EM_JS(int, kp_video_open, (const char* source, int isFile), {
   el.load();
   return id;
 })
+// clang-format on
 
 // The element's state, into out[0..13]: ready state, time, duration (-1: endless), paused, ended,
 // seeking, error code, width, height, pictures presented, seeks done, frame interval, network
 // state, whether it has sound (-1: the browser does not say).
+// clang-format off
 EM_JS(void, kp_video_poll, (int id, double* out), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v) return;
@@ -130,17 +133,23 @@ EM_JS(void, kp_video_poll, (int id, double* out), {
   // A view of its own: the memory may have grown since the runtime's views were made.
   new Float64Array(wasmMemory.buffer, out, values.length).set(values);
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_error, (int id, char* out, int size), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   stringToUTF8(v ? v.error : "", out, size);
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_play, (int id), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (v) v.play();
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_pause, (int id), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v) return;
@@ -148,12 +157,16 @@ EM_JS(void, kp_video_pause, (int id), {
   v.isHeld = false;
   v.el.pause();
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_seek, (int id, double seconds), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (v) v.el.currentTime = seconds;
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_sound, (int id, double volume, int isMuted), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v) return;
@@ -161,7 +174,9 @@ EM_JS(void, kp_video_sound, (int id, double volume, int isMuted), {
   v.el.volume = Math.min(1, Math.max(0, volume));
   v.el.muted = v.isMuted || v.isPolicyMuted;
 })
+// clang-format on
 
+// clang-format off
 EM_JS(void, kp_video_close, (int id), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v) return;
@@ -173,6 +188,7 @@ EM_JS(void, kp_video_close, (int id), {
   v.el.remove();
   if (v.blob) URL.revokeObjectURL(v.blob);
 })
+// clang-format on
 
 // HTMLMediaElement's ready states.
 constexpr double kHaveCurrentData = 2, kHaveFutureData = 3;
@@ -291,8 +307,10 @@ void ElementPlayback::Open(const std::string& newLocation, bool isAutoPlay) {
     // A file of the page's own file system (downloaded content): the element reads a copy of it.
     std::string path = where.ffmpegUrl.substr(5);  // after "file:"
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) Fail("cannot open media \"" + newLocation + "\": No such file or directory");
-    else if (!(element = kp_video_open(path.c_str(), 1))) Fail("cannot open media \"" + newLocation + "\": cannot be read");
+    if (!std::filesystem::is_regular_file(path, ec))
+      Fail("cannot open media \"" + newLocation + "\": No such file or directory");
+    else if (!(element = kp_video_open(path.c_str(), 1)))
+      Fail("cannot open media \"" + newLocation + "\": cannot be read");
   }
   if (element) ApplySound();
 }

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/media/MediaPlayer.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -91,8 +91,7 @@ void MediaPlayer::Register(Registry& r) {
              "raised with the player, the event kind and the error code, on the main thread")
       .Field("onError", &MediaPlayer::onError,
              "raised with each error event: opening or reading failed, nothing more comes")
-      .Operation("OpenMedia", &MediaPlayer::OpenMedia,
-                 "closes what is open and opens the path; true: plays when ready")
+      .Operation("OpenMedia", &MediaPlayer::OpenMedia, "closes what is open and opens the path; true: plays when ready")
       .Operation("OpenMediaPath", &MediaPlayer::OpenMediaPath, "OpenMedia with isAutoStart")
       .Operation("Play", &MediaPlayer::Play, "starts or resumes the opened media")
       .Operation("Pause", &MediaPlayer::Pause, "pauses where it is")

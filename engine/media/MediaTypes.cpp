@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/media/MediaTypes.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/Registry.h"
 #include "engine/media/MediaEvents.h"

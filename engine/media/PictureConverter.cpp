@@ -7,8 +7,8 @@ extern "C" {
 }
 
 #include "engine/audio/FfmpegHandles.h"
-#include "engine/media/ScalerHandle.h"
 #include "engine/media/MediaDecoder.h"
+#include "engine/media/ScalerHandle.h"
 
 namespace kp {
 

@@ -18,9 +18,9 @@ struct VideoFrame {
   // I420: planes 0..2 are Y, U, V (chroma at half size, rounded up); packed: plane 0 only.
   const uint8_t* planes[3] = {nullptr, nullptr, nullptr};
   int pitches[3] = {0, 0, 0};
-  double time = 0;      // seconds from the media's start
-  double duration = 0;  // seconds this picture stays on screen
-  uint64_t serial = 0;  // changes with every new picture of a player (texture caches key on it)
+  double time = 0;                      // seconds from the media's start
+  double duration = 0;                  // seconds this picture stays on screen
+  uint64_t serial = 0;                  // changes with every new picture of a player (texture caches key on it)
   std::shared_ptr<const void> storage;  // keeps the pixels alive
   int element = 0;                      // Element: the page's handle of the <video> element
 

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,28 +86,19 @@ void VideoPlayer::OnDestroy() { Playback().Close(); }
 
 void VideoPlayer::OnPlaybackEvent(MediaPlayback& source, MediaEventType type, MediaErrorCode) {
   switch (type) {
-    case MediaEventType::FirstFrameReady:
-      onPrepareCompleted.Invoke(this);
-      break;
+    case MediaEventType::FirstFrameReady: onPrepareCompleted.Invoke(this); break;
     case MediaEventType::ReadyToPlay:
       if (!source.Info().hasVideo) onPrepareCompleted.Invoke(this);
       break;
-    case MediaEventType::Started:
-      onStarted.Invoke(this);
-      break;
+    case MediaEventType::Started: onStarted.Invoke(this); break;
     case MediaEventType::FinishedPlaying:
-    case MediaEventType::LoopPointReached:
-      onLoopPointReached.Invoke(this);
-      break;
+    case MediaEventType::LoopPointReached: onLoopPointReached.Invoke(this); break;
     case MediaEventType::FinishedSeeking:
       requestedFrame = -1;
       onSeekCompleted.Invoke(this);
       break;
-    case MediaEventType::Error:
-      onErrorReceived.Invoke(this, source.LastError());
-      break;
-    default:
-      break;
+    case MediaEventType::Error: onErrorReceived.Invoke(this, source.LastError()); break;
+    default: break;
   }
 }
 
@@ -118,16 +109,14 @@ void VideoPlayer::Register(Registry& r) {
       .Field("isLooping", &VideoPlayer::isLooping, "start again at the end")
       .Field("audioVolume", &VideoPlayer::audioVolume, "0..1")
       .Field("isAudioMuted", &VideoPlayer::isAudioMuted, "plays on silently")
-      .Field("onPrepareCompleted", &VideoPlayer::onPrepareCompleted,
-             "raised when the video is open and ready to play")
+      .Field("onPrepareCompleted", &VideoPlayer::onPrepareCompleted, "raised when the video is open and ready to play")
       .Field("onStarted", &VideoPlayer::onStarted, "raised when playback starts")
       .Field("onLoopPointReached", &VideoPlayer::onLoopPointReached,
              "raised at the end of the video, also when looping")
       .Field("onSeekCompleted", &VideoPlayer::onSeekCompleted, "raised when a jump has arrived")
       .Field("onErrorReceived", &VideoPlayer::onErrorReceived,
              "raised with the player and a message when opening or reading fails")
-      .Operation("Prepare", &VideoPlayer::Prepare,
-                 "opens url unless it is open or opening; onPrepareCompleted follows")
+      .Operation("Prepare", &VideoPlayer::Prepare, "opens url unless it is open or opening; onPrepareCompleted follows")
       .Operation("Play", &VideoPlayer::Play, "prepares first when needed, then plays")
       .Operation("Pause", &VideoPlayer::Pause, "pauses where it is")
       .Operation("Stop", &VideoPlayer::Stop, "stops at the start; the video stays prepared")

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/mediaui/MediaControlOverlay.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 

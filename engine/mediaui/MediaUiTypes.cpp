@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/mediaui/MediaUiTypes.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/Registry.h"
 #include "engine/media/VideoSource.h"

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +66,7 @@ void BoxCollider2D::Register(Registry& r) {
 
 void CircleCollider2D::Register(Registry& r) {
   r.Add<CircleCollider2D, Collider2D>("CircleCollider2D")
-      .Field("radius", &CircleCollider2D::radius,
-             "local units, scaled by the larger of the object's x and y scale");
+      .Field("radius", &CircleCollider2D::radius, "local units, scaled by the larger of the object's x and y scale");
 }
 
 }  // namespace kp

@@ -36,8 +36,7 @@ class Physics2D {
 
   // Every collider a circle touches at its origin or while moving along direction (any length;
   // zero tests the circle where it stands) for up to distance.
-  static std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction,
-                                                 float distance = kInfinity,
+  static std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance = kInfinity,
                                                  int32_t layerMask = kDefaultRaycastLayers);
   static void CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, int32_t layerMask,
                             std::vector<RaycastHit2D>& hits);
@@ -51,7 +50,6 @@ class Physics2D {
   // Screen pixels (from the top left) to the world plane z = 0 through the main camera. False,
   // leaving world alone, when the scene has no main camera.
   static bool ScreenToWorldPoint(Vec2 screenPosition, Vec3& world);
-
 
  private:
   friend class Collider2D;

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/physics2d/Physics2DRaycaster.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <tuple>

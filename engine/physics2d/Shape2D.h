@@ -9,8 +9,8 @@ struct Shape2D {
   enum class Kind { Circle, Box };
   Kind kind = Kind::Circle;
   Vec2 center;
-  float radius = 0;              // circles
-  Vec2 halfSize;                 // boxes, along axisX and axisY
+  float radius = 0;               // circles
+  Vec2 halfSize;                  // boxes, along axisX and axisY
   Vec2 axisX{1, 0}, axisY{0, 1};  // a box's unit axes
 
   static Shape2D Circle(Vec2 center, float radius);

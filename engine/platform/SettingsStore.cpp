@@ -87,10 +87,8 @@ std::string ErrorText(sqlite3* db, int code) {
 Failure Classify(int code) {
   switch (code & 0xff) {
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return Failure::Damaged;
-    default:
-      return Failure::Unavailable;
+    case SQLITE_NOTADB: return Failure::Damaged;
+    default: return Failure::Unavailable;
   }
 }
 
@@ -196,7 +194,8 @@ OpenResult OpenFile(const std::string& path) {
   OpenResult result;
   // A settings table of another layout fails here.
   if (settingsCount > 0 && (code = LoadValues(db.get(), path, result.values)) != SQLITE_OK) {
-    if ((code & 0xff) == SQLITE_ERROR) return Fail(Failure::Damaged, "settings table of another layout: " + ErrorText(db.get(), code));
+    if ((code & 0xff) == SQLITE_ERROR)
+      return Fail(Failure::Damaged, "settings table of another layout: " + ErrorText(db.get(), code));
     return FailWith(db.get(), code);
   }
 
@@ -420,9 +419,7 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 
 bool SettingsStore::HasKey(std::string_view key) const { return impl->Find(key) != nullptr; }
 
-void SettingsStore::DeleteKey(std::string_view key) {
-  impl->Write(key, nullptr);
-}
+void SettingsStore::DeleteKey(std::string_view key) { impl->Write(key, nullptr); }
 
 const std::string& SettingsStore::Path() const { return impl->path; }
 bool SettingsStore::IsPersistent() const { return impl->db != nullptr; }

@@ -7,6 +7,7 @@ namespace {
 
 // A new tab that cannot reach back into the app's page (noopener). With noopener the browser returns
 // null even when the tab opened, so only a thrown error counts as a refusal.
+// clang-format off
 EM_JS(int, kp_open_url_in_tab, (const char* url), {
   try {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
@@ -15,6 +16,7 @@ EM_JS(int, kp_open_url_in_tab, (const char* url), {
     return 0;
   }
 })
+// clang-format on
 
 }  // namespace
 

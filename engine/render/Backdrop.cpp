@@ -75,8 +75,10 @@ bool Backdrop::Serves(PixelRect r) const {
   bool hasOther = false;
   for (size_t i = 0; i < covers.size(); ++i) {
     if (covers[i].IsEmpty() || !Intersects(covers[i], r)) continue;
-    if (!isMember[i]) hasOther = true;
-    else if (hasOther) return false;  // a member above another draw: the picture has them in the wrong order
+    if (!isMember[i])
+      hasOther = true;
+    else if (hasOther)
+      return false;  // a member above another draw: the picture has them in the wrong order
   }
   return true;
 }

@@ -25,7 +25,8 @@ class BandWorkers {
   // The job is called through a plain pointer, so that a frame's run allocates nothing.
   template <class Job>
   void Run(int n, Job& job) {
-    RunJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);
+    RunJobs(
+        n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);
   }
 
  private:

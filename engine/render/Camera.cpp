@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -71,8 +71,7 @@ void Camera::Register(Registry& r) {
       .Field("viewport", &Camera::viewport, "normalized rectangle of the screen, x/y from the bottom left, 0..1")
       .Field("backgroundColor", &Camera::backgroundColor, "clears the screen")
       .Field("isMain", &Camera::isMain, "the main camera (so is an object named \"Main Camera\")")
-      .Operation("SetOrthographicSize", &Camera::SetOrthographicSize,
-                 "sets half the view's height, world units");
+      .Operation("SetOrthographicSize", &Camera::SetOrthographicSize, "sets half the view's height, world units");
 }
 
 }  // namespace kp

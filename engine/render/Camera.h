@@ -9,8 +9,8 @@ class Registry;
 
 // A camera's mapping for one frame, cheap to apply to many points.
 struct CameraView {
-  Vec2 center;      // camera position in the world
-  Rect pixelRect;   // viewport in screen pixels, from the top left
+  Vec2 center;     // camera position in the world
+  Rect pixelRect;  // viewport in screen pixels, from the top left
   float pixelsPerUnit = 1;
   Vec2 WorldToScreen(Vec3 w) const {
     return {pixelRect.x + pixelRect.width * 0.5f + (w.x - center.x) * pixelsPerUnit,
@@ -35,9 +35,9 @@ class Camera : public Component {
   static Camera* Current();
 
   CameraView View() const;
-  float Aspect() const;          // width / height of the viewport in pixels
-  Rect PixelRect() const;        // the viewport in screen pixels, from the top left
-  float PixelsPerUnit() const;   // screen pixels per world unit
+  float Aspect() const;         // width / height of the viewport in pixels
+  Rect PixelRect() const;       // the viewport in screen pixels, from the top left
+  float PixelsPerUnit() const;  // screen pixels per world unit
   // Screen pixels from the top left to the world plane z = 0, and back.
   Vec3 ScreenToWorld(Vec2 screenPosition) const;
   Vec2 WorldToScreen(Vec3 worldPosition) const;

@@ -44,9 +44,9 @@ PixelRect CoverOf(const DrawCommand& c) {
 // loops work it out (engine/render/SoftBlit.cpp, from the corners as SdlPainter::Draw reads them).
 PixelRect OverwrittenBy(const DrawCommand& c) {
   const bool isPlain = c.color.r >= 1 && c.color.g >= 1 && c.color.b >= 1 && c.color.a >= 1;
-  const bool isOpaque = c.texture ? c.kind == DrawCommand::Quad && isPlain && c.texture->IsOpaque() &&
-                                        c.texture->GetImpl().pixels
-                                  : c.color.a >= 1;
+  const bool isOpaque =
+      c.texture ? c.kind == DrawCommand::Quad && isPlain && c.texture->IsOpaque() && c.texture->GetImpl().pixels
+                : c.color.a >= 1;
   const Vec2 u = c.tr - c.tl, v = c.bl - c.tl;
   if (!isOpaque || std::fabs(u.y) >= 0.01f || std::fabs(v.x) >= 0.01f) return {};
   const Vec2 br = c.tr + v;

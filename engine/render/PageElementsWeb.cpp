@@ -14,6 +14,7 @@ namespace kp {
 namespace {
 
 // Into the texture bound now; 0 when the element's picture has another size or may not be read.
+// clang-format off
 EM_JS(int, kp_video_upload, (int id, int width, int height), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v || v.el.videoWidth !== width || v.el.videoHeight !== height || v.el.readyState < 2) return 0;
@@ -24,8 +25,10 @@ EM_JS(int, kp_video_upload, (int id, int width, int height), {
   }
   return 1;
 })
+// clang-format on
 
 // Into width x height RGBA pixels at `out`; 0 when it cannot.
+// clang-format off
 EM_JS(int, kp_video_read, (int id, unsigned char* out, int width, int height), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   if (!v || v.el.readyState < 2) return 0;
@@ -43,8 +46,10 @@ EM_JS(int, kp_video_read, (int id, unsigned char* out, int width, int height), {
   }
   return 1;
 })
+// clang-format on
 
 // Under the canvas, at a rectangle of canvas pixels (the canvas fills the page's viewport).
+// clang-format off
 EM_JS(void, kp_element_place, (int id, double x, double y, double width, double height), {
   const v = Module.kpVideos && Module.kpVideos.all[id];
   const canvas = Module.canvas;
@@ -65,6 +70,7 @@ EM_JS(void, kp_element_place, (int id, double x, double y, double width, double 
   if (style.width !== w) style.width = w;
   if (style.height !== h) style.height = h;
 })
+// clang-format on
 
 }  // namespace
 
@@ -82,8 +88,9 @@ std::unique_ptr<Texture> Texture::CreatePageHole() {
   if (!t || t->Width() != 1) return nullptr;
   // Colour and alpha both become dst * (1 - src alpha): premultiplied, as the page composes the canvas.
   t->isOpaque = false;
-  t->impl->blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                              SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  t->impl->blend =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   return t;
 }
 

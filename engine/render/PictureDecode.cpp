@@ -120,7 +120,8 @@ bool RunJpeg(JpegDecoder& d, FILE* file, const PictureHeader& header, SDL_Surfac
   jpeg_start_decompress(&d.info);
   if (isCmyk) row.resize(static_cast<size_t>(header.width) * 4);
   while (d.info.output_scanline < d.info.output_height) {
-    auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(d.info.output_scanline) * surface->pitch;
+    auto* target =
+        static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(d.info.output_scanline) * surface->pitch;
     JSAMPROW rows[1] = {isCmyk ? row.data() : target};
     jpeg_read_scanlines(&d.info, rows, 1);
     if (isCmyk) CmykRowToBgra(row.data(), target, header.width);

@@ -52,7 +52,7 @@ bool ReadJpeg(std::istream& in, PictureHeader& header, std::string& why) {
         break;
       }
     if (marker == 0 || marker == 0xd8 || marker == 0xd9 || marker == 0xda) break;  // no frame header first
-    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;              // no length
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;            // no length
     std::array<uint8_t, 7> segment{};
     if (!ReadBytes(in, segment.data(), 2)) break;
     uint32_t length = BigEndian(segment.data(), 2);

@@ -22,7 +22,9 @@ namespace kp {
 template <auto Free>
 struct SdlFree {
   template <class T>
-  void operator()(T* handle) const { Free(handle); }
+  void operator()(T* handle) const {
+    Free(handle);
+  }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlFree<SDL_FreeSurface>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlFree<SDL_DestroyTexture>>;
@@ -52,9 +54,9 @@ struct Texture::Impl {
   // BGRA32 pixels: kept until a window's renderer has them, and always for a screen in memory,
   // which draws most pictures from them itself.
   SurfacePtr pixels;
-  bool isTextureStale = false;     // pixels changed since the SDL texture was made (video on a screen in memory)
-  bool isLocked = false;           // a streaming SDL texture between LockBgra and UnlockBgra
-  std::vector<Uint8> scratch;      // packed planes for converting video frames
+  bool isTextureStale = false;  // pixels changed since the SDL texture was made (video on a screen in memory)
+  bool isLocked = false;        // a streaming SDL texture between LockBgra and UnlockBgra
+  std::vector<Uint8> scratch;   // packed planes for converting video frames
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;  // last modulation set on the SDL texture
   Impl();
@@ -228,7 +230,7 @@ class RenderDevice {
   // Declared in the order they are made, so that they go in the reverse one.
   VideoSubsystem video;
   WindowPtr window;
-  SurfacePtr target;  // the picture drawn in memory: the headless screen, or a window's
+  SurfacePtr target;           // the picture drawn in memory: the headless screen, or a window's
   bool isTargetShown = false;  // target borrows the window surface's pixels (nothing to copy when showing)
   bool isTargetLost = false;   // the window surface was made anew: the next frame draws whole
   RendererPtr renderer;
@@ -260,7 +262,7 @@ class RenderDevice {
   bool PreparePicture();
   TexturePtr picture;
   int pictureWidth = 0, pictureHeight = 0;
-  bool isPictureStale = true;    // the texture lacks the last frame (new, or that frame went straight to the window)
+  bool isPictureStale = true;     // the texture lacks the last frame (new, or that frame went straight to the window)
   bool isFrameInPicture = false;  // the last frame was drawn into the texture
   // The window's back buffer still holds the last presented frame after presenting (probed when
   // the window opens, on a renderer that draws on the processor), so damage is drawn into it.

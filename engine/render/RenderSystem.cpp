@@ -74,8 +74,9 @@ class SdlPainter : public Painter {
     if (device.IsSoft() && !isSmooth && texture && texture->GetImpl().pixels) {
       SoftTarget target = Target();
       SDL_Surface* p = texture->GetImpl().pixels.get();
-      SoftCopyAffine(target, tl, tr, bl, {static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()},
-                     source, {r, g, b, a});
+      SoftCopyAffine(target, tl, tr, bl,
+                     {static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()}, source,
+                     {r, g, b, a});
       return;
     }
     isSdlPending = true;
@@ -114,14 +115,17 @@ class SdlPainter : public Painter {
     const SDL_Rect* srcPtr = nullptr;
     if (source.width > 0 && source.height > 0) {
       src = {static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
-             std::max(1, static_cast<int>(std::lround(source.width))), std::max(1, static_cast<int>(std::lround(source.height)))};
+             std::max(1, static_cast<int>(std::lround(source.width))),
+             std::max(1, static_cast<int>(std::lround(source.height)))};
       srcPtr = &src;
     }
     if (isAxisAligned) {
       int flip = (u.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0 ? SDL_FLIP_VERTICAL : 0);
       SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
-      if (flip == 0) SDL_RenderCopyF(renderer, t, srcPtr, &dst);
-      else SDL_RenderCopyExF(renderer, t, srcPtr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      if (flip == 0)
+        SDL_RenderCopyF(renderer, t, srcPtr, &dst);
+      else
+        SDL_RenderCopyExF(renderer, t, srcPtr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       return;
     }
     float w = u.Length(), h = v.Length();
@@ -150,8 +154,8 @@ class SdlPainter : public Painter {
   void Clear(Color c) {
     if (device.IsSoft()) {
       Reset();
-      DrawSoft(nullptr, {}, {0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())}, false, false,
-               {To255(c.r), To255(c.g), To255(c.b), 255});
+      DrawSoft(nullptr, {}, {0, 0, static_cast<float>(device.Width()), static_cast<float>(device.Height())}, false,
+               false, {To255(c.r), To255(c.g), To255(c.b), 255});
       return;
     }
     SDL_SetRenderDrawColor(renderer, To255(c.r), To255(c.g), To255(c.b), 255);
@@ -190,8 +194,10 @@ class SdlPainter : public Painter {
     }
     SDL_Surface* p = texture->GetImpl().pixels.get();
     SoftSource from{static_cast<const uint32_t*>(p->pixels), p->pitch / 4, p->w, p->h, texture->IsOpaque()};
-    if (isSmooth && !isFlippedX && !isFlippedY) SoftCopySmooth(target, dest, from, source, tint);
-    else SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
+    if (isSmooth && !isFlippedX && !isFlippedY)
+      SoftCopySmooth(target, dest, from, source, tint);
+    else
+      SoftCopy(target, dest, from, source, isFlippedX, isFlippedY, tint);
   }
   // The screen's pixels for the own pixel loops, clipped; SDL's queued draws go first.
   SoftTarget Target() {
@@ -214,7 +220,8 @@ class SdlPainter : public Painter {
     }
     // Pixels whose centres lie inside the clip.
     int x0 = static_cast<int>(std::lround(clip.x)), y0 = static_cast<int>(std::lround(clip.y));
-    int x1 = static_cast<int>(std::lround(clip.x + clip.width)), y1 = static_cast<int>(std::lround(clip.y + clip.height));
+    int x1 = static_cast<int>(std::lround(clip.x + clip.width)),
+        y1 = static_cast<int>(std::lround(clip.y + clip.height));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // nothing visible
     SDL_RenderSetClipRect(renderer, &r);
@@ -285,8 +292,9 @@ void Replay(const std::vector<DrawCommand>& commands, SdlPainter& painter, Drawn
             const std::vector<uint8_t>* mask = nullptr, size_t from = 0) {
   for (size_t i = from; i < commands.size(); ++i) {
     const DrawCommand& c = commands[i];
-    if (drawn != Drawn::All && (c.kind == DrawCommand::Quad || c.kind == DrawCommand::SmoothQuad ||
-                                c.kind == DrawCommand::Clear) && ((*mask)[i] != 0) != (drawn == Drawn::Marked))
+    if (drawn != Drawn::All &&
+        (c.kind == DrawCommand::Quad || c.kind == DrawCommand::SmoothQuad || c.kind == DrawCommand::Clear) &&
+        ((*mask)[i] != 0) != (drawn == Drawn::Marked))
       continue;
     switch (c.kind) {
       case DrawCommand::Quad: painter.DrawQuad(c.texture, c.source, c.tl, c.tr, c.bl, c.color); break;
@@ -336,8 +344,8 @@ void RenderDevice::DrawFrame() {
     if (!std::is_sorted(renderers.begin(), renderers.end(), before))
       std::stable_sort(renderers.begin(), renderers.end(), before);
     CameraView view = camera->View();
-    bool isClipped = view.pixelRect.x > 0 || view.pixelRect.y > 0 || view.pixelRect.width < width ||
-                     view.pixelRect.height < height;
+    bool isClipped =
+        view.pixelRect.x > 0 || view.pixelRect.y > 0 || view.pixelRect.width < width || view.pixelRect.height < height;
     if (isClipped) painter.PushClip(view.pixelRect);
     for (Renderer* r : renderers) r->Draw(painter, view);
     if (isClipped) painter.PopClip();
@@ -518,7 +526,8 @@ void RenderDevice::Present(bool isWhole) {
     if (isCopied) SDL_BlitSurface(target.get(), &from, shown, &to);
     presentRects.push_back(from);
   }
-  if (!presentRects.empty()) SDL_UpdateWindowSurfaceRects(window.get(), presentRects.data(), static_cast<int>(presentRects.size()));
+  if (!presentRects.empty())
+    SDL_UpdateWindowSurfaceRects(window.get(), presentRects.data(), static_cast<int>(presentRects.size()));
 }
 
 }  // namespace kp

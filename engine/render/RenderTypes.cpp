@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"

@@ -10,9 +10,9 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/Log.h"
 #include "engine/core/ModuleContext.h"
 #include "engine/core/Options.h"
-#include "engine/core/Log.h"
 #include "engine/render/HostWindow.h"
 #include "engine/render/PageElements.h"
 #include "engine/render/RenderInternal.h"
@@ -100,8 +100,10 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(bool isHeadless, int width, int
       if (d->window && !d->renderer) {
         // Our own pixel loops into memory, shown through the window's surface part by part.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!SDL_GetWindowSurface(d->window.get()) || !d->OpenMemoryScreen(width, height)) d->renderer.reset();
-        else Log::Info("The window is drawn in memory");
+        if (!SDL_GetWindowSurface(d->window.get()) || !d->OpenMemoryScreen(width, height))
+          d->renderer.reset();
+        else
+          Log::Info("The window is drawn in memory");
       }
       if (!d->renderer) {
         Log::Info(std::string("Cannot open a window (") + SDL_GetError() + "); drawing on the headless screen");
@@ -137,7 +139,8 @@ bool RenderDevice::OpenMemoryScreen(int screenWidth, int screenHeight) {
     if (f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu) {
       format = f->format;
       if (shown->w == screenWidth && shown->h == screenHeight)
-        newTarget.reset(SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels, screenWidth, screenHeight, 32, shown->pitch, format));
+        newTarget.reset(
+            SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels, screenWidth, screenHeight, 32, shown->pitch, format));
     }
   }
   isTargetShown = newTarget != nullptr;
@@ -279,8 +282,10 @@ Color RenderDevice::ReadPixel(int x, int y) {
 void RenderDevice::SetSleepTimeout(int timeout) {
   sleepTimeout = timeout;
   if (!window) return;
-  if (timeout == Screen::kNeverSleep) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (timeout == Screen::kNeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 int RenderDevice::AddPass(int order, std::function<void(Painter&)> pass) {
@@ -310,8 +315,10 @@ bool Screen::IsHeadless() { return !RenderDevice::Current() || RenderDevice::Cur
 bool Screen::IsAvailable() { return RenderDevice::Current() != nullptr; }
 
 void Screen::RequestCapture(const std::string& path) {
-  if (RenderDevice* d = RenderDevice::Current()) d->RequestCapture(path);
-  else Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
+  if (RenderDevice* d = RenderDevice::Current())
+    d->RequestCapture(path);
+  else
+    Log::Error("Screen::RequestCapture: no screen to capture ('" + path + "')");
 }
 
 uint64_t Screen::DrawnFrames() { return RenderDevice::Current() ? RenderDevice::Current()->DrawnFrames() : 0; }

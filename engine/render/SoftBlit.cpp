@@ -56,7 +56,8 @@ namespace {
 // One row of pixels blended onto the screen, branch-free so that the compiler vectorizes it; built
 // for AVX2 too and picked at run time where the processor has it.
 template <bool isTinted>
-__attribute__((always_inline)) inline void BlendRowImpl(uint32_t* out, const uint32_t* in, int n, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+__attribute__((always_inline)) inline void BlendRowImpl(uint32_t* out, const uint32_t* in, int n, uint32_t tr,
+                                                        uint32_t tg, uint32_t tb, uint32_t ta) {
   for (int i = 0; i < n; ++i) {
     uint32_t p = in[i], d = out[i];
     uint32_t a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -76,9 +77,8 @@ KP_ROW_CLONES void BlendRow(uint32_t* out, const uint32_t* in, int n) {
   BlendRowImpl<false>(out, in, n, 255, 255, 255, 255);
 }
 
-KP_ROW_CLONES void BlendRowTinted(uint32_t* out, const uint32_t* in, int n,
-                                                                     uint32_t tr, uint32_t tg, uint32_t tb,
-                                                                     uint32_t ta) {
+KP_ROW_CLONES void BlendRowTinted(uint32_t* out, const uint32_t* in, int n, uint32_t tr, uint32_t tg, uint32_t tb,
+                                  uint32_t ta) {
   BlendRowImpl<true>(out, in, n, tr, tg, tb, ta);
 }
 
@@ -129,8 +129,10 @@ void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFl
     const uint32_t* in = s.pixels + sy * s.pitch;
     uint32_t* out = t.pixels + y * t.pitch + x0;
     if (isOverwriting && !isContiguous) {
-      if (sy == lastSourceRow) std::copy(out - t.pitch, out - t.pitch + n, out);
-      else GatherRow(out, in, columns.data(), n);
+      if (sy == lastSourceRow)
+        std::copy(out - t.pitch, out - t.pitch + n, out);
+      else
+        GatherRow(out, in, columns.data(), n);
       lastSourceRow = sy;
       continue;
     }
@@ -139,9 +141,12 @@ void SoftCopy(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, bool isFl
       GatherRow(row.data(), in, columns.data(), n);
       line = row.data();
     }
-    if (isOverwriting) std::copy(line, line + n, out);
-    else if (isPlain) BlendRow(out, line, n);
-    else BlendRowTinted(out, line, n, tint.r, tint.g, tint.b, tint.a);
+    if (isOverwriting)
+      std::copy(line, line + n, out);
+    else if (isPlain)
+      BlendRow(out, line, n);
+    else
+      BlendRowTinted(out, line, n, tint.r, tint.g, tint.b, tint.a);
   }
 }
 
@@ -203,9 +208,12 @@ void SoftCopyAffine(SoftTarget& t, Vec2 tl, Vec2 tr, Vec2 bl, const SoftSource& 
       row[static_cast<size_t>(i)] = s.pixels[sy * s.pitch + sx];
     }
     uint32_t* out = t.pixels + y * t.pitch + xMin + a;
-    if (isPlain && s.isOpaque) std::copy(row.data(), row.data() + n, out);
-    else if (isPlain) BlendRow(out, row.data(), n);
-    else BlendRowTinted(out, row.data(), n, tint.r, tint.g, tint.b, tint.a);
+    if (isPlain && s.isOpaque)
+      std::copy(row.data(), row.data() + n, out);
+    else if (isPlain)
+      BlendRow(out, row.data(), n);
+    else
+      BlendRowTinted(out, row.data(), n, tint.r, tint.g, tint.b, tint.a);
   }
 }
 
@@ -247,9 +255,8 @@ __attribute__((always_inline)) inline void BlendPremultipliedImpl(uint32_t* out,
   }
 }
 
-KP_ROW_CLONES void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n,
-                                                                         uint32_t tr, uint32_t tg, uint32_t tb,
-                                                                         uint32_t ta) {
+KP_ROW_CLONES void BlendPremultiplied(uint32_t* out, const uint32_t* in, int n, uint32_t tr, uint32_t tg, uint32_t tb,
+                                      uint32_t ta) {
   BlendPremultipliedImpl(out, in, n, tr, tg, tb, ta);
 }
 
@@ -319,12 +326,15 @@ void SoftCopySmooth(SoftTarget& t, Rect dest, const SoftSource& s, Rect src, Sof
       for (size_t i = 0; i < sourceWidth; ++i) mixedRow[i] = Mix(r0[i], r1[i], row.w1);
       for (int i = 0; i < n; ++i) {
         const Tap& c = columns[static_cast<size_t>(i)];
-        line[static_cast<size_t>(i)] = Mix(mixedRow[static_cast<size_t>(c.i0)], mixedRow[static_cast<size_t>(c.i1)], c.w1);
+        line[static_cast<size_t>(i)] =
+            Mix(mixedRow[static_cast<size_t>(c.i0)], mixedRow[static_cast<size_t>(c.i1)], c.w1);
       }
       previous = row;
     }
-    if (ta == 255 && tr == 255 && tg == 255 && tb == 255) BlendPremultipliedPlain(t.pixels + y * t.pitch + x0, line.data(), n);
-    else BlendPremultiplied(t.pixels + y * t.pitch + x0, line.data(), n, tr, tg, tb, ta);
+    if (ta == 255 && tr == 255 && tg == 255 && tb == 255)
+      BlendPremultipliedPlain(t.pixels + y * t.pitch + x0, line.data(), n);
+    else
+      BlendPremultiplied(t.pixels + y * t.pitch + x0, line.data(), n, tr, tg, tb, ta);
   }
 }
 

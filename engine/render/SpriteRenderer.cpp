@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@ Vec2 SpriteRenderer::LocalSize() const {
 void SpriteRenderer::UpdateCorners() const {
   const Transform& t = GetTransform();
   const Texture* tex = sprite.Get();
-  if (cornersVersion == t.Version() && cornersTexture == tex && cornersPpu == pixelsPerUnit &&
-      cornersFlipX == flipX && cornersFlipY == flipY)
+  if (cornersVersion == t.Version() && cornersTexture == tex && cornersPpu == pixelsPerUnit && cornersFlipX == flipX &&
+      cornersFlipY == flipY)
     return;
   Vec2 size = LocalSize();
   float hx = size.x * 0.5f * (flipX ? -1.0f : 1.0f), hy = size.y * 0.5f * (flipY ? -1.0f : 1.0f);

@@ -136,17 +136,20 @@ std::unique_ptr<Texture> Texture::CreateStreaming(int width, int height, PixelFo
     if (t->impl->pixels) SDL_FillRect(t->impl->pixels.get(), nullptr, 0xff000000u);
     return t;
   }
-  t->impl->texture.reset(SDL_CreateTexture(d->GetRenderer(), SdlFormat(format), SDL_TEXTUREACCESS_STREAMING, width, height));
+  t->impl->texture.reset(
+      SDL_CreateTexture(d->GetRenderer(), SdlFormat(format), SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!t->impl->texture) {
-    Log::Error("Cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " streaming texture: " +
-               SDL_GetError());
+    Log::Error("Cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+               " streaming texture: " + SDL_GetError());
     return t;
   }
   SDL_SetTextureBlendMode(t->impl->texture.get(), t->impl->blend);
   // Start black rather than with whatever the memory held.
   if (format == PixelFormat::Iyuv) {
-    std::vector<Uint8> y(static_cast<size_t>(width) * height, 16), uv(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
-    SDL_UpdateYUVTexture(t->impl->texture.get(), nullptr, y.data(), width, uv.data(), (width + 1) / 2, uv.data(), (width + 1) / 2);
+    std::vector<Uint8> y(static_cast<size_t>(width) * height, 16),
+        uv(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
+    SDL_UpdateYUVTexture(t->impl->texture.get(), nullptr, y.data(), width, uv.data(), (width + 1) / 2, uv.data(),
+                         (width + 1) / 2);
   } else {
     std::vector<Uint8> black(static_cast<size_t>(width) * height * 4, 0);
     for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
@@ -188,7 +191,7 @@ void Texture::UpdateYuv(const uint8_t* y, int yPitch, const uint8_t* u, int uPit
 
 uint8_t* Texture::LockBgra(int& pitch) {
   if (!isStreaming) return nullptr;
-  Touch();  // the writer may change the pixels from here on
+  Touch();                                    // the writer may change the pixels from here on
   if (SDL_Surface* s = impl->pixels.get()) {  // the headless screen's memory, Bgra32 whatever the format
     pitch = s->pitch;
     return static_cast<uint8_t*>(s->pixels);

@@ -29,7 +29,8 @@ class ReviewOperation {
   ReviewErrorCode Error() const { return error; }
   const T& GetResult() const { return result; }
   RoutineWaitAwaiter Wait() const {
-    return WaitUntil([](const void* self, uint64_t) { return static_cast<const ReviewOperation*>(self)->isDone; }, this);
+    return WaitUntil([](const void* self, uint64_t) { return static_cast<const ReviewOperation*>(self)->isDone; },
+                     this);
   }
   // Ends the operation (review clients only).
   void Complete(ReviewErrorCode code, T value = {}) {

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/scroll/ItemViewsHolder.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/scroll/ScrollListAdapter.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <climits>
@@ -157,8 +157,10 @@ void ScrollListAdapter::Place(BaseItemViewsHolder& holder) {
   if (!rt) return;
   float start = static_cast<float>(ItemStart(holder.itemIndex) - position);
   const RectOffset& pad = parameters.padding;
-  if (IsVertical()) rt->anchoredPosition = {static_cast<float>(pad.left - pad.right) * 0.5f, -start};
-  else rt->anchoredPosition = {start, static_cast<float>(pad.bottom - pad.top) * 0.5f};
+  if (IsVertical())
+    rt->anchoredPosition = {static_cast<float>(pad.left - pad.right) * 0.5f, -start};
+  else
+    rt->anchoredPosition = {start, static_cast<float>(pad.bottom - pad.top) * 0.5f};
 }
 
 void ScrollListAdapter::UpdateViews(int rebindFrom) {
@@ -305,7 +307,8 @@ void ScrollListAdapter::FlushFocus() {
 }
 
 int ScrollListAdapter::VisibleItemsCount() const {
-  return static_cast<int>(std::count_if(active.begin(), active.end(), [](const auto& h) { return static_cast<bool>(h); }));
+  return static_cast<int>(
+      std::count_if(active.begin(), active.end(), [](const auto& h) { return static_cast<bool>(h); }));
 }
 
 BaseItemViewsHolder* ScrollListAdapter::GetItemViewsHolderIfVisible(int itemIndex) const {
@@ -349,8 +352,10 @@ void ScrollListAdapter::ApplyCountChange(int newCount, double lengthBefore, int 
     dragRaw += grown;
     previousPosition += grown;
   }
-  if (isDragging) position = DragPosition();
-  else if (isInitialized) position = ClampPosition(position);
+  if (isDragging)
+    position = DragPosition();
+  else if (isInitialized)
+    position = ClampPosition(position);
   UpdateViews(rebindFrom);
 }
 
@@ -502,8 +507,8 @@ void ScrollListAdapter::OnEndDrag(const PointerEventData& e) {
 }
 
 void ScrollListAdapter::Register(Registry& r) {
-  r.AddEnum<ScrollOrientation>("ScrollOrientation",
-                               {{"Vertical", ScrollOrientation::Vertical}, {"Horizontal", ScrollOrientation::Horizontal}});
+  r.AddEnum<ScrollOrientation>(
+      "ScrollOrientation", {{"Vertical", ScrollOrientation::Vertical}, {"Horizontal", ScrollOrientation::Horizontal}});
   r.AddRecord<ScrollListParams>("ScrollListParams")
       .Field("content", &ScrollListParams::content, "the container the item views are placed in; required")
       .Field("itemTemplate", &ScrollListParams::itemTemplate, "the prefab each item view is made from")
@@ -527,8 +532,7 @@ void ScrollListAdapter::Register(Registry& r) {
       .Operation("ScrollTo", &ScrollListAdapter::ScrollTo,
                  "puts the item's pivot point (0..1) at the offset (0..1) of the viewport")
       .Operation("ScrollToItem", &ScrollListAdapter::ScrollToItem, "brings the item to the viewport's start")
-      .Operation("Refresh", &ScrollListAdapter::Refresh,
-                 "rebinds every view (the items' data changed in place)");
+      .Operation("Refresh", &ScrollListAdapter::Refresh, "rebinds every view (the items' data changed in place)");
 }
 
 }  // namespace kp

@@ -81,7 +81,8 @@ class ScrollListAdapter : public Component, public BeginDragHandler, public Drag
   bool IsInitialized() const { return isInitialized; }
   int GetItemsCount() const { return itemsCount; }
 
-  void ScrollTo(int itemIndex, float normalizedOffsetFromViewportStart = 0, float normalizedPositionOfItemPivotToUse = 0);
+  void ScrollTo(int itemIndex, float normalizedOffsetFromViewportStart = 0,
+                float normalizedPositionOfItemPivotToUse = 0);
   void ScrollToItem(int itemIndex) { ScrollTo(itemIndex, 0, 0); }
 
   void InsertItems(int index, int count, bool freezeEndEdge = false, bool keepVelocity = false);

@@ -16,8 +16,14 @@ inline float Pow2(float x) { return std::exp2(x); }
 inline float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1.0f / d) return n * t * t;
-  if (t < 2.0f / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-  if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+  if (t < 2.0f / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
   t -= 2.625f / d;
   return n * t * t + 0.984375f;
 }
@@ -37,21 +43,30 @@ inline float OutBounce(float t) {
       return 1.0f - u * u * 0.5f;
     }
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = 1.0f - t; return 1.0f - u * u * u; }
+    case Ease::OutCubic: {
+      float u = 1.0f - t;
+      return 1.0f - u * u * u;
+    }
     case Ease::InOutCubic: {
       if (t < 0.5f) return 4.0f * t * t * t;
       float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * u * 0.5f;
     }
     case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: { float u = 1.0f - t; return 1.0f - u * u * u * u; }
+    case Ease::OutQuart: {
+      float u = 1.0f - t;
+      return 1.0f - u * u * u * u;
+    }
     case Ease::InOutQuart: {
       if (t < 0.5f) return 8.0f * t * t * t * t;
       float u = -2.0f * t + 2.0f;
       return 1.0f - u * u * u * u * 0.5f;
     }
     case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: { float u = 1.0f - t; return 1.0f - u * u * u * u * u; }
+    case Ease::OutQuint: {
+      float u = 1.0f - t;
+      return 1.0f - u * u * u * u * u;
+    }
     case Ease::InOutQuint: {
       if (t < 0.5f) return 16.0f * t * t * t * t * t;
       float u = -2.0f * t + 2.0f;
@@ -64,9 +79,15 @@ inline float OutBounce(float t) {
       if (t >= 1.0f) return 1.0f;
       return t < 0.5f ? Pow2(20.0f * t - 10.0f) * 0.5f : (2.0f - Pow2(-20.0f * t + 10.0f)) * 0.5f;
     case Ease::InCirc: return 1.0f - std::sqrt(std::fmax(0.0f, 1.0f - t * t));
-    case Ease::OutCirc: { float u = t - 1.0f; return std::sqrt(std::fmax(0.0f, 1.0f - u * u)); }
+    case Ease::OutCirc: {
+      float u = t - 1.0f;
+      return std::sqrt(std::fmax(0.0f, 1.0f - u * u));
+    }
     case Ease::InOutCirc: {
-      if (t < 0.5f) { float u = 2.0f * t; return (1.0f - std::sqrt(std::fmax(0.0f, 1.0f - u * u))) * 0.5f; }
+      if (t < 0.5f) {
+        float u = 2.0f * t;
+        return (1.0f - std::sqrt(std::fmax(0.0f, 1.0f - u * u))) * 0.5f;
+      }
       float u = -2.0f * t + 2.0f;
       return (std::sqrt(std::fmax(0.0f, 1.0f - u * u)) + 1.0f) * 0.5f;
     }
@@ -77,7 +98,10 @@ inline float OutBounce(float t) {
     }
     case Ease::InOutBack: {
       constexpr float c = kBackInOut;
-      if (t < 0.5f) { float u = 2.0f * t; return u * u * ((c + 1.0f) * u - c) * 0.5f; }
+      if (t < 0.5f) {
+        float u = 2.0f * t;
+        return u * u * ((c + 1.0f) * u - c) * 0.5f;
+      }
       float u = 2.0f * t - 2.0f;
       return (u * u * ((c + 1.0f) * u + c) + 2.0f) * 0.5f;
     }

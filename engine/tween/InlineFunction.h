@@ -26,9 +26,7 @@ class InlineFunction<R(Args...), Capacity> {
     static_assert(alignof(Stored) <= alignof(std::max_align_t), "callback capture is over-aligned");
     static_assert(std::is_nothrow_move_constructible_v<Stored>, "callback captures must be nothrow-movable");
     ::new (static_cast<void*>(storage)) Stored(std::forward<F>(f));
-    invoke = [](void* self, Args... args) -> R {
-      return (*static_cast<Stored*>(self))(std::forward<Args>(args)...);
-    };
+    invoke = [](void* self, Args... args) -> R { return (*static_cast<Stored*>(self))(std::forward<Args>(args)...); };
     if constexpr (!std::is_trivially_copyable_v<Stored> || !std::is_trivially_destructible_v<Stored>) {
       manage = [](void* destination, void* source) noexcept {
         auto* from = static_cast<Stored*>(source);

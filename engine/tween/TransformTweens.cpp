@@ -68,21 +68,22 @@ Tween TweenPosition(Transform& transform, Vec3 end, float duration) {
 
 Tween TweenLocalPosition(Transform& transform, Vec3 end, float duration) {
   return Make<Vec3, &Transform::LocalPosition, &Transform::SetLocalPosition>(transform, end, duration,
-                                                                                 TransformWrite::LocalPosition);
+                                                                             TransformWrite::LocalPosition);
 }
 
 Tween TweenRotation(Transform& transform, Vec3 eulerDegrees, float duration) {
   return Make<Quat, &Transform::Rotation, &Transform::SetRotation>(transform, Quat::Euler(eulerDegrees), duration,
-                                                                    TransformWrite::Rotation);
+                                                                   TransformWrite::Rotation);
 }
 
 Tween TweenLocalRotation(Transform& transform, Vec3 eulerDegrees, float duration) {
   return Make<Quat, &Transform::LocalRotation, &Transform::SetLocalRotation>(transform, Quat::Euler(eulerDegrees),
-                                                                              duration, TransformWrite::LocalRotation);
+                                                                             duration, TransformWrite::LocalRotation);
 }
 
 Tween TweenLocalScale(Transform& transform, Vec3 end, float duration) {
-  return Make<Vec3, &Transform::LocalScale, &Transform::SetLocalScale>(transform, end, duration, TransformWrite::LocalScale);
+  return Make<Vec3, &Transform::LocalScale, &Transform::SetLocalScale>(transform, end, duration,
+                                                                       TransformWrite::LocalScale);
 }
 
 namespace {
@@ -128,20 +129,22 @@ Tween TweenAlpha(HasAlpha& alpha, float end, float duration) {
 
 Tween ShakePosition(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
   TransformHandle handle(transform);
-  Tween tween = Tweens()
-                    .ShakeVector(Getter<Vec3, &Transform::Position>{handle}, Setter<Vec3, &Transform::SetPosition>{handle},
-                                 duration, strength, vibrato, randomness, fadeOut)
-                    .SetTarget(&transform);
+  Tween tween =
+      Tweens()
+          .ShakeVector(Getter<Vec3, &Transform::Position>{handle}, Setter<Vec3, &Transform::SetPosition>{handle},
+                       duration, strength, vibrato, randomness, fadeOut)
+          .SetTarget(&transform);
   tween_detail::TransformTweenAccess::SetWrite(tween, TransformWrite::Position);
   return tween;
 }
 
 Tween ShakeRotation(Transform& transform, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
   TransformHandle handle(transform);
-  Tween tween = Tweens()
-                    .ShakeRotation(Getter<Quat, &Transform::Rotation>{handle}, Setter<Quat, &Transform::SetRotation>{handle},
-                                   duration, strength, vibrato, randomness, fadeOut)
-                    .SetTarget(&transform);
+  Tween tween =
+      Tweens()
+          .ShakeRotation(Getter<Quat, &Transform::Rotation>{handle}, Setter<Quat, &Transform::SetRotation>{handle},
+                         duration, strength, vibrato, randomness, fadeOut)
+          .SetTarget(&transform);
   tween_detail::TransformTweenAccess::SetWrite(tween, TransformWrite::Rotation);
   return tween;
 }

@@ -10,7 +10,7 @@ namespace kp {
 
 class Transform;
 
-Tween TweenPosition(Transform& transform, Vec3 end, float duration);       // world position
+Tween TweenPosition(Transform& transform, Vec3 end, float duration);  // world position
 Tween TweenLocalPosition(Transform& transform, Vec3 end, float duration);
 // World rotation to the given Euler angles (degrees), the shortest way round.
 Tween TweenRotation(Transform& transform, Vec3 eulerDegrees, float duration);

@@ -19,8 +19,7 @@ struct TransformHandle {
   uint32_t generation = 0;
 
   TransformHandle() = default;
-  explicit TransformHandle(Transform& t)
-      : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
+  explicit TransformHandle(Transform& t) : transform(&t), index(t.HandleIndex()), generation(t.HandleGeneration()) {}
   Transform* Get() const { return ObjectTable::IsAlive(index, generation) ? transform : nullptr; }
 };
 

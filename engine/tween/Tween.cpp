@@ -71,13 +71,15 @@ Tween& Tween::SetLoops(int count, LoopType type) {
 
 Tween& Tween::SetAutoKill(bool isAutoKill) {
   TweenEngine* e = TweenEngine::Current();
-  if (Hot* h = e ? e->Find(*this) : nullptr) h->flags = isAutoKill ? (h->flags | kAutoKill) : Without(h->flags, kAutoKill);
+  if (Hot* h = e ? e->Find(*this) : nullptr)
+    h->flags = isAutoKill ? (h->flags | kAutoKill) : Without(h->flags, kAutoKill);
   return *this;
 }
 
 Tween& Tween::SetUpdate(bool isUnscaled) {
   TweenEngine* e = TweenEngine::Current();
-  if (Hot* h = e ? e->Find(*this) : nullptr) h->flags = isUnscaled ? (h->flags | kUnscaled) : Without(h->flags, kUnscaled);
+  if (Hot* h = e ? e->Find(*this) : nullptr)
+    h->flags = isUnscaled ? (h->flags | kUnscaled) : Without(h->flags, kUnscaled);
   return *this;
 }
 

@@ -46,17 +46,15 @@ class Tween {
   uint32_t Index() const { return index; }
   uint32_t Generation() const { return generation; }
   uint64_t Bits() const { return (static_cast<uint64_t>(generation) << 32) | index; }
-  static Tween FromBits(uint64_t bits) {
-    return Tween(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
-  }
+  static Tween FromBits(uint64_t bits) { return Tween(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)); }
 
   // Settings. Timing settings (delay, loops) must be made before the tween starts running or is
   // placed in a sequence; later calls are ignored. Each returns the handle for chaining.
   Tween& SetEase(Ease ease);
   Tween& SetDelay(float seconds);  // only a delay greater than 0 has an effect; applied once
   Tween& SetLoops(int count, LoopType type = LoopType::Restart);  // 0 or 1: once; -1: endless
-  Tween& SetAutoKill(bool isAutoKill);  // on by default: a completed tween dies
-  Tween& SetUpdate(bool isUnscaled);    // true: counts unscaled time (runs while time scale is 0)
+  Tween& SetAutoKill(bool isAutoKill);                            // on by default: a completed tween dies
+  Tween& SetUpdate(bool isUnscaled);  // true: counts unscaled time (runs while time scale is 0)
   Tween& SetTarget(const void* key);
   template <class T>
   Tween& SetTarget(const T* object) {
@@ -80,7 +78,7 @@ class Tween {
   bool IsComplete() const;
   bool IsBackwards() const;
   // Times on a timeline are doubles, so a length read back places a step exactly at the end.
-  double Elapsed() const;  // time into the run, loops included, delay excluded
+  double Elapsed() const;                           // time into the run, loops included, delay excluded
   double Duration(bool includeLoops = true) const;  // -1 for endless loops when includeLoops
   int CompletedLoops() const;
 

@@ -4,8 +4,8 @@
 // One path with an accelerator: every tween runs by its record's step, except while its next
 // frames are plain writes, when the lanes (TweenLanes.h) step it from dense copies. Order: each
 // update first runs the lanes (steady transform tweens, then sequences in a quiet stretch, those
-// with setters last), each kind in the order they joined, then every other tween in start order: those starting, reaching a loop's end
-// or their end (with their callbacks, always from the records), and every tween with a setter.
+// with setters last), each kind in the order they joined, then every other tween in start order: those starting,
+// reaching a loop's end or their end (with their callbacks, always from the records), and every tween with a setter.
 //
 // Timing: a tween made before the engine's update of a frame (input, OnFrame, routines) starts
 // counting at the next frame, so a tween of duration d made at game time T completes in the frame
@@ -150,8 +150,8 @@ class TweenEngine {
   template <class Get, class Set>
   Tween ShakeRotation(Get getter, Set setter, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
                       bool fadeOut = true) {
-    return MakeShake(true, TweenAccessor::Getter<Quat>(getter), TweenAccessor::Setter<Quat>(setter), duration,
-                     strength, vibrato, randomness, fadeOut);
+    return MakeShake(true, TweenAccessor::Getter<Quat>(getter), TweenAccessor::Setter<Quat>(setter), duration, strength,
+                     vibrato, randomness, fadeOut);
   }
 
   // An empty sequence, playing as soon as it has steps (or completing at once without any).
@@ -199,10 +199,14 @@ class TweenEngine {
 
   template <class V>
   static uint8_t ValueKind() {
-    if constexpr (std::is_same_v<V, float>) return 0;
-    else if constexpr (std::is_same_v<V, Vec2>) return 1;
-    else if constexpr (std::is_same_v<V, Vec3>) return 2;
-    else return 3;
+    if constexpr (std::is_same_v<V, float>)
+      return 0;
+    else if constexpr (std::is_same_v<V, Vec2>)
+      return 1;
+    else if constexpr (std::is_same_v<V, Vec3>)
+      return 2;
+    else
+      return 3;
   }
   Tween MakeValue(uint8_t valueKind, const TweenAccessor& getter, const TweenAccessor& setter, const float* end,
                   int components, float duration);
@@ -234,7 +238,7 @@ class TweenEngine {
   bool Render(uint32_t slot, int32_t loop, double position, bool isFiring);
   bool DriveChildren(uint32_t slot, double from, double to, bool isFiring);
   static double TimelineAt(const Hot& h, int32_t loop, double position);
-  bool StepSequence(uint32_t slot, double dt);  // a sequence's short step; false: take Advance
+  bool StepSequence(uint32_t slot, double dt);   // a sequence's short step; false: take Advance
   bool StepChild(uint32_t child, double local);  // a step's short step; false: take GotoChild
   bool GotoChild(uint32_t child, double local, bool isForward, bool isFiring);
   bool Startup(uint32_t slot);

@@ -11,8 +11,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/EaseMath.h"
-#include "engine/tween/TweenEngine.h"
 #include "engine/tween/TransformWrite.h"
+#include "engine/tween/TweenEngine.h"
 #include "engine/tween/TweenShake.h"
 
 namespace kp::tween_detail {
@@ -29,8 +29,8 @@ enum Flag : uint16_t {
   kAlive = 1 << 0,
   kPlaying = 1 << 1,
   kBackwards = 1 << 2,
-  kComplete = 1 << 3,     // reached its end going forwards
-  kStarted = 1 << 4,      // start value read; has begun running
+  kComplete = 1 << 3,  // reached its end going forwards
+  kStarted = 1 << 4,   // start value read; has begun running
   kAutoKill = 1 << 5,
   kUnscaled = 1 << 6,
   kInActive = 1 << 7,     // listed in the engine's active list
@@ -43,14 +43,14 @@ enum Flag : uint16_t {
 
 // Two cache lines; the float fast path of the update reads the first one and the setter.
 struct alignas(64) Hot {
-  double position = 0;   // time into the current loop, 0..duration (double: 1/60 s steps add up exactly enough)
+  double position = 0;  // time into the current loop, 0..duration (double: 1/60 s steps add up exactly enough)
   double delayLeft = 0;
   // One loop. Every time on a timeline is a double (durations, start times, positions), so a
   // sequence's length is exactly the latest end of its steps and its last step completes with it.
   double duration = 0;
   float inverseDuration = 0;  // value tweens: 1 / duration (0 for a zero duration)
-  int32_t loops = 1;     // -1: endless
-  int32_t loop = 0;      // index of the current loop
+  int32_t loops = 1;          // -1: endless
+  int32_t loop = 0;           // index of the current loop
   uint32_t generation = 0;
   uint32_t skipFrame = kNone;  // the frame whose update must not advance it (the one it was made in)
   uint32_t parent = kNone;
@@ -64,7 +64,7 @@ struct alignas(64) Hot {
   // 0: value[4..7] is the end itself (nearly equal ends, incremental loops, not started).
   float slerpAngle = 0;
   TweenAccessor setter;
-  float value[8] = {};   // start value in [0..3], end value in [4..7]
+  float value[8] = {};  // start value in [0..3], end value in [4..7]
 };
 
 static_assert(sizeof(Hot) == 128, "the hot record is two cache lines");
@@ -154,11 +154,9 @@ inline bool WriteDirect(const Hot& h, float e) {
 
 // Writes the value at eased progress e between a and b through a setter (the records' steps and
 // the sequence lanes' alike). False when the target is gone.
-inline bool SetterBetween(Kind kind, TweenAccessor& setter, const float* a, const float* b, float slerpAngle,
-                          float e) {
+inline bool SetterBetween(Kind kind, TweenAccessor& setter, const float* a, const float* b, float slerpAngle, float e) {
   switch (kind) {
-    case Kind::Float:
-      return setter.callFloat(setter.storage, a[0] + (b[0] - a[0]) * e);
+    case Kind::Float: return setter.callFloat(setter.storage, a[0] + (b[0] - a[0]) * e);
     case Kind::Vec2: {
       Vec2 v{a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e};
       return setter.call(setter.storage, &v);
@@ -171,15 +169,15 @@ inline bool SetterBetween(Kind kind, TweenAccessor& setter, const float* a, cons
       Quat q = QuatBetween(a, b, slerpAngle, e);
       return setter.call(setter.storage, &q);
     }
-    default:
-      return true;
+    default: return true;
   }
 }
-inline bool CallSetter(Hot& h, float e) { return SetterBetween(h.kind, h.setter, h.value, h.value + 4, h.slerpAngle, e); }
+inline bool CallSetter(Hot& h, float e) {
+  return SetterBetween(h.kind, h.setter, h.value, h.value + 4, h.slerpAngle, e);
+}
 
 // The offset of a shake at a position of its run (its time runs linear unless eased).
-inline Vec3 ShakeOffsetAt(const ShakeShape& shape, ShakeSegment& segment, Ease ease, double duration,
-                          double position) {
+inline Vec3 ShakeOffsetAt(const ShakeShape& shape, ShakeSegment& segment, Ease ease, double duration, double position) {
   float t = duration > 0 ? static_cast<float>(position / duration) : 1.0f;
   if (ease != Ease::Unset && ease != Ease::Linear) t = ease_math::Evaluate(ease, t);
   return ShakeOffset(shape.seed, shape.strength, shape.randomness, shape.swings, shape.isFadeOut, t, segment);
@@ -197,8 +195,8 @@ inline void WriteShakeTo(Kind kind, Transform& transform, const float* start, Ve
 
 // Writes a shake's value: straight to a live transform when the shake has a direct write, else
 // through its setter. False when the target is gone.
-inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, TweenAccessor& setter,
-                       const float* start, Vec3 offset) {
+inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, TweenAccessor& setter, const float* start,
+                       Vec3 offset) {
   if (write != TransformWrite::None) {
     if (transform) WriteShakeTo(kind, *transform, start, offset);
     return transform != nullptr;
@@ -212,9 +210,7 @@ inline bool WriteShake(Kind kind, TransformWrite write, Transform* transform, Tw
 }
 
 // Writes the value at eased progress e, straight to the transform or through the setter.
-inline bool SetValue(Hot& h, float e) {
-  return h.write != TransformWrite::None ? WriteDirect(h, e) : CallSetter(h, e);
-}
+inline bool SetValue(Hot& h, float e) { return h.write != TransformWrite::None ? WriteDirect(h, e) : CallSetter(h, e); }
 
 // The first cache line holds what driving a sequence's steps and evaluating a shake read every
 // frame; callbacks and the getter, touched only at the ends of a run, come last.
@@ -222,8 +218,8 @@ struct alignas(64) Cold {
   // Sequence links: children sorted by start time.
   uint32_t firstChild = kNone, lastChild = kNone;
   uint32_t nextSibling = kNone, prevSibling = kNone;
-  double startTime = 0;      // on the parent's timeline
-  double timeline = 0;       // sequence: timeline time its children were last driven to
+  double startTime = 0;  // on the parent's timeline
+  double timeline = 0;   // sequence: timeline time its children were last driven to
   // Sequence: the first child a forward drive must look at; those before it are complete and stay
   // so until a backward drive (which resets this). kNone: the first child; kPastLast: none.
   uint32_t driveFrom = kNone;
@@ -233,8 +229,8 @@ struct alignas(64) Cold {
   double aheadStart = 0;
   ShakeShape shape;  // shakes
   ShakeSegment shakeSegment;
-  double lastStart = 0;      // sequence: start of the tween placed last (the Join anchor)
-  double delay = 0;          // as set, applied again by Restart
+  double lastStart = 0;  // sequence: start of the tween placed last (the Join anchor)
+  double delay = 0;      // as set, applied again by Restart
   // Records sharing a target, linked from the engine's target index (the by-target walks read
   // only these and the flags).
   const void* target = nullptr;

@@ -50,10 +50,14 @@ void TweenEngine::Place(uint32_t sequence, uint32_t child, double startTime) {
   while (after != kNone && pool->ColdAt(after).startTime > startTime) after = pool->ColdAt(after).prevSibling;
   cc.prevSibling = after;
   cc.nextSibling = after == kNone ? sc.firstChild : pool->ColdAt(after).nextSibling;
-  if (cc.nextSibling != kNone) pool->ColdAt(cc.nextSibling).prevSibling = child;
-  else sc.lastChild = child;
-  if (after != kNone) pool->ColdAt(after).nextSibling = child;
-  else sc.firstChild = child;
+  if (cc.nextSibling != kNone)
+    pool->ColdAt(cc.nextSibling).prevSibling = child;
+  else
+    sc.lastChild = child;
+  if (after != kNone)
+    pool->ColdAt(after).nextSibling = child;
+  else
+    sc.firstChild = child;
   const double end = EndOnTimeline(c, cc);
   if (end > s.duration) s.duration = end;
 }
@@ -99,7 +103,8 @@ Sequence& Sequence::PrependInterval(double seconds) {
   Hot* h = e ? e->FindTopLevel(*this) : nullptr;
   if (!h || seconds <= 0 || (h->flags & kStarted)) return *this;
   Cold& sc = e->pool->ColdAt(index);
-  for (uint32_t c = sc.firstChild; c != kNone; c = e->pool->ColdAt(c).nextSibling) e->pool->ColdAt(c).startTime += seconds;
+  for (uint32_t c = sc.firstChild; c != kNone; c = e->pool->ColdAt(c).nextSibling)
+    e->pool->ColdAt(c).startTime += seconds;
   sc.lastStart += seconds;
   h->duration += seconds;
   return *this;

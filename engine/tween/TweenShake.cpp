@@ -35,8 +35,8 @@ Vec3 FirstAxis(Vec3 strength) {
 }
 
 Vec3 SwingDirection(uint32_t seed, Vec3 strength, float randomness, int swing) {
-  Vec3 first = Masked({Signed(Hash(seed, 0)), Signed(Hash(seed, 1)), Signed(Hash(seed, 2))}, strength,
-                      FirstAxis(strength));
+  Vec3 first =
+      Masked({Signed(Hash(seed, 0)), Signed(Hash(seed, 1)), Signed(Hash(seed, 2))}, strength, FirstAxis(strength));
   if (randomness <= 0 || swing <= 1) return first;
   int axes = (strength.x != 0) + (strength.y != 0) + (strength.z != 0);
   if (axes < 2) return first;

@@ -38,10 +38,10 @@ inline float SwingCurve(float f) {
   const float y = 3.14159265f * (f - 0.5f);
   const float y2 = y * y;
   const float sine =
-      y * (1.0f + y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800))))));
+      y * (1.0f +
+           y2 * (-1.0f / 6 + y2 * (1.0f / 120 + y2 * (-1.0f / 5040 + y2 * (1.0f / 362880 + y2 * (-1.0f / 39916800))))));
   return 0.5f + 0.5f * sine;
 }
-
 
 // The segment of the curve at fraction t (swings per shake), and the fraction f into it; false
 // where the offset is zero (at or outside the ends).

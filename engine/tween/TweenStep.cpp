@@ -171,8 +171,7 @@ bool TweenEngine::Render(uint32_t slot, int32_t loop, double position, bool isFi
       if (!(h.flags & kStarted) || (h.flags & kTargetGone)) return true;
       if (ApplyShake(slot, position)) return true;
       break;
-    case Kind::Empty:
-      return true;
+    case Kind::Empty: return true;
     case Kind::Sequence: {
       const double t = TimelineAt(h, loop, position);
       Cold& c = pool->ColdAt(slot);
@@ -342,8 +341,7 @@ bool TweenEngine::Startup(uint32_t slot) {
       return true;
     }
     case Kind::Empty:
-    case Kind::Sequence:
-      return true;
+    case Kind::Sequence: return true;
   }
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace kp {
@@ -15,7 +15,8 @@ TweenEngine& InstallTweens(Engine& engine) {
   auto tweens = std::make_shared<TweenEngine>();
   tweens->SetOwner(&engine);
   engine.AddSystem(FramePhase::Input, [tweens] { tweens->BeginFrame(); });
-  engine.AddSystem(FramePhase::Tweens, [tweens, &engine] { tweens->Update(engine.deltaTime, engine.unscaledDeltaTime); });
+  engine.AddSystem(FramePhase::Tweens,
+                   [tweens, &engine] { tweens->Update(engine.deltaTime, engine.unscaledDeltaTime); });
   return *tweens;
 }
 

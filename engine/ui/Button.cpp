@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Button.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Registry.h"
@@ -74,7 +74,8 @@ void Button::OnFrame() { ApplyTint(); }
 
 void Button::Register(Registry& r) {
   r.Add<Button, Component>("Button")
-      .Description("a pressable widget: raises onClick when clicked while interactable, and tints its "
+      .Description(
+          "a pressable widget: raises onClick when clicked while interactable, and tints its "
           "graphic while pressed or disabled")
       .Field("isInteractable", &Button::isInteractable, "clicks raise onClick")
       .Field("onClick", &Button::onClick, "raised on a click")

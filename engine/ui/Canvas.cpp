@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,11 +103,13 @@ void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
 
 void Canvas::Register(Registry& r) {
   r.Add<Canvas, Component>("Canvas")
-      .Description("the root of a user interface: scales a design made for referenceResolution to the "
+      .Description(
+          "the root of a user interface: scales a design made for referenceResolution to the "
           "screen and draws its widgets above the sprites")
       .Field("referenceResolution", &Canvas::referenceResolution, "design size in pixels")
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, "0 scales to match the width, 1 the "
-          "height, between a blend")
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight,
+             "0 scales to match the width, 1 the "
+             "height, between a blend")
       .Field("safeArea", &Canvas::safeArea, "canvas units that always fit on the screen (0 on an axis: no limit)")
       .Field("sortingOrder", &Canvas::sortingOrder, "canvases draw in ascending order");
 }

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -10,7 +10,7 @@ namespace kp {
 RectTransform* Graphic::GetRectTransform() const {
   Transform& t = GetTransform();
   return t.Type() == Registry::Get().Of<RectTransform>() ? static_cast<RectTransform*>(&t)
-                                                          : dynamic_cast<RectTransform*>(&t);
+                                                         : dynamic_cast<RectTransform*>(&t);
 }
 
 Color Graphic::DrawColor(float groupAlpha) const {

@@ -13,9 +13,9 @@ class RectTransform;
 // Where and how one widget is drawn this frame.
 struct UIDrawContext {
   Painter& painter;
-  Affine2D toScreen;   // the widget's local space (canvas units, y up, origin at its pivot) to screen pixels
-  float groupAlpha;    // product of the UIGroups above it
-  float scaleFactor;   // screen pixels per canvas unit
+  Affine2D toScreen;  // the widget's local space (canvas units, y up, origin at its pivot) to screen pixels
+  float groupAlpha;   // product of the UIGroups above it
+  float scaleFactor;  // screen pixels per canvas unit
 };
 
 class Graphic : public Component, public HasAlpha {

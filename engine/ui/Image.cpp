@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Image.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -19,7 +19,8 @@ void Image::SetNativeSize() {
 }
 
 bool Image::IsSliced() const {
-  return sprite.Get() && (sliceBorder.left > 0 || sliceBorder.right > 0 || sliceBorder.top > 0 || sliceBorder.bottom > 0);
+  return sprite.Get() &&
+         (sliceBorder.left > 0 || sliceBorder.right > 0 || sliceBorder.top > 0 || sliceBorder.bottom > 0);
 }
 
 void Image::DrawSliced(UIDrawContext& context, Rect r, const Texture& texture) {
@@ -50,8 +51,8 @@ void Image::DrawSliced(UIDrawContext& context, Rect r, const Texture& texture) {
       Rect source{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
       if (source.width <= 0 || source.height <= 0) continue;
       if (dstX[col + 1] - dstX[col] <= 0 || dstY[row] - dstY[row + 1] <= 0) continue;
-      context.painter.DrawQuadSmooth(&texture, source, m.Apply({dstX[col], dstY[row]}), m.Apply({dstX[col + 1], dstY[row]}),
-                                     m.Apply({dstX[col], dstY[row + 1]}), tint);
+      context.painter.DrawQuadSmooth(&texture, source, m.Apply({dstX[col], dstY[row]}),
+                                     m.Apply({dstX[col + 1], dstY[row]}), m.Apply({dstX[col], dstY[row + 1]}), tint);
     }
 }
 
@@ -90,8 +91,10 @@ void Image::Draw(UIDrawContext& context) {
       r.width *= fill;
       source.width = tw * fill;
     } else {
-      if (fillOrigin == 1) r.y += r.height * (1 - fill);
-      else source.y = th * (1 - fill);  // the bottom rows of the picture
+      if (fillOrigin == 1)
+        r.y += r.height * (1 - fill);
+      else
+        source.y = th * (1 - fill);  // the bottom rows of the picture
       r.height *= fill;
       source.height = th * fill;
     }
@@ -111,8 +114,9 @@ void Image::Register(Registry& r) {
       .Field("fillMethod", &Image::fillMethod, "the direction the fill grows in")
       .Field("fillOrigin", &Image::fillOrigin, "0: from the left/bottom, 1: from the right/top")
       .Field("isPreserveAspect", &Image::isPreserveAspect, "fit the picture inside the rectangle keeping its shape")
-      .Field("sliceBorder", &Image::sliceBorder, "left, right, top, bottom in the picture's pixels: "
-          "above 0 draws the picture sliced in nine")
+      .Field("sliceBorder", &Image::sliceBorder,
+             "left, right, top, bottom in the picture's pixels: "
+             "above 0 draws the picture sliced in nine")
       .Field("sliceScale", &Image::sliceScale, "canvas units per picture pixel of the borders")
       .Operation("SetSprite", &Image::SetSprite, "shows another picture")
       .Operation("SetFillAmount", &Image::SetFillAmount, "shows that share of the picture, 0..1")

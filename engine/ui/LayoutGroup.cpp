@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -126,8 +126,7 @@ void LayoutGroup::Register(Registry& r) {
   r.Add<LayoutGroup, Component>("LayoutGroup")
       .Field("padding", &LayoutGroup::padding, "space kept free inside the rectangle's edges")
       .Field("spacing", &LayoutGroup::spacing, "space between two children, canvas units")
-      .Field("childAlignment", &LayoutGroup::childAlignment,
-             "where the block of children sits inside the rectangle")
+      .Field("childAlignment", &LayoutGroup::childAlignment, "where the block of children sits inside the rectangle")
       .Field("isControllingChildWidth", &LayoutGroup::isControllingChildWidth,
              "children take the free width across the layout direction")
       .Field("isControllingChildHeight", &LayoutGroup::isControllingChildHeight,

@@ -56,7 +56,8 @@ std::string PortraitLayout::LoadWarning() const {
 
 void PortraitLayout::Register(Registry& r) {
   r.Add<PortraitLayout, Component>("PortraitLayout")
-      .Description("the placement of a widget while the screen is taller than wide; its own placement "
+      .Description(
+          "the placement of a widget while the screen is taller than wide; its own placement "
           "returns when the screen is square or wider (followed every frame)")
       .Field("anchorMin", &PortraitLayout::anchorMin, "the RectTransform's anchorMin in portrait")
       .Field("anchorMax", &PortraitLayout::anchorMax, "the RectTransform's anchorMax in portrait")

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -98,13 +98,15 @@ bool RectTransform::ContainsScreenPoint(Vec2 screenPosition) {
 
 void RectTransform::Register(Registry& r) {
   r.Add<RectTransform, Transform>("RectTransform")
-      .Description("the transform of user-interface objects: a rectangle placed inside its parent by "
+      .Description(
+          "the transform of user-interface objects: a rectangle placed inside its parent by "
           "anchors, pivot, size delta and anchored position (canvas units)")
       .Field("anchorMin", &RectTransform::anchorMin, "bottom-left corner of the anchor box in the parent, 0..1, y up")
       .Field("anchorMax", &RectTransform::anchorMax, "top-right corner of the anchor box in the parent, 0..1, y up")
       .Field("pivot", &RectTransform::pivot, "the point of this rectangle that sits at its position, 0..1")
-      .Field("sizeDelta", &RectTransform::sizeDelta, "size minus the anchor box (the size itself when "
-          "both anchors meet)")
+      .Field("sizeDelta", &RectTransform::sizeDelta,
+             "size minus the anchor box (the size itself when "
+             "both anchors meet)")
       .Field("anchoredPosition", &RectTransform::anchoredPosition, "the pivot's offset from the anchor point")
       .Operation("SetAnchoredPosition", &RectTransform::SetAnchoredPosition,
                  "moves the rectangle's pivot to that point from its anchors, canvas units")

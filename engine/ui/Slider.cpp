@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Slider.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 
@@ -93,12 +93,10 @@ void Slider::Register(Registry& r) {
       .Field("handleRect", &Slider::handleRect, "its anchors sit at the value")
       .Field("direction", &Slider::direction, "LeftToRight, RightToLeft, BottomToTop or TopToBottom")
       .Field("isInteractable", &Slider::isInteractable, "presses and drags set the value")
-      .Operation("SetValue", &Slider::SetValue,
-                 "sets the value (0..1) and raises onValueChanged when it changes")
+      .Operation("SetValue", &Slider::SetValue, "sets the value (0..1) and raises onValueChanged when it changes")
       .Operation("SetValueWithoutNotify", &Slider::SetValueWithoutNotify,
                  "sets the value (0..1) without raising onValueChanged")
-      .Operation("SetInteractable", &Slider::SetInteractable,
-                 "switches whether presses and drags set the value");
+      .Operation("SetInteractable", &Slider::SetInteractable, "switches whether presses and drags set the value");
 }
 
 }  // namespace kp

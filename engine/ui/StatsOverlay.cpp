@@ -105,7 +105,8 @@ struct StatsOverlay::Look {
     headerY = titleY + static_cast<float>(lineSkip + spacing);
     bodyY = headerY + static_cast<float>(lineSkip);
     footerY = bodyY + static_cast<float>(7 * lineSkip + spacing);
-    panel = {x, y, static_cast<float>(contentWidth + 2 * padding), footerY + static_cast<float>(lineSkip + padding) - y};
+    panel = {x, y, static_cast<float>(contentWidth + 2 * padding),
+             footerY + static_cast<float>(lineSkip + padding) - y};
     radius = std::round(0.6f * static_cast<float>(size));
     corner = MakeDisc(static_cast<int>(radius));
     title = RenderTextPicture(bold, kTitle, 0, 0, error);
@@ -170,8 +171,10 @@ void StatsOverlay::Refresh() {
   for (int c = 1; c <= 2; ++c) {
     const FrameWindow& w = c == 1 ? figures.recent : figures.sinceStart;
     char allocations[32];
-    if (figures.isHeapCounted) std::snprintf(allocations, sizeof allocations, "%.2f", w.allocationsPerFrame);
-    else std::snprintf(allocations, sizeof allocations, "\u2013");  // not counted in this build
+    if (figures.isHeapCounted)
+      std::snprintf(allocations, sizeof allocations, "%.2f", w.allocationsPerFrame);
+    else
+      std::snprintf(allocations, sizeof allocations, "\u2013");  // not counted in this build
     std::snprintf(columns[c], sizeof columns[c], "%llu\n%.2f\n%.2f\n%.2f\n%.2f\n%.1f\n%s",
                   static_cast<unsigned long long>(w.frames), w.p50, w.p90, w.p99, w.max, w.CpuPercent(), allocations);
   }

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/Text.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,8 @@ std::unique_ptr<Texture> RenderTextPicture(TTF_Font* font, const char* utf8, int
                                 : horizontalAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                        : TTF_WRAPPED_ALIGN_RIGHT);
   // White glyphs: the colour is applied when drawing, so a colour change needs no new picture.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, utf8, SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
   if (!s) {
     error = TTF_GetError();
     return nullptr;
@@ -63,7 +64,8 @@ std::unique_ptr<Texture> RenderTextPicture(TTF_Font* font, const char* utf8, int
     error = SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<Texture> picture = Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
+  std::unique_ptr<Texture> picture =
+      Texture::CreateFromPixels(bgra->w, bgra->h, PixelFormat::Bgra32, bgra->pixels, bgra->pitch);
   SDL_FreeSurface(bgra);
   return picture;
 }
@@ -154,7 +156,8 @@ bool Text::Refresh(float scaleFactor, float wrapWidth) {
   }
   TTF_Font* f = FontCache::Current()->Get(fontPath, pixelSize, error);
   if (!f) {
-    if (!isFontErrorLogged) Log::Error("Text on '" + GetObject().name + "': cannot open the font '" + fontPath + "': " + error);
+    if (!isFontErrorLogged)
+      Log::Error("Text on '" + GetObject().name + "': cannot open the font '" + fontPath + "': " + error);
     isFontErrorLogged = true;
     return false;
   }
@@ -228,8 +231,9 @@ void Text::Register(Registry& r) {
       .Field("alignment", &Text::alignment, "where the text sits in its rectangle")
       .Field("font", &Text::font, "a .ttf path: absolute, or relative to the assets")
       .Field("isWrapping", &Text::isWrapping, "break lines at the rectangle's width")
-      .Field("minFontSize", &Text::minFontSize, "above 0 and below fontSize: a line too wide is drawn "
-          "smaller, down to this size, before it wraps")
+      .Field("minFontSize", &Text::minFontSize,
+             "above 0 and below fontSize: a line too wide is drawn "
+             "smaller, down to this size, before it wraps")
       .Operation("SetText", &Text::SetText, "shows another text")
       .Operation("SetFontSize", &Text::SetFontSize, "sets the font size, canvas units");
 }

@@ -26,7 +26,8 @@ struct TextPanel::Look {
   std::unique_ptr<Texture> disc, title, body;
 };
 
-TextPanel::TextPanel(int order, Place p, float w, float h) : passOrder(order), place(p), widthShare(w), heightShare(h) {}
+TextPanel::TextPanel(int order, Place p, float w, float h)
+    : passOrder(order), place(p), widthShare(w), heightShare(h) {}
 
 TextPanel::~TextPanel() { SetShown(false); }
 
@@ -110,8 +111,8 @@ void TextPanel::MakeBody() {
   int width = std::max(l.title ? l.title->Width() : 0, bodyWidth) + 2 * l.padding;
   int height = titleHeight + bodyHeight + 2 * l.padding;
   float x = static_cast<float>(l.margin);
-  float y = place == Place::TopLeft ? static_cast<float>(l.margin)
-                                    : static_cast<float>(l.screenHeight - l.margin - height);
+  float y =
+      place == Place::TopLeft ? static_cast<float>(l.margin) : static_cast<float>(l.screenHeight - l.margin - height);
   l.panel = {x, y, static_cast<float>(width), static_cast<float>(height)};
   isTextChanged = false;
 }

@@ -35,7 +35,8 @@ std::unique_ptr<Texture> MakeDisc(int r) {
 
 void DrawPanel(Painter& painter, const Texture* c, Rect p, float r, Color color) {
   painter.DrawQuad(c, {0, 0, r, r}, {p.x, p.y}, {p.x + r, p.y}, {p.x, p.y + r}, color);
-  painter.DrawQuad(c, {r, 0, r, r}, {p.x + p.width - r, p.y}, {p.x + p.width, p.y}, {p.x + p.width - r, p.y + r}, color);
+  painter.DrawQuad(c, {r, 0, r, r}, {p.x + p.width - r, p.y}, {p.x + p.width, p.y}, {p.x + p.width - r, p.y + r},
+                   color);
   painter.DrawQuad(c, {0, r, r, r}, {p.x, p.y + p.height - r}, {p.x + r, p.y + p.height - r}, {p.x, p.y + p.height},
                    color);
   painter.DrawQuad(c, {r, r, r, r}, {p.x + p.width - r, p.y + p.height - r}, {p.x + p.width, p.y + p.height - r},

@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "engine/ui/UIGroup.h"
+#include "engine/core/RegistryBuilder.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -50,8 +50,7 @@ void UIGroup::Register(Registry& r) {
       .Field("isIgnoringParentGroups", &UIGroup::isIgnoringParentGroups,
              "its values do not combine with the groups above")
       .Operation("SetAlpha", &UIGroup::SetAlpha, "sets the alpha of the group and everything below it, 0..1")
-      .Operation("SetBlockingInput", &UIGroup::SetBlockingInput,
-                 "switches whether the group catches pointer events")
+      .Operation("SetBlockingInput", &UIGroup::SetBlockingInput, "switches whether the group catches pointer events")
       .Operation("SetInteractable", &UIGroup::SetInteractable, "switches whether the widgets below it react");
 }
 

@@ -1,8 +1,8 @@
 #include "engine/ui/UITypes.h"
 
-#include "engine/core/ModuleContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/ModuleContext.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/Canvas.h"

@@ -64,7 +64,7 @@ Rect ScreenBounds(const Affine2D& m, const Rect& r) {
 UINode ChildNode(Transform& t, const UINode& parent, bool runLayout) {
   UINode n = parent;
   RectTransform* rt = t.Type() == Registry::Get().Of<RectTransform>() ? static_cast<RectTransform*>(&t)
-                                                                       : dynamic_cast<RectTransform*>(&t);
+                                                                      : dynamic_cast<RectTransform*>(&t);
   n.rect = rt ? rt->ResolveWith(parent.rect) : Rect{0, 0, 0, 0};
   n.toScreen = parent.toScreen * LocalMatrix(t);
   bool hasMask = false;
@@ -84,7 +84,8 @@ UINode ChildNode(Transform& t, const UINode& parent, bool runLayout) {
     Rect b = ScreenBounds(n.toScreen, n.rect);
     if (n.hasClip) {
       float x0 = std::max(b.x, n.clip.x), y0 = std::max(b.y, n.clip.y);
-      float x1 = std::min(b.x + b.width, n.clip.x + n.clip.width), y1 = std::min(b.y + b.height, n.clip.y + n.clip.height);
+      float x1 = std::min(b.x + b.width, n.clip.x + n.clip.width),
+            y1 = std::min(b.y + b.height, n.clip.y + n.clip.height);
       b = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     n.hasClip = true;

@@ -10,17 +10,22 @@ namespace kp {
 
 struct UINode {
   Affine2D toScreen;
-  Rect rect;            // the object's rectangle in its local space (zero for plain transforms)
+  Rect rect;  // the object's rectangle in its local space (zero for plain transforms)
   float alpha = 1;
   bool isBlocking = true;  // pointer events may hit widgets here
   bool hasClip = false;
-  Rect clip;            // screen pixels, when hasClip
+  Rect clip;  // screen pixels, when hasClip
 };
 
 // What a component is to the walk. Worked out once per registered type (every component of one
 // registered type has the same C++ type), so the walk does no casts per frame.
 enum UIKind : unsigned {
-  kGraphic = 1, kGroup = 2, kMask = 4, kSlider = 8, kLayout = 16, kCanvas = 32,
+  kGraphic = 1,
+  kGroup = 2,
+  kMask = 4,
+  kSlider = 8,
+  kLayout = 16,
+  kCanvas = 32,
 };
 unsigned UIKinds(Component* c);
 

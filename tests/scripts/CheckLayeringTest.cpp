@@ -29,25 +29,25 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
     bool isAllowed;
   };
   const Case cases[] = {
-      {"engine/core/A.h", "app/ui/PopupBase.h", false},           // engine -> app
-      {"engine/render/B.cpp", "engine/Boot.h", false},            // module -> host
-      {"engine/input/C.cpp", "engine/EngineModules.h", false},    // module -> host
-      {"app/ui/D.h", "app/launch/SceneLoader.h", false},          // against an arrow
-      {"app/video/E.h", "app/ui/PopupBase.h", false},             // off every arrow
-      {"engine/ui/F.h", "tests/support/Harness.h", false},        // tests are not part of the product
-      {"app/launch/G.h", "app/ui/PopupBase.h", true},             // launch -> content -> ui
+      {"engine/core/A.h", "app/ui/PopupBase.h", false},         // engine -> app
+      {"engine/render/B.cpp", "engine/Boot.h", false},          // module -> host
+      {"engine/input/C.cpp", "engine/EngineModules.h", false},  // module -> host
+      {"app/ui/D.h", "app/launch/SceneLoader.h", false},        // against an arrow
+      {"app/video/E.h", "app/ui/PopupBase.h", false},           // off every arrow
+      {"engine/ui/F.h", "tests/support/Harness.h", false},      // tests are not part of the product
+      {"app/launch/G.h", "app/ui/PopupBase.h", true},           // launch -> content -> ui
       {"app/launch/H.h", "engine/tween/Tween.h", true},
       {"engine/ui/I.h", "engine/render/Screen.h", true},
-      {"engine/J.cpp", "engine/render/Screen.h", true},           // the host installs modules
+      {"engine/J.cpp", "engine/render/Screen.h", true},  // the host installs modules
       {"app/main.cpp", "engine/Boot.h", true},
-      {"app/home/K.h", "nlohmann/json.hpp", true},                // not a project folder
-      {"engine/render/L.h", "engine/ui/Canvas.h", false},         // down the engine's layers, not up
-      {"engine/media/M.cpp", "engine/ui/Graphic.h", false},       // decoding without widgets
-      {"engine/platform/N.cpp", "engine/render/Screen.h", false}, // beside, not above
-      {"engine/mediaui/O.cpp", "engine/render/Texture.h", true},  // mediaui -> ui -> input -> render
-      {"engine/newfolder/P.h", "engine/core/Log.h", false},       // a folder the rules do not name
+      {"app/home/K.h", "nlohmann/json.hpp", true},                 // not a project folder
+      {"engine/render/L.h", "engine/ui/Canvas.h", false},          // down the engine's layers, not up
+      {"engine/media/M.cpp", "engine/ui/Graphic.h", false},        // decoding without widgets
+      {"engine/platform/N.cpp", "engine/render/Screen.h", false},  // beside, not above
+      {"engine/mediaui/O.cpp", "engine/render/Texture.h", true},   // mediaui -> ui -> input -> render
+      {"engine/newfolder/P.h", "engine/core/Log.h", false},        // a folder the rules do not name
       {"app/audio/Q.cpp", "app/home/HomeScreen.h", false},
-      {"tests/engine/ui/R.cpp", "app/ui/PopupBase.h", false},      // the engine's tests include no app code
+      {"tests/engine/ui/R.cpp", "app/ui/PopupBase.h", false},  // the engine's tests include no app code
       {"tests/support/AppKit.h", "tests/support/AppScene.h", true},
       {"tests/support/AppScene.h", "app/ui/PopupBase.h", true},    // the support library serves both sides
       {"tests/engine/ui/S.cpp", "tests/support/AppKit.h", false},  // ... but not app code to the engine's tests
@@ -66,7 +66,8 @@ TEST(CheckLayeringTest, EdgesOffTheRulesAreReportedWithFileAndLine) {
     bool isReported = result.output.find(c.file + ":2: includes \"" + c.include + "\"") != std::string::npos;
     EXPECT_EQ(isReported, !c.isAllowed) << c.file << " -> " << c.include << "\n" << result.output;
   }
-  EXPECT_NE(result.output.find(std::to_string(expectedFaults) + " include edge(s)"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(std::to_string(expectedFaults) + " include edge(s)"), std::string::npos)
+      << result.output;
   EXPECT_NE(result.output.find("engine/newfolder has no line of its own there"), std::string::npos) << result.output;
 }
 

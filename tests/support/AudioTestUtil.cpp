@@ -44,9 +44,9 @@ void WriteWav(const std::string& file, int rate, int channels, size_t frames, co
 }
 
 bool MakeTone(const std::string& file, int rate, int channels, double seconds) {
-  std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=" +
-                        std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
-                        std::to_string(channels) + " '" + file + "' 2>/dev/null";
+  std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(rate) +
+      ":duration=" + std::to_string(seconds) + " -ac " + std::to_string(channels) + " '" + file + "' 2>/dev/null";
   return std::system(command.c_str()) == 0;
 }
 

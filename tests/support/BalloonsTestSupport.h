@@ -42,7 +42,9 @@ class GameScene : public ShippedApp {
   }
   // Waits until the round's balloons have floated in and stand still enough to be tapped.
   bool WaitForRound() {
-    return StepUntil(h, [&] { return Round() != nullptr; }, 600) && (h.StepSeconds(3.2), true);
+    return StepUntil(
+               h, [&] { return Round() != nullptr; }, 600) &&
+           (h.StepSeconds(3.2), true);
   }
 };
 

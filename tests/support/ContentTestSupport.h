@@ -73,7 +73,9 @@ class ManagerTest : public ::testing::Test {
     h->Step();
     return manager;
   }
-  int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+  int Count(const std::string& event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
   bool Has(float value) const { return std::find(progress.begin(), progress.end(), value) != progress.end(); }
   // Runs an update until it completes, or until it failed and every routine has stopped.
   void Update() {

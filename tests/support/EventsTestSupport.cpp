@@ -68,7 +68,8 @@ void EventsTest::Build(const nlohmann::json& scene) {
 }
 
 nlohmann::json Object(const std::string& name, nlohmann::json components, bool isActive, nlohmann::json children) {
-  return {{"name", name}, {"active", isActive}, {"components", std::move(components)}, {"children", std::move(children)}};
+  return {
+      {"name", name}, {"active", isActive}, {"components", std::move(components)}, {"children", std::move(children)}};
 }
 
 nlohmann::json Scene(nlohmann::json objects) { return {{"name", "Test"}, {"objects", std::move(objects)}}; }

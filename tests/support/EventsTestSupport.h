@@ -42,10 +42,14 @@ class Probe : public Component {
   void RecordInt(int value) { Journal().push_back("int:" + std::to_string(value)); }
   void RecordBool(bool value) { Journal().push_back(std::string("bool:") + (value ? "true" : "false")); }
   void RecordFloat(float value) { Journal().push_back("float:" + std::to_string(value)); }
-  void RecordText(const std::optional<std::string>& text) { Journal().push_back("text:" + (text ? "'" + *text + "'" : "missing")); }
+  void RecordText(const std::optional<std::string>& text) {
+    Journal().push_back("text:" + (text ? "'" + *text + "'" : "missing"));
+  }
   void RecordPlainText(const std::string& text) { Journal().push_back("plain:'" + text + "'"); }
   void RecordComponent(Component* c) { Journal().push_back("component:" + (c ? c->GetObject().name : "none")); }
-  void RecordElement(app::InteractableObject* o) { Journal().push_back("element:" + (o ? o->GetObject().name : "none")); }
+  void RecordElement(app::InteractableObject* o) {
+    Journal().push_back("element:" + (o ? o->GetObject().name : "none"));
+  }
   void RecordLesson(const app::LessonData& data) { Journal().push_back("lesson:" + data.toJSON()); }
   void RecordWatched() {
     SceneObject* o = watched.Get();

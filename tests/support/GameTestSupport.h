@@ -49,7 +49,6 @@ class TouchTest : public ::testing::Test {
     TouchJournal().clear();
   }
 
-
   // A scene with a main camera, a PlayerInput and the given extra objects (JSON object list text).
   void Build(const std::string& objects, float touchAreaSize = 1) {
     std::string json = R"({"name": "Touch", "objects": [
@@ -76,9 +75,18 @@ class TouchTest : public ::testing::Test {
  protected:
   JournalTouchable* Touchable(const std::string& path) { return h.Find(path)->GetComponent<JournalTouchable>(); }
 
-  void Press(int finger, Vec2 at) { Input::SimulatePress(finger, at); h.Step(); }
-  void Move(int finger, Vec2 at) { Input::SimulateMove(finger, at); h.Step(); }
-  void Release(int finger, Vec2 at) { Input::SimulateRelease(finger, at); h.Step(); }
+  void Press(int finger, Vec2 at) {
+    Input::SimulatePress(finger, at);
+    h.Step();
+  }
+  void Move(int finger, Vec2 at) {
+    Input::SimulateMove(finger, at);
+    h.Step();
+  }
+  void Release(int finger, Vec2 at) {
+    Input::SimulateRelease(finger, at);
+    h.Step();
+  }
 
   std::vector<std::string>& Journal() { return TouchJournal(); }
 

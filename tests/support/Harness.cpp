@@ -1,8 +1,8 @@
 #include "tests/support/Harness.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <thread>
 
 #include <nlohmann/json.hpp>

@@ -21,15 +21,18 @@ HomeTest::HomeTest() {
   const std::string png = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/knob.png");
   const std::string large = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/kite.png");
   for (const char* language : {"English", "Russian"}) {
-    for (int i = 1; i <= 10; ++i) content.Write("previews/" + std::string(language) + "/" + std::to_string(i) + ".png", png);
+    for (int i = 1; i <= 10; ++i)
+      content.Write("previews/" + std::string(language) + "/" + std::to_string(i) + ".png", png);
     content.Write("previews/" + std::string(language) + "-on.png", large);
     content.Write("previews/" + std::string(language) + "-off.png", png);
   }
   content.Write("settings/ContentPrefs.json", R"({"type": "ContentPrefs", "fields": {"videoExtension": ".mp4",
     "contentDataList": [
-      {"name": "English", "previewImageList": )" + Previews("English", 10) + R"(, "videoURL": "file:///no/such/en/",
+      {"name": "English", "previewImageList": )" + Previews("English", 10) +
+                                                  R"(, "videoURL": "file:///no/such/en/",
        "videosCount": 6, "selectionButtonSprites": ["previews/English-on.png", "previews/English-off.png"]},
-      {"name": "Russian", "previewImageList": )" + Previews("Russian", 8) + R"(, "videoURL": "file:///no/such/ru/",
+      {"name": "Russian", "previewImageList": )" + Previews("Russian", 8) +
+                                                  R"(, "videoURL": "file:///no/such/ru/",
        "videosCount": 8, "selectionButtonSprites": ["previews/Russian-on.png", "previews/Russian-off.png"]}]}})");
   content.Write("settings/Levels.json", R"({"type": "LevelsPrefs", "fields": {}})");
   content.Write("content.json", R"({"bundles": {"settings": {"folder": "settings"}, "previews": {"folder": "previews"}},
@@ -52,7 +55,8 @@ std::string HomeTest::Url(const std::string& language, int number) const {
 }
 
 void HomeTest::BuildScene(const std::string& catalogueKey) {
-  h->Temp().Write("Card.prefab.json", R"({"name": "Card", "transform": {"type": "RectTransform", "sizeDelta": [880, 660]},
+  h->Temp().Write("Card.prefab.json",
+                  R"({"name": "Card", "transform": {"type": "RectTransform", "sizeDelta": [880, 660]},
     "components": [{"type": "Image"}, {"type": "Button", "disabledColor": [1, 1, 1, 0.45],
                                        "onClick": [{"target": "Card", "component": "LevelButton", "operation": "OnClick"}]},
                    {"type": "LevelButton", "onVideoSelected": [{"target": "Card", "component": "VideoRequestRelay", "operation": "Play"}],
@@ -70,7 +74,8 @@ void HomeTest::BuildScene(const std::string& catalogueKey) {
      "children": [
        {"name": "Home", "transform": {"type": "RectTransform"},
         "components": [{"type": "HomeScreen", "levelsListAdapter": {"object": "Canvas/List", "component": "LevelsListAdapter"},
-                        "contentPrefsReference": {"key": ")" + catalogueKey + R"("},
+                        "contentPrefsReference": {"key": ")" +
+                     catalogueKey + R"("},
                         "reviewPrompt": {"object": "Canvas/Home", "component": "ReviewPrompt"}},
                        {"type": "UserData"}, {"type": "InAppReviewController"}, {"type": "ReviewPrompt"}]},
        {"name": "List", "transform": {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [0, 760]},

@@ -15,8 +15,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/TweenSystem.h"
-#include "engine/ui/UITypes.h"
 #include "engine/ui/UIGroup.h"
+#include "engine/ui/UITypes.h"
 #include "tests/support/Easing.h"
 #include "tests/support/Harness.h"
 

@@ -28,7 +28,8 @@ struct MediaEventLog {
     });
   }
   int Count(MediaEventType type) const {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& x) { return x.type == type; }));
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [&](const Entry& x) { return x.type == type; }));
   }
   bool Has(MediaEventType type) const { return Count(type) > 0; }
   std::vector<MediaEventType> Types() const {
@@ -47,7 +48,9 @@ class MediaTest : public ::testing::Test {
     return p;
   }
   // Steps until the condition holds, at most maxFrames frames (the harness's StepUntil).
-  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) { return h.StepUntil(condition, maxFrames); }
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) {
+    return h.StepUntil(condition, maxFrames);
+  }
 
   Harness h;
   MediaEventLog log;

@@ -20,17 +20,16 @@ namespace kp::test {
 
 class MenuTest : public ::testing::Test {
  protected:
-  MenuTest() : tweens(InstallTweens(h.GetEngine())) {
-    app::RegisterUiTypes(Registry::Get());
-  }
+  MenuTest() : tweens(InstallTweens(h.GetEngine())) { app::RegisterUiTypes(Registry::Get()); }
 
   // Builds "Menu" (a `type` overlay) with its group, a window and a backdrop, the group saved
   // with the given alpha and input blocking; counts onShow and onHide.
   void BuildOverlay(const std::string& type, float alpha, bool isBlocking, const std::string& extraFields = "") {
     std::string json = R"({"name": "S", "objects": [{"name": "Menu", "transform": {"type": "RectTransform"},
-      "components": [{"type": "UIGroup", "alpha": )" + std::to_string(alpha) + R"(, "isBlockingInput": )" +
-                       (isBlocking ? "true" : "false") + R"(},
-                     {"type": ")" + type + R"(", "canvasGroup": "Menu")" + extraFields + R"(}],
+      "components": [{"type": "UIGroup", "alpha": )" +
+                       std::to_string(alpha) + R"(, "isBlockingInput": )" + (isBlocking ? "true" : "false") + R"(},
+                     {"type": ")" +
+                       type + R"(", "canvasGroup": "Menu")" + extraFields + R"(}],
       "children": [
         {"name": "Backdrop", "transform": {"type": "RectTransform"}, "components": [{"type": "Image", "enabled": false}]},
         {"name": "Window", "transform": {"type": "RectTransform", "scale": [0, 0, 0]},

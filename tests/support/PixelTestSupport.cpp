@@ -69,7 +69,8 @@ bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bi
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xff);
+    for (int x = 0; x < width; ++x)
+      row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xff);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }

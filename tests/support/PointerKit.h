@@ -15,8 +15,13 @@ inline std::vector<std::string>& PointerJournal() {
   return journal;
 }
 
-class AllEvents : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler,
-                  public BeginDragHandler, public DragHandler, public EndDragHandler {
+class AllEvents : public Component,
+                  public PointerDownHandler,
+                  public PointerUpHandler,
+                  public PointerClickHandler,
+                  public BeginDragHandler,
+                  public DragHandler,
+                  public EndDragHandler {
  public:
   std::string tag = "all";
   PointerEventData last;

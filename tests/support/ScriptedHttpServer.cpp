@@ -140,8 +140,10 @@ void ScriptedHttpServer::Handle(int client) {
     ++requests[path];
     ranges[path] = rangeText;
     auto it = scripts.find(path);
-    if (it != scripts.end()) script = it->second;
-    else script.isBodyFromFile = true;
+    if (it != scripts.end())
+      script = it->second;
+    else
+      script.isBodyFromFile = true;
   }
   if (script.isBodyFromFile) {
     std::ifstream in(root + path, std::ios::binary);
@@ -168,8 +170,9 @@ void ScriptedHttpServer::Handle(int client) {
       status = 206;
     }
   }
-  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n" + extra + "Connection: close\r\n\r\n";
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
+                     "Connection: close\r\n\r\n";
   bool isOk = SendAll(client, head.data(), head.size());
   size_t sent = 0;
   auto sendUpTo = [&](int64_t limit) {
@@ -188,7 +191,9 @@ void ScriptedHttpServer::Handle(int client) {
     while (isOk && sent < body.size()) {
       {
         std::unique_lock lock(mutex);
-        if (released.wait_for(lock, std::chrono::milliseconds(script.trickleMilliseconds), [this] { return isStopping; })) break;
+        if (released.wait_for(lock, std::chrono::milliseconds(script.trickleMilliseconds),
+                              [this] { return isStopping; }))
+          break;
       }
       sendUpTo(static_cast<int64_t>(sent) + std::max<int64_t>(1, script.trickleBytes));
     }

@@ -32,12 +32,12 @@ inline std::string MakeVideo(const std::string& folder, const std::string& name,
     video = "-f lavfi -i color=c=" + shape.colour + ":s=" + size + ":r=" + rate + ":d=" + std::to_string(shape.seconds);
   } else {
     std::string half = std::to_string(shape.seconds / 2);
-    video = "-f lavfi -i color=c=" + shape.colour + ":s=" + size + ":r=" + rate + ":d=" + half + " -f lavfi -i color=c=" +
-            shape.secondColour + ":s=" + size + ":r=" + rate + ":d=" + half;
+    video = "-f lavfi -i color=c=" + shape.colour + ":s=" + size + ":r=" + rate + ":d=" + half +
+            " -f lavfi -i color=c=" + shape.secondColour + ":s=" + size + ":r=" + rate + ":d=" + half;
   }
-  std::string audio = shape.hasAudio ? " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
-                                          std::to_string(shape.seconds)
-                                    : "";
+  std::string audio =
+      shape.hasAudio ? " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(shape.seconds)
+                     : "";
   std::string filter = shape.secondColour.empty() ? "" : " -filter_complex [0:v][1:v]concat=n=2:v=1:a=0[v] -map [v]";
   if (!shape.secondColour.empty() && shape.hasAudio) filter += " -map 2:a";
   std::string command = "ffmpeg -hide_banner -loglevel error -y " + video + audio + filter +
@@ -54,9 +54,10 @@ inline std::string MakeSoundOnly(const std::string& folder, const std::string& n
   if (std::filesystem::exists(file)) return file;
   std::string temporary = file + ".tmp" + std::to_string(::getpid()) + ".m4a";
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
-                        std::to_string(seconds) + " -c:a aac -b:a 64k -movflags +faststart " + temporary + " && mv " +
-                        temporary + " " + file;
+  std::string command =
+      "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
+      std::to_string(seconds) + " -c:a aac -b:a 64k -movflags +faststart " + temporary + " && mv " + temporary + " " +
+      file;
   if (std::system(command.c_str()) != 0) return "";
   return file;
 }

@@ -39,8 +39,8 @@ std::string ArchiveError(archive* a, const char* otherwise) {
 // The entries of the zip that `wanted` names, by name, each at most `maxEntry` bytes and all that is
 // read (over every call) at most what `budget` has left of `total`; the other entries are passed over
 // unread.
-bool ReadEntries(const std::string& path, const std::set<std::string>& wanted, int64_t maxEntry, int64_t total, int64_t& budget,
-                 std::map<std::string, std::vector<uint8_t>>& entries, std::string& error) {
+bool ReadEntries(const std::string& path, const std::set<std::string>& wanted, int64_t maxEntry, int64_t total,
+                 int64_t& budget, std::map<std::string, std::vector<uint8_t>>& entries, std::string& error) {
   std::unique_ptr<archive, ArchiveFree> a(archive_read_new());
   if (!a) {
     error = path + ": cannot be read (out of memory)";
@@ -108,8 +108,8 @@ void OnStart(void* data, const XML_Char* element, const XML_Char** attributes) {
   const std::string tag = element;
   if (tag == "image") {
     r.sawImage = true;
-    if (!ReadInt(a["w"].c_str(), r.image->width) || !ReadInt(a["h"].c_str(), r.image->height) ||
-        r.image->width <= 0 || r.image->height <= 0)
+    if (!ReadInt(a["w"].c_str(), r.image->width) || !ReadInt(a["h"].c_str(), r.image->height) || r.image->width <= 0 ||
+        r.image->height <= 0)
       r.error = "stack.xml: the image needs a positive w and h";
   } else if (tag == "layer") {
     Layer layer;
@@ -245,12 +245,14 @@ std::string MakeLayersPrefab(const LayeredImage& image, const std::string& rootN
     const float cx = (layer.x + layer.width / 2.0f - image.width / 2.0f) / pixelsPerUnit;
     const float cy = (image.height / 2.0f - (layer.y + layer.height / 2.0f)) / pixelsPerUnit;
     char alpha[3];
-    std::snprintf(alpha, sizeof alpha, "%02x", static_cast<int>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
-    nlohmann::json renderer = {{"type", "SpriteRenderer"},
-                               {"sprite", spriteFolder + (layer.fileName.empty() ? LayerFileName(layer) : layer.fileName)},
-                               {"sortingOrder", order++},
-                               {"pixelsPerUnit", pixelsPerUnit},
-                               {"color", std::string("#ffffff") + alpha}};
+    std::snprintf(alpha, sizeof alpha, "%02x",
+                  static_cast<int>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
+    nlohmann::json renderer = {
+        {"type", "SpriteRenderer"},
+        {"sprite", spriteFolder + (layer.fileName.empty() ? LayerFileName(layer) : layer.fileName)},
+        {"sortingOrder", order++},
+        {"pixelsPerUnit", pixelsPerUnit},
+        {"color", std::string("#ffffff") + alpha}};
     nlohmann::json child = {{"name", layer.name},
                             {"transform", {{"position", {cx, cy, 0}}}},
                             {"components", nlohmann::json::array({renderer})}};

@@ -43,9 +43,9 @@ std::string LayerFileName(const Layer& layer);
 // out the same ("BigTree.png", "BigTree-2.png"), ignoring case, as some file systems do.
 void NameLayerFiles(LayeredImage& image);
 
-// The imported hierarchy as a prefab file's text (indented one space a level, a newline at the end): a root named rootName at the origin with one child
-// per layer, bottom first, each named like its layer, placed at the layer's centre (the canvas centre
-// is the origin, y up, pixelsPerUnit pixels a unit), with a sprite renderer showing
+// The imported hierarchy as a prefab file's text (indented one space a level, a newline at the end): a root named
+// rootName at the origin with one child per layer, bottom first, each named like its layer, placed at the layer's
+// centre (the canvas centre is the origin, y up, pixelsPerUnit pixels a unit), with a sprite renderer showing
 // spriteFolder + its fileName, the layer's stacking index as sorting order and its opacity as alpha;
 // hidden layers are inactive.
 std::string MakeLayersPrefab(const LayeredImage& image, const std::string& rootName, const std::string& spriteFolder,

@@ -24,7 +24,8 @@ namespace {
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
   });
 }
 
@@ -124,7 +125,8 @@ bool PackContent(const std::string& sourceDir, const std::string& outDir, Catalo
     std::string folder, problem;
     if (!b.is_object() || !b.contains("folder") || !b["folder"].is_string() ||
         !IsSafeRelativePath(b["folder"].get<std::string>(), &folder, &problem)) {
-      error = at + ".folder: expected a folder inside " + sourceDir + (problem.empty() ? "" : " (the path " + problem + ")");
+      error = at + ".folder: expected a folder inside " + sourceDir +
+              (problem.empty() ? "" : " (the path " + problem + ")");
       return false;
     }
     std::vector<std::string> files;
@@ -183,7 +185,8 @@ bool PackContent(const std::string& sourceDir, const std::string& outDir, Catalo
         error = at + ".asset: expected a path inside the sources";
         return false;
       }
-      bool isThere = std::any_of(key.bundles.begin(), key.bundles.end(), [&](const std::string& b) { return filesOf[b].count(key.asset) > 0; });
+      bool isThere = std::any_of(key.bundles.begin(), key.bundles.end(),
+                                 [&](const std::string& b) { return filesOf[b].count(key.asset) > 0; });
       if (!isThere) {
         error = at + ".asset: '" + key.asset + "' is in none of the key's bundles";
         return false;
@@ -198,7 +201,8 @@ bool PackContent(const std::string& sourceDir, const std::string& outDir, Catalo
   for (const auto& [name, b] : out.bundles) kept.insert(fs::path(b.file).filename().string());
   for (const auto& entry : fs::directory_iterator(fs::path(outDir) / "bundles", ec)) {
     std::string file = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && !kept.count(file) && file.find(".tar") != std::string::npos) fs::remove(entry.path(), ec);
+    if (entry.is_regular_file(ec) && !kept.count(file) && file.find(".tar") != std::string::npos)
+      fs::remove(entry.path(), ec);
   }
   catalog = std::move(out);
   return true;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   long long bytes = 0;
   for (const auto& [name, bundle] : catalog.bundles) bytes += bundle.size;
-  std::cout << "kiteplay-pack: " << catalog.bundles.size() << " bundles (" << bytes << " bytes) and " << catalog.keys.size()
-            << " keys in " << argv[2] << "\n";
+  std::cout << "kiteplay-pack: " << catalog.bundles.size() << " bundles (" << bytes << " bytes) and "
+            << catalog.keys.size() << " keys in " << argv[2] << "\n";
   return 0;
 }

@@ -9,7 +9,9 @@ namespace {
 class ElementSource : public Component {
  public:
   app::InteractableObjectEvent onElement;
-  static void Register(Registry& r) { r.Add<ElementSource, Component>("ElementSource").Field("onElement", &ElementSource::onElement); }
+  static void Register(Registry& r) {
+    r.Add<ElementSource, Component>("ElementSource").Field("onElement", &ElementSource::onElement);
+  }
 };
 
 struct ContinueCase {
@@ -24,8 +26,8 @@ TEST_P(ContinueNeverPlayed, StartsOnlyTheRotateTurnToAndScale) {
   std::vector<std::string> errors;
   ASSERT_TRUE(h.BuildScene(std::string(R"({"name": "S", "objects": [
       {"name": "Goal", "transform": {"position": [0, 3, 0]}},
-      {"name": "Animated", "components": [{"type": "SpriteRenderer"}, {"type": ")") + GetParam().type + "\", " +
-                               GetParam().fields + "}]}]}",
+      {"name": "Animated", "components": [{"type": "SpriteRenderer"}, {"type": ")") +
+                               GetParam().type + "\", " + GetParam().fields + "}]}]}",
                            &errors))
       << errors.front();
   SceneObject* animated = h.Find("Animated");
@@ -37,20 +39,21 @@ TEST_P(ContinueNeverPlayed, StartsOnlyTheRotateTurnToAndScale) {
   animation->Continue();
   h.StepSeconds(0.1);
   bool isChanged = animated->GetTransform().Position() != position || animated->GetTransform().LocalScale() != scale ||
-                   Angle(animated->GetTransform()) != 0 || animated->GetComponent<SpriteRenderer>()->GetAlpha() != alpha;
+                   Angle(animated->GetTransform()) != 0 ||
+                   animated->GetComponent<SpriteRenderer>()->GetAlpha() != alpha;
   EXPECT_EQ(isChanged, GetParam().isStarting);
   EXPECT_TRUE(Tweens().IsTweening(&animated->GetTransform()) == GetParam().isStarting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, ContinueNeverPlayed,
-                         ::testing::Values(
-                             ContinueCase{"RotateAnimation", R"("targetAngle": 40, "duration": 0.2)", true},
-                             ContinueCase{"RotateToDirectionAnimation", R"("lookAtTarget": "Goal", "duration": 0.2)", true},
-                             ContinueCase{"ScaleAnimation", R"("targetScale": 2, "duration": 0.2)", true},
-                             ContinueCase{"FadeAnimation", R"("toValue": 0.5, "fadeTime": 0.2)", false},
-                             ContinueCase{"ShakeAnimation", R"("shakePositionStrength": [1, 1, 0], "duration": 0.2)", false},
-                             ContinueCase{"MoveToPointAnimation", R"("point": "Goal", "moveTime": 0.2)", false}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.type); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, ContinueNeverPlayed,
+    ::testing::Values(ContinueCase{"RotateAnimation", R"("targetAngle": 40, "duration": 0.2)", true},
+                      ContinueCase{"RotateToDirectionAnimation", R"("lookAtTarget": "Goal", "duration": 0.2)", true},
+                      ContinueCase{"ScaleAnimation", R"("targetScale": 2, "duration": 0.2)", true},
+                      ContinueCase{"FadeAnimation", R"("toValue": 0.5, "fadeTime": 0.2)", false},
+                      ContinueCase{"ShakeAnimation", R"("shakePositionStrength": [1, 1, 0], "duration": 0.2)", false},
+                      ContinueCase{"MoveToPointAnimation", R"("point": "Goal", "moveTime": 0.2)", false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.type); });
 
 TEST_F(AnimationTest, PauseHoldsAndContinueResumesAndAFinishedTweenIsNotReplayed) {
   auto* scale = Make<app::ScaleAnimation>();

@@ -101,7 +101,8 @@ TEST_F(BounceTest, PlayAllStartsEveryTurnAtOnceAndCompletesBeforeTheSequencesEnd
   EXPECT_EQ(parts.size(), 3u);
   EXPECT_EQ(completions, 1);
   h.StepSeconds(0.6);
-  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(h.Find(name)->GetTransform().LocalScale(), (Vec3{1.5f, 1.5f, 1.5f})) << name;
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_EQ(h.Find(name)->GetTransform().LocalScale(), (Vec3{1.5f, 1.5f, 1.5f})) << name;
 }
 
 TEST_F(BounceTest, PlayExcludingLeavesOutTheTouchedElementButNotAnOutsider) {

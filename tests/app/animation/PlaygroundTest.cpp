@@ -39,7 +39,8 @@ TEST_F(PlaygroundTest, EveryToyAnswersATapWithItsAnimation) {
     SceneObject* o = h.Find(toy);
     ASSERT_NE(o, nullptr) << toy;
     auto* animation = o->GetComponent<app::AnimationBase>();
-    EXPECT_EQ(o->GetComponent<SpriteRenderer>()->sortingOrder, o->GetComponent<app::InteractableObject>()->defaultSortingIndex)
+    EXPECT_EQ(o->GetComponent<SpriteRenderer>()->sortingOrder,
+              o->GetComponent<app::InteractableObject>()->defaultSortingIndex)
         << toy << " was prepared by Init";
     Tap(ScreenOf(toy));
     bool isPlaying = animation->CurrentTween().IsActive();

@@ -30,8 +30,14 @@ class SequencerTest : public AnimationTest {
   void Journal(Sequencer& s, const std::vector<std::string>& tags) {
     for (size_t i = 0; i < tags.size(); ++i) {
       std::string tag = tags[i];
-      s.animationSettingsList[i].onComplete.AddListener([this, tag] { events.push_back(tag + ":Complete"); times.push_back(h.Now() - start); });
-      s.animationSettingsList[i].onRewind.AddListener([this, tag] { events.push_back(tag + ":Rewind"); times.push_back(h.Now() - start); });
+      s.animationSettingsList[i].onComplete.AddListener([this, tag] {
+        events.push_back(tag + ":Complete");
+        times.push_back(h.Now() - start);
+      });
+      s.animationSettingsList[i].onRewind.AddListener([this, tag] {
+        events.push_back(tag + ":Rewind");
+        times.push_back(h.Now() - start);
+      });
     }
   }
   // The worked example: A (Append, 1 s), B (Join, 2 s, delay 0.5), C (Append, 1 s, delay 0.25).
@@ -40,7 +46,8 @@ class SequencerTest : public AnimationTest {
     for (const char* name : {"A", "B", "C"}) objects.push_back(h.Create(name));
     AddStep(*s, &objects[0]->GetTransform(), Sequencer::AnimationType::Scale, Sequencer::SequenceMethod::Append, 1, 0);
     AddStep(*s, &objects[1]->GetTransform(), Sequencer::AnimationType::Scale, Sequencer::SequenceMethod::Join, 2, 0.5f);
-    AddStep(*s, &objects[2]->GetTransform(), Sequencer::AnimationType::Scale, Sequencer::SequenceMethod::Append, 1, 0.25f);
+    AddStep(*s, &objects[2]->GetTransform(), Sequencer::AnimationType::Scale, Sequencer::SequenceMethod::Append, 1,
+            0.25f);
     Journal(*s, {"A", "B", "C"});
     h.Step();
     return s;
@@ -80,8 +87,8 @@ TEST_F(SequencerTest, RewindingAfterAPauseRunsBackFrom4Point75To8Point5LastStepF
   h.StepSeconds(0.3);
   EXPECT_LT(objects[2]->GetTransform().LocalScale().x, 2) << "running back from 4.75";
   h.StepSeconds(4);
-  ASSERT_EQ(events, (std::vector<std::string>{"A:Complete", "B:Complete", "C:Complete", "C:Rewind", "B:Rewind",
-                                              "A:Rewind"}));
+  ASSERT_EQ(events,
+            (std::vector<std::string>{"A:Complete", "B:Complete", "C:Complete", "C:Rewind", "B:Rewind", "A:Rewind"}));
   EXPECT_NEAR(times[3], 5.75, 2 * kFrame);
   EXPECT_NEAR(times[4], 8.0, 2 * kFrame);
   EXPECT_NEAR(times[5], 8.5, 2 * kFrame);
@@ -92,11 +99,13 @@ TEST_F(SequencerTest, RewindingAfterAPauseRunsBackFrom4Point75To8Point5LastStepF
 TEST_F(SequencerTest, StartValuesApplyAtBuildInListOrder) {
   Sequencer* s = MakeSequencer();
   SceneObject* o = h.Create("Mover");
-  Step& first = AddStep(*s, &o->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, 1, 0);
+  Step& first =
+      AddStep(*s, &o->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, 1, 0);
   first.useStartValue = true;
   first.startValue = {1, 0, 0};
   first.targetValue = {2, 0, 0};
-  Step& second = AddStep(*s, &o->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, 1, 0);
+  Step& second =
+      AddStep(*s, &o->GetTransform(), Sequencer::AnimationType::Move, Sequencer::SequenceMethod::Append, 1, 0);
   second.useStartValue = true;
   second.startValue = {5, 5, 0};
   second.targetValue = {6, 5, 0};
@@ -112,7 +121,8 @@ TEST_F(SequencerTest, EnableDelayedSwitchesOnAt3SecondsAndARewindLeavesItOn) {
   SceneObject* hidden = h.Create("Hidden");
   hidden->SetActive(false);
   SceneObject* other = h.Create("Other");
-  AddStep(*s, &hidden->GetTransform(), Sequencer::AnimationType::EnableDelayed, Sequencer::SequenceMethod::Append, 2, 1);
+  AddStep(*s, &hidden->GetTransform(), Sequencer::AnimationType::EnableDelayed, Sequencer::SequenceMethod::Append, 2,
+          1);
   AddStep(*s, &other->GetTransform(), Sequencer::AnimationType::Rotate, Sequencer::SequenceMethod::Append, 0.5f, 0)
       .targetValue = {0, 0, 90};
   s->rewindOnComplete = true;
@@ -187,7 +197,6 @@ TEST_F(SequencerTest, ASceneFileDescribesTheSteps) {
   EXPECT_NEAR(Angle(h.Find("Seq")->GetTransform()), 45, 0.01f);
   EXPECT_TRUE(h.Find("Box")->IsActiveSelf());
 }
-
 
 // Two Move steps whose summed length a float does not hold (all but 0.6 + 0.5): the second step's
 // onComplete came with the sequence's end only when it did.

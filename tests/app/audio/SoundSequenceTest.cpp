@@ -41,7 +41,8 @@ class SoundSequenceTest : public ::testing::Test {
       AudioSource* source = s->GetComponent<AudioSource>();
       double position = source->GetTime();
       bool isNewClip = timeline.starts.empty() || timeline.starts.back().first != source->clip.Get();
-      if (source->IsPlaying() && (isNewClip || position < last)) timeline.starts.emplace_back(source->clip.Get(), h.Now() - start);
+      if (source->IsPlaying() && (isNewClip || position < last))
+        timeline.starts.emplace_back(source->clip.Get(), h.Now() - start);
       last = position;
       if (!s->isPlaying && timeline.endedAt < 0 && !timeline.starts.empty()) timeline.endedAt = h.Now() - start;
     });
@@ -263,8 +264,10 @@ TEST_F(SoundPlayedEventTest, SceneWiringChainsTheNextSoundToTheEndOfTheFirst) {
   WriteWav(h.Temp().File("next.wav"), 48000, 1, 48000, {3000});
   std::string scene = R"({"name": "S", "objects": [
       {"name": "Sounds", "components": [{"type": "SoundManager"}]},
-      {"name": "First", "components": [{"type": "AudioSource", "clip": ")" + h.Temp().File("first.wav") + R"("}]},
-      {"name": "Next", "components": [{"type": "AudioSource", "clip": ")" + h.Temp().File("next.wav") + R"("}]},
+      {"name": "First", "components": [{"type": "AudioSource", "clip": ")" +
+                      h.Temp().File("first.wav") + R"("}]},
+      {"name": "Next", "components": [{"type": "AudioSource", "clip": ")" +
+                      h.Temp().File("next.wav") + R"("}]},
       {"name": "Event", "components": [{"type": "SoundPlayedEvent", "soundManager": "Sounds", "sound": "First",
           "onSoundFinished": [{"target": "Next", "component": "AudioSource", "operation": "Play"}]}]}]})";
   std::vector<std::string> errors;

@@ -8,9 +8,9 @@
 
 #include "engine/catalog/BundleCache.h"
 #include "engine/catalog/ContentLocation.h"
-#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/ContentTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedHttpServer.h"
 
 namespace kp::test {
 namespace {
@@ -67,8 +67,9 @@ TEST_P(ManagerOverTransports, SizesOf300And100RunTheProgressTowardsThreeQuarters
   EXPECT_EQ(Lines("TOTAL BYTES"), (Strings{"TOTAL BYTES 0: 300", "TOTAL BYTES 1: 400"}));
   EXPECT_EQ(events, (Strings{"started", "completed"}));
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_TRUE(InOrder(h->Log().Texts(), {"TOTAL BYTES 1: 400", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded",
-                                         "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+  EXPECT_TRUE(InOrder(h->Log().Texts(),
+                      {"TOTAL BYTES 1: 400", "DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded",
+                       "DOWNLOAD PERCENTAGE: ", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
   // Each key reports within its own share: the first in [0, 300/400], the second in [300/400, 1].
   // How far a report stands depends on how many bytes came in before it, which a fast transport
   // makes anything up to the whole key.
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Transports, ManagerOverTransports, ::testing::Values(fa
 // the next frame's report then still shows the bytes of the frame before, and the frame after it
 // finds the download done.
 void WaitForTransfersWithoutStepping() {
-  while (ContentCatalog::Current()->RunningTransferCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (ContentCatalog::Current()->RunningTransferCount() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
@@ -128,7 +130,8 @@ TEST_F(ManagerTest, ProgressFollowsTheBytesAsTheyArrive) {
   ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.375f); })) << "150 of 400 bytes";
   EXPECT_TRUE(h->Log().Contains("DOWNLOAD PERCENTAGE: 0.375"));
   server.Release("/bundles/p.bin");
-  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.875f); })) << "300 + 50 of 400 bytes; seen " << testing::PrintToString(progress);
+  ASSERT_TRUE(StepUntil(*h, [&] { return Has(0.875f); }))
+      << "300 + 50 of 400 bytes; seen " << testing::PrintToString(progress);
   h->Step(3);  // held: the same value again
   server.Release("/bundles/s.bin");
   WaitForTransfersWithoutStepping();
@@ -161,8 +164,9 @@ TEST_F(ManagerTest, EachKeyStartsAtItsShareAndTheDoneFrameReportsNothing) {
   WaitForTransfersWithoutStepping();
   ASSERT_TRUE(StepUntil(*h, [&] { return Count("completed") == 1; }));
   EXPECT_EQ(progress.back(), 0.75f) << "the second key was held at its start until its bytes all came";
-  EXPECT_TRUE(InOrder(h->Log().Texts(), {"DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: 0", "DOWNLOAD STATUS: Succeeded",
-                                         "DOWNLOAD PERCENTAGE: 0.75", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
+  EXPECT_TRUE(
+      InOrder(h->Log().Texts(), {"DOWNLOAD STARTED", "DOWNLOAD PERCENTAGE: 0", "DOWNLOAD STATUS: Succeeded",
+                                 "DOWNLOAD PERCENTAGE: 0.75", "DOWNLOAD STATUS: Succeeded", "DOWNLOAD COMPLETED"}));
 }
 
 // A bundle two keys need counted in both keys' sizes made the total too large: the popup closed
@@ -193,17 +197,21 @@ TEST_F(ManagerTest, NoCatalogueAtAllFailsTheUpdateAfterOneFetch) {
     const char* reason;  // in the DOWNLOAD ERROR line
   };
   const std::vector<Case> cases = {
-      {"404", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.status = 404, .body = "no"}); }, "HTTP 404 Not Found"},
+      {"404", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.status = 404, .body = "no"}); },
+       "HTTP 404 Not Found"},
       {"500", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.status = 500, .body = "oops"}); }, "HTTP 500"},
       {"unsafe path",
        [](ScriptedHttpServer& s) {
-         s.Set("/catalog.json", {.body = R"({"format": 1, "bundles": {"p": {"file": "../etc/p", "size": 1, "sha256": ")" +
-                                         std::string(64, 'a') + R"("}}, "keys": {}})"});
+         s.Set("/catalog.json",
+               {.body = R"({"format": 1, "bundles": {"p": {"file": "../etc/p", "size": 1, "sha256": ")" +
+                        std::string(64, 'a') + R"("}}, "keys": {}})"});
        },
        "bundles.p.file"},
-      {"closed early", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = std::string(200, ' '), .cutAfter = 20}); },
+      {"closed early",
+       [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = std::string(200, ' '), .cutAfter = 20}); },
        "Connection closed"},
-      {"silent", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = "{}", .holdAfter = 0}); }, "no data arrived for 1 s"},
+      {"silent", [](ScriptedHttpServer& s) { s.Set("/catalog.json", {.body = "{}", .holdAfter = 0}); },
+       "no data arrived for 1 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -270,8 +278,10 @@ TEST_F(ManagerTest, AFailedFirstKeyEndsTheUpdateFailedAfterTheSecondStillDownloa
     std::string url;
     std::string label = fault.label;
     if (label == "404" || label == "hash") {
-      if (label == "404") fs::remove(location.File("bundles/p.bin"));
-      else WriteFile(location.File("bundles/p.bin"), std::string(3000, 'x'));
+      if (label == "404")
+        fs::remove(location.File("bundles/p.bin"));
+      else
+        WriteFile(location.File("bundles/p.bin"), std::string(3000, 'x'));
       nginx = std::make_unique<LocalHttpServer>(location.Path());
     } else if (label == "500") {
       LocalHttpServer::Options o;
@@ -391,8 +401,9 @@ TEST_F(ManagerTest, ASecondLaunchDownloadsOnlyWhatTheFirstDidNotFinish) {
   Strings texts = h->Log().Texts();
   auto firstStatus = std::find(texts.begin(), texts.end(), "DOWNLOAD STATUS: Succeeded");
   ASSERT_NE(firstStatus, texts.end());
-  EXPECT_TRUE(std::none_of(texts.begin(), firstStatus, [](const std::string& t) { return t.starts_with("DOWNLOAD PERCENTAGE"); }))
-      << "the first key had nothing to fetch and reported no progress";
+  EXPECT_TRUE(std::none_of(texts.begin(), firstStatus, [](const std::string& t) {
+    return t.starts_with("DOWNLOAD PERCENTAGE");
+  })) << "the first key had nothing to fetch and reported no progress";
 }
 
 TEST_F(ManagerTest, TwoUpdatesAtOnceBothRaiseTheirEvents) {
@@ -507,8 +518,9 @@ TEST_F(ManagerTest, AKeyWhoseAssetCannotBeLoadedEndsTheUpdateFailedOnEveryLaunch
     content.Write("content.json", std::string(R"({
       "bundles": {"a": {"folder": "alpha"}, "b": {"folder": "beta"}, "evil": {"folder": "scenes"}},
       "keys": {"ContentPreviews": {"bundles": ["b"]},
-               "Settings": {"bundles": )") + (c.isRefused ? R"(["a", "evil"])" : R"(["a"])") +
-                                              R"(, "asset": "alpha/Data.json"}}})");
+               "Settings": {"bundles": )") +
+                                      (c.isRefused ? R"(["a", "evil"])" : R"(["a"])") +
+                                      R"(, "asset": "alpha/Data.json"}}})");
     content.Pack();
     for (int launch = 0; launch < 2; ++launch) {
       SCOPED_TRACE(launch == 0 ? "downloading" : "all cached");

@@ -33,7 +33,8 @@ TEST_F(ManagerTest, TheDemoContentUpdatesAndItsSettingsKeyIsTheEpisodeCatalogue)
   const app::LocalizedContentData* english = prefs->FindLanguage("English");
   ASSERT_TRUE(english);
   EXPECT_GT(english->videosCount, 0);
-  EXPECT_GT(static_cast<int>(english->previewImageList.size()), english->videosCount) << "some episodes listed without video";
+  EXPECT_GT(static_cast<int>(english->previewImageList.size()), english->videosCount)
+      << "some episodes listed without video";
   for (const auto& picture : english->previewImageList) EXPECT_TRUE(picture) << "every preview loads from its bundle";
   ASSERT_EQ(english->selectionButtonSprites.size(), 2u);
   std::string first = prefs->EpisodeUrl(*english, 0);

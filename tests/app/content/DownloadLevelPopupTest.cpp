@@ -17,16 +17,14 @@ TEST(DownloadPercentText, RoundsHalfToEven) {
   // The products below are exact in single precision (0.995f * 100 is 99.5f, and so on).
   static_assert(0.995f * 100.0f == 99.5f && 0.425f * 100.0f == 42.5f && 0.435f * 100.0f == 43.5f);
   const std::vector<std::pair<float, const char*>> cases = {
-      {0.5f, "50%"}, {0.994f, "99%"}, {0.995f, "100%"}, {0.425f, "42%"}, {0.435f, "44%"}, {0.0f, "0%"},
-      {1.0f, "100%"}, {0.125f, "12%"}, {0.375f, "38%"}, {0.7549f, "75%"}, {-0.0f, "0%"}};
+      {0.5f, "50%"},  {0.994f, "99%"}, {0.995f, "100%"}, {0.425f, "42%"},  {0.435f, "44%"}, {0.0f, "0%"},
+      {1.0f, "100%"}, {0.125f, "12%"}, {0.375f, "38%"},  {0.7549f, "75%"}, {-0.0f, "0%"}};
   for (const auto& [progress, text] : cases) EXPECT_EQ(app::DownloadPercentText(progress), text) << progress;
 }
 
 class DownloadLevelPopupTest : public ManagerTest {
  protected:
-  void SetUp() override {
-    Boot(SizedLocation(300, 100).FileUrl());
-  }
+  void SetUp() override { Boot(SizedLocation(300, 100).FileUrl()); }
 };
 
 TEST_F(DownloadLevelPopupTest, ShowsTheProgressWiredFromTheManager) {

@@ -32,9 +32,10 @@ class AddressableTest : public EventsTest {
   void BuildEar(const std::string& key, json extra = json::array()) {
     json objects = json::array(
         {Object("Log", json::array({{{"type", "Probe"}, {"onFire", json::array({RaiseTarget(kLocal, true)})}}})),
-         Object("Ear", json::array({{{"type", "BoolEventListenerAddressable"},
-                                     {"assetReference", {{"key", key}}},
-                                     {"Response", json::array({LogTarget("Record", "ear"), LogTarget("RecordBool")})}}}))});
+         Object("Ear",
+                json::array({{{"type", "BoolEventListenerAddressable"},
+                              {"assetReference", {{"key", key}}},
+                              {"Response", json::array({LogTarget("Record", "ear"), LogTarget("RecordBool")})}}}))});
     for (auto& o : extra) objects.push_back(o);
     Build(Scene(objects));
   }
@@ -124,8 +125,11 @@ TEST_F(AddressableTest, DisablingBeforeTheLoadCompletesRegistersNothing) {
 
 TEST_F(AddressableTest, DisableAndEnableAgainRegistersAgainAtTheEnd) {
   auto plain = [](const std::string& name, bool isActive) {
-    return Object(name, json::array({{{"type", "BoolEventListener"}, {"Event", kLocal},
-                                      {"Response", json::array({LogTarget("Record", name)})}}}), isActive);
+    return Object(name,
+                  json::array({{{"type", "BoolEventListener"},
+                                {"Event", kLocal},
+                                {"Response", json::array({LogTarget("Record", name)})}}}),
+                  isActive);
   };
   BuildEar(kLocal, json::array({plain("Plain", true), plain("Late", false)}));
   ASSERT_TRUE(WaitRegistered());
@@ -145,7 +149,8 @@ TEST_F(AddressableTest, AnAssetOfAnotherTypeIsLoggedAndNotRegistered) {
   BuildEar("events/Wrong.json");
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Ear()->Event.Get(), nullptr);
-  EXPECT_TRUE(h->Log().ContainsPrefix("BoolEventListenerAddressable on 'Ear': asset 'events/Wrong.json' is a IntEventSO"));
+  EXPECT_TRUE(
+      h->Log().ContainsPrefix("BoolEventListenerAddressable on 'Ear': asset 'events/Wrong.json' is a IntEventSO"));
   EXPECT_EQ(h->Log().Count("AssetReference failed to load."), 0);
 }
 
@@ -154,7 +159,8 @@ TEST_F(AddressableTest, AnAssetOfAnotherTypeIsLoggedAndNotRegistered) {
 TEST_F(AddressableTest, AChannelAScenesNamesOutlivesTheListenersRelease) {
   BuildEar("Remote");
   ASSERT_TRUE(WaitRegistered());
-  Build(Scene(json::array({Object("Raiser", json::array({{{"type", "Probe"}, {"onFire", json::array({RaiseTarget(kRemote, true)})}}}))})));
+  Build(Scene(json::array(
+      {Object("Raiser", json::array({{{"type", "Probe"}, {"onFire", json::array({RaiseTarget(kRemote, true)})}}}))})));
   Ref<BoolEventSO> channel = Ear()->Event.Get();
   h->Find("Ear")->SetActive(false);
   h->Step(2);

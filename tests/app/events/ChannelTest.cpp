@@ -9,9 +9,9 @@
 namespace kp::test {
 namespace {
 
-using nlohmann::json;
 using app::EventListener;
 using app::EventSO;
+using nlohmann::json;
 
 constexpr const char* kPing = "events/Ping.json";
 constexpr const char* kCount = "events/Count.json";
@@ -38,10 +38,13 @@ class ChannelTest : public EventsTest {
                                                   {"onFireInt", json::array({RaiseTarget(kCount)})}}})));
     for (const ListenerSpec& l : listeners) {
       json response = json::array();
-      if (type == "IntEventListener") response.push_back(LogTarget("RecordInt"));
-      else response.push_back(LogTarget("Record", l.name));
+      if (type == "IntEventListener")
+        response.push_back(LogTarget("RecordInt"));
+      else
+        response.push_back(LogTarget("Record", l.name));
       for (const json& t : l.extraTargets) response.push_back(t);
-      objects.push_back(Object(l.name, json::array({{{"type", type}, {"Event", channel}, {"Response", response}}}), l.isActive));
+      objects.push_back(
+          Object(l.name, json::array({{{"type", type}, {"Event", channel}, {"Response", response}}}), l.isActive));
     }
     Build(Scene(objects));
   }
@@ -85,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     Raise, OrderTest,
     ::testing::Values(
         OrderCase{"NoListenersNothingHappens", {}, [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {}},
-        OrderCase{"LastEnabledAnswersFirst", kABC, [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {"C", "B", "A"}},
+        OrderCase{"LastEnabledAnswersFirst",
+                  kABC,
+                  [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); },
+                  {"C", "B", "A"}},
         OrderCase{"SelfDisablingListenerLeavesDuringTheRaise",
                   {{"A"}, {"B", json::array({Deactivate("B")})}, {"C"}},
                   [](ChannelTest& test) {
@@ -116,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     o.Fire();
                   },
                   {"B", "A", "B", "|", "B", "A"}},
-        OrderCase{"ReEnabledListenerAnswersFirst", kABC,
+        OrderCase{"ReEnabledListenerAnswersFirst",
+                  kABC,
                   [](ChannelTest& test) {
                     auto& o = static_cast<OrderTest&>(test);
                     o.H().Find("A")->SetActive(false);
@@ -137,11 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"A"}, {"B", json::array({Deactivate("B"), RaiseTarget(kPing)})}, {"C"}},
                   [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); },
                   {"C", "B", "C", "A", "A"}},
-        OrderCase{"IntResponseReceivesTheRaisedValue", {{"A"}},
-                  [](ChannelTest& test) { static_cast<OrderTest&>(test).H().Find("Log")->GetComponent<Probe>()->FireInt(-42); },
-                  {"int:-42"}, "IntEventListener", kCount},
-        OrderCase{"NoArgumentResponseIsInvokedWithout", {{"A", json::array({LogTarget("Hit")})}},
-                  [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); }, {"A", "hit:Log"}}),
+        OrderCase{"IntResponseReceivesTheRaisedValue",
+                  {{"A"}},
+                  [](ChannelTest& test) {
+                    static_cast<OrderTest&>(test).H().Find("Log")->GetComponent<Probe>()->FireInt(-42);
+                  },
+                  {"int:-42"},
+                  "IntEventListener",
+                  kCount},
+        OrderCase{"NoArgumentResponseIsInvokedWithout",
+                  {{"A", json::array({LogTarget("Hit")})}},
+                  [](ChannelTest& test) { static_cast<OrderTest&>(test).Fire(); },
+                  {"A", "hit:Log"}}),
     [](const ::testing::TestParamInfo<OrderCase>& testInfo) { return testInfo.param.name; });
 
 // Responses that take other listeners off the list: the walk never passes the end, and each
@@ -164,19 +178,19 @@ TEST_P(RemovalTest, EveryRemainingListenerAnswersOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Raise, RemovalTest,
-    ::testing::Values(
-        RemovalCase{"TwoNotYetAnswered",
-                    {{"A"}, {"B"}, {"C"}, {"D", json::array({Deactivate("A"), Deactivate("B")})}},
-                    {"D", "C", "|", "D", "C"}},
-        RemovalCase{"TwoAlreadyAnswered",
-                    {{"A"}, {"B", json::array({Deactivate("C"), Deactivate("D")})}, {"C"}, {"D"}},
-                    {"D", "C", "B", "A", "|", "B", "A"}},
-        RemovalCase{"OneEachSide",
-                    {{"A"}, {"B"}, {"C", json::array({Deactivate("A"), Deactivate("D")})}, {"D"}},
-                    {"D", "C", "B", "|", "C", "B"}},
-        RemovalCase{"ItselfAndEveryOther",
-                    {{"A"}, {"B"}, {"C", json::array({Deactivate("A"), Deactivate("B"), Deactivate("C")})}},
-                    {"C", "|"}}),
+    ::testing::Values(RemovalCase{"TwoNotYetAnswered",
+                                  {{"A"}, {"B"}, {"C"}, {"D", json::array({Deactivate("A"), Deactivate("B")})}},
+                                  {"D", "C", "|", "D", "C"}},
+                      RemovalCase{"TwoAlreadyAnswered",
+                                  {{"A"}, {"B", json::array({Deactivate("C"), Deactivate("D")})}, {"C"}, {"D"}},
+                                  {"D", "C", "B", "A", "|", "B", "A"}},
+                      RemovalCase{"OneEachSide",
+                                  {{"A"}, {"B"}, {"C", json::array({Deactivate("A"), Deactivate("D")})}, {"D"}},
+                                  {"D", "C", "B", "|", "C", "B"}},
+                      RemovalCase{
+                          "ItselfAndEveryOther",
+                          {{"A"}, {"B"}, {"C", json::array({Deactivate("A"), Deactivate("B"), Deactivate("C")})}},
+                          {"C", "|"}}),
     [](const ::testing::TestParamInfo<RemovalCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -26,9 +26,11 @@ TEST_P(PayloadTest, TheRaisedValueReachesTheResponseUnchanged) {
   WriteChannel("events/Channel.json", c.channelType);
   json response = json::array({LogTarget(c.record)});
   Build(Scene(json::array(
-      {Object("Log", json::array({{{"type", "Probe"}, {"onFire", json::array({RaiseTarget("events/Channel.json", c.raised)})}}})),
-       Object("Listener", json::array({{{"type", c.listenerType}, {"Event", "events/Channel.json"}, {"Response", response}},
-                                       {{"type", "InteractableObject"}}}))})));
+      {Object("Log", json::array({{{"type", "Probe"},
+                                   {"onFire", json::array({RaiseTarget("events/Channel.json", c.raised)})}}})),
+       Object("Listener",
+              json::array({{{"type", c.listenerType}, {"Event", "events/Channel.json"}, {"Response", response}},
+                           {{"type", "InteractableObject"}}}))})));
   Log()->Fire();
   EXPECT_EQ(Journal(), std::vector<std::string>{c.expected});
 }
@@ -44,23 +46,27 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"EmptyString", "StringEventSO", "StringEventListener", json(""), "RecordText", "text:''"},
         PayloadCase{"MissingString", "StringEventSO", "StringEventListener", json(), "RecordText", "text:missing"},
         // An operation that takes a plain string hears a missing one as empty.
-        PayloadCase{"MissingStringToAPlainString", "StringEventSO", "StringEventListener", json(), "RecordPlainText", "plain:''"},
+        PayloadCase{"MissingStringToAPlainString", "StringEventSO", "StringEventListener", json(), "RecordPlainText",
+                    "plain:''"},
         PayloadCase{"InteractableObject", "InteractableObjectEventSO", "InteractableObjectEventListener",
-                    json({{"object", "Listener"}, {"component", "InteractableObject"}}), "RecordElement", "element:Listener"},
+                    json({{"object", "Listener"}, {"component", "InteractableObject"}}), "RecordElement",
+                    "element:Listener"},
         PayloadCase{"Component", "ComponentEventSO", "ComponentEventListener",
                     json({{"object", "Listener"}, {"component", "ComponentEventListener"}}), "RecordComponent",
                     "component:Listener"},
         PayloadCase{"LessonData", "LessonDataEventSO", "LessonDataEventListener",
                     json({{"levelID", 2}, {"lessonID", 5}, {"contentSource", "http://example.invalid/2/5.mp4"}}),
-                    "RecordLesson", R"(lesson:{"levelID":2,"lessonID":5,"contentSource":"http://example.invalid/2/5.mp4"})"}),
+                    "RecordLesson",
+                    R"(lesson:{"levelID":2,"lessonID":5,"contentSource":"http://example.invalid/2/5.mp4"})"}),
     [](const ::testing::TestParamInfo<PayloadCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(EventsTest, ListenerWithoutAChannelWarnsOnceAndDoesNothing) {
   WriteChannel("events/Ping.json", "EventSO");
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                           Object("Panel", json::array(), true,
-                                  json::array({Object("Deaf", json::array({{{"type", "BoolEventListener"},
-                                                                             {"Response", json::array({LogTarget("Hit")})}}}))}))})));
+  Build(Scene(json::array(
+      {Object("Log", json::array({{{"type", "Probe"}}})),
+       Object("Panel", json::array(), true,
+              json::array({Object("Deaf", json::array({{{"type", "BoolEventListener"},
+                                                        {"Response", json::array({LogTarget("Hit")})}}}))}))})));
   std::vector<std::string> warnings;
   for (const auto& line : h->Log().Lines())
     if (line.text.find("no Event is set") != std::string::npos) warnings.push_back(line.text);
@@ -75,11 +81,12 @@ TEST_F(EventsTest, ListenerWithoutAChannelWarnsOnceAndDoesNothing) {
 
 TEST_F(EventsTest, RaiserTargetsRunInTheOrderListed) {
   WriteChannel("events/Count.json", "IntEventSO");
-  json fire = json::array({LogTarget("Record", "first"), RaiseTarget("events/Count.json", 5), LogTarget("Record", "last")});
-  Build(Scene(json::array(
-      {Object("Log", json::array({{{"type", "Probe"}, {"onFire", fire}}})),
-       Object("Listener", json::array({{{"type", "IntEventListener"}, {"Event", "events/Count.json"},
-                                        {"Response", json::array({LogTarget("RecordInt")})}}}))})));
+  json fire =
+      json::array({LogTarget("Record", "first"), RaiseTarget("events/Count.json", 5), LogTarget("Record", "last")});
+  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}, {"onFire", fire}}})),
+                           Object("Listener", json::array({{{"type", "IntEventListener"},
+                                                            {"Event", "events/Count.json"},
+                                                            {"Response", json::array({LogTarget("RecordInt")})}}}))})));
   Log()->Fire();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"first", "int:5", "last"}));
 }
@@ -90,8 +97,10 @@ TEST_F(EventsTest, ChannelIsSharedAcrossASceneChange) {
   WriteChannel("events/Score.json", "IntEventSO");
   auto scene = [](const std::string& name, const std::string& tag) {
     json s = Scene(json::array(
-        {Object("Log", json::array({{{"type", "Probe"}, {"onFireInt", json::array({RaiseTarget("events/Score.json")})}}})),
-         Object(tag, json::array({{{"type", "IntEventListener"}, {"Event", "events/Score.json"},
+        {Object("Log",
+                json::array({{{"type", "Probe"}, {"onFireInt", json::array({RaiseTarget("events/Score.json")})}}})),
+         Object(tag, json::array({{{"type", "IntEventListener"},
+                                   {"Event", "events/Score.json"},
                                    {"Response", json::array({LogTarget("Record", tag), LogTarget("RecordInt")})}}}))}));
     s["name"] = name;
     return s.dump();

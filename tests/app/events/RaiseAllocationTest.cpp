@@ -17,12 +17,15 @@ TEST_F(EventsTest, ARaiseAllocatesNothing) {
   WriteChannel("events/Text.json", "StringEventSO");
   json objects = json::array({Object("Log", json::array({{{"type", "Probe"}}}))});
   for (int i = 0; i < 8; ++i) {
-    objects.push_back(Object("Ping" + std::to_string(i),
-                             json::array({{{"type", "EventListener"}, {"Event", "events/Ping.json"},
-                                           {"Response", json::array({LogTarget("Count")})}}})));
-    objects.push_back(Object("Text" + std::to_string(i),
-                             json::array({{{"type", "StringEventListener"}, {"Event", "events/Text.json"},
-                                           {"Response", json::array({LogTarget("CountText"), LogTarget("CountPlainText")})}}})));
+    objects.push_back(
+        Object("Ping" + std::to_string(i), json::array({{{"type", "EventListener"},
+                                                         {"Event", "events/Ping.json"},
+                                                         {"Response", json::array({LogTarget("Count")})}}})));
+    objects.push_back(
+        Object("Text" + std::to_string(i),
+               json::array({{{"type", "StringEventListener"},
+                             {"Event", "events/Text.json"},
+                             {"Response", json::array({LogTarget("CountText"), LogTarget("CountPlainText")})}}})));
   }
   Build(Scene(objects));
   auto* ping = Channel<app::EventSO>("events/Ping.json");

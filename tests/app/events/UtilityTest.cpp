@@ -20,9 +20,11 @@ class UtilityTest : public EventsTest {
   std::vector<double> finished;
   double start = 0;
   app::DelayedEvent* AddDelay(float delay) {
-    Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                             Object("Delay", json::array({{{"type", "DelayedEvent"}, {"delay", delay},
-                                                           {"onDelayFinished", json::array({LogTarget("Record", "done")})}}}))})));
+    Build(Scene(json::array(
+        {Object("Log", json::array({{{"type", "Probe"}}})),
+         Object("Delay", json::array({{{"type", "DelayedEvent"},
+                                       {"delay", delay},
+                                       {"onDelayFinished", json::array({LogTarget("Record", "done")})}}}))})));
     auto* d = Component<app::DelayedEvent>("Delay");
     d->onDelayFinished.AddListener([this] { finished.push_back(h->Now() - start); });
     return d;
@@ -72,9 +74,12 @@ TEST_F(UtilityTest, OverlappingInvokesEndAtTheirOwnTimes) {
 }
 
 TEST_F(UtilityTest, InvokeOnStartStartsTheDelayBeforeTheFirstFrame) {
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                           Object("Delay", json::array({{{"type", "DelayedEvent"}, {"delay", 0.5}, {"invokeOnStart", true},
-                                                         {"onDelayFinished", json::array({LogTarget("Record", "done")})}}}))})));
+  Build(Scene(json::array(
+      {Object("Log", json::array({{{"type", "Probe"}}})),
+       Object("Delay", json::array({{{"type", "DelayedEvent"},
+                                     {"delay", 0.5},
+                                     {"invokeOnStart", true},
+                                     {"onDelayFinished", json::array({LogTarget("Record", "done")})}}}))})));
   h->StepSeconds(0.4);
   EXPECT_TRUE(Journal().empty());
   h->StepSeconds(0.2);
@@ -88,19 +93,23 @@ TEST_F(UtilityTest, DisableObjectRaisesItsEventWhileTheObjectIsStillActive) {
     return Object(name, json::array({{{"type", "Probe"}, {"watched", watched}}}));
   };
   auto disabler = [](const std::string& name, const std::string& watcherName) {
-    return Object(name, json::array({{{"type", "DisableObjectWithEvent"},
-                                      {"onDisable", json::array({{{"target", watcherName}, {"component", "Probe"}, {"operation", "RecordWatched"}}})}}}));
+    return Object(
+        name,
+        json::array(
+            {{{"type", "DisableObjectWithEvent"},
+              {"onDisable",
+               json::array({{{"target", watcherName}, {"component", "Probe"}, {"operation", "RecordWatched"}}})}}}));
   };
   auto call = [](const std::string& object, const std::string& operation, json argument) {
     json t = {{"target", object}, {"component", "DisableObjectWithEvent"}, {"operation", operation}};
     if (!argument.is_discarded()) t["argument"] = argument;
     return t;
   };
-  json fire = json::array({call("Own", "Invoke", json(json::value_t::discarded)), call("Remote", "InvokeOnTransform", "Door"),
-                           call("Remote", "InvokeOnTransform", nullptr)});
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}, {"onFire", fire}}})), watcher("WatchOwn", "Own"),
-                           watcher("WatchDoor", "Door"), disabler("Own", "WatchOwn"), Object("Door", json::array()),
-                           disabler("Remote", "WatchDoor")})));
+  json fire = json::array({call("Own", "Invoke", json(json::value_t::discarded)),
+                           call("Remote", "InvokeOnTransform", "Door"), call("Remote", "InvokeOnTransform", nullptr)});
+  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}, {"onFire", fire}}})),
+                           watcher("WatchOwn", "Own"), watcher("WatchDoor", "Door"), disabler("Own", "WatchOwn"),
+                           Object("Door", json::array()), disabler("Remote", "WatchDoor")})));
   Log()->Fire();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Own:active", "Door:active"}));
   EXPECT_FALSE(h->Find("Own")->IsActiveSelf());
@@ -111,10 +120,11 @@ TEST_F(UtilityTest, DisableObjectRaisesItsEventWhileTheObjectIsStillActive) {
 }
 
 TEST_F(UtilityTest, StateEventsFollowTheObjectBeingDeactivatedAndActivatedAgain) {
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                           Object("Lamp", json::array({{{"type", "ObjectStateChangedEvent"},
-                                                        {"onEnableEvent", json::array({LogTarget("Record", "on")})},
-                                                        {"onDisableEvent", json::array({LogTarget("Record", "off")})}}}))})));
+  Build(Scene(
+      json::array({Object("Log", json::array({{{"type", "Probe"}}})),
+                   Object("Lamp", json::array({{{"type", "ObjectStateChangedEvent"},
+                                                {"onEnableEvent", json::array({LogTarget("Record", "on")})},
+                                                {"onDisableEvent", json::array({LogTarget("Record", "off")})}}}))})));
   h->Find("Lamp")->SetActive(false);
   h->Find("Lamp")->SetActive(true);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"on", "off", "on"}));
@@ -137,15 +147,20 @@ TEST_P(ChildTest, TheFirstMatchingChildGetsTheCall) {
   auto child = [](const std::string& name, bool isActive = true) {
     return Object(name, json::array({{{"type", "Probe"}}, {{"type", "Probe"}}}), isActive);
   };
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                           Object("Parent",
-                                  json::array({{{"type", "InvokeEventOnChild"}, {"childName", c.childName},
-                                                {"eventName", c.eventName}, {"canBePartOfName", c.canBePartOfName}}}),
-                                  true, json::array({child("Tree", false), child("RedBall"), child("Ball"), child("Ball")}))})));
+  Build(Scene(json::array(
+      {Object("Log", json::array({{{"type", "Probe"}}})),
+       Object("Parent",
+              json::array({{{"type", "InvokeEventOnChild"},
+                            {"childName", c.childName},
+                            {"eventName", c.eventName},
+                            {"canBePartOfName", c.canBePartOfName}}}),
+              true, json::array({child("Tree", false), child("RedBall"), child("Ball"), child("Ball")}))})));
   Component<app::InvokeEventOnChild>("Parent")->Invoke();
   EXPECT_EQ(Journal(), c.expected);
-  if (c.error.empty()) EXPECT_TRUE(h->Log().Lines().empty()) << h->Log().Lines().front().text;
-  else EXPECT_TRUE(h->Log().ContainsPrefix(c.error)) << ::testing::PrintToString(h->Log().Texts());
+  if (c.error.empty())
+    EXPECT_TRUE(h->Log().Lines().empty()) << h->Log().Lines().front().text;
+  else
+    EXPECT_TRUE(h->Log().ContainsPrefix(c.error)) << ::testing::PrintToString(h->Log().Texts());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,10 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{"PartOfTheNameChoosesTheFirstContaining", "Ball", true, "Hit", {"hit:RedBall", "hit:RedBall"}, ""},
         ChildCase{"WholeNameChoosesTheEqualOne", "Ball", false, "Hit", {"hit:Ball", "hit:Ball"}, ""},
         ChildCase{"EmptyNameChoosesTheFirstChildInactiveOrNot", "", true, "Hit", {"hit:Tree", "hit:Tree"}, ""},
-        ChildCase{"CaseCounts", "ball", true, "Hit", {},
+        ChildCase{"CaseCounts",
+                  "ball",
+                  true,
+                  "Hit",
+                  {},
                   "InvokeEventOnChild on 'Parent': no child whose name contains 'ball'"},
         ChildCase{"NoEqualChild", "Red", false, "Hit", {}, "InvokeEventOnChild on 'Parent': no child named 'Red'"},
-        ChildCase{"NoReceiverOnTheChild", "Ball", false, "Missing", {},
+        ChildCase{"NoReceiverOnTheChild",
+                  "Ball",
+                  false,
+                  "Missing",
+                  {},
                   "InvokeEventOnChild on 'Parent': no component of child 'Ball' has an operation 'Missing'"}),
     [](const ::testing::TestParamInfo<ChildCase>& testInfo) { return testInfo.param.name; });
 
@@ -167,7 +190,8 @@ class ProgressTest : public UtilityTest {
     json events = json::array();
     for (int i = 0; i < 3; ++i) events.push_back(json::array({LogTarget("Record", "step" + std::to_string(i))}));
     Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                             Object("Progress", json::array({{{"type", "ProgressEventController"}, {"events", events},
+                             Object("Progress", json::array({{{"type", "ProgressEventController"},
+                                                              {"events", events},
                                                               {"callEventOnProgressUpdate", callOnUpdate}}}))})));
     return Component<app::ProgressEventController>("Progress");
   }
@@ -194,9 +218,10 @@ TEST_F(ProgressTest, WithoutCallOnUpdateOnlyInvokeCurrentRaises) {
 
 TEST_F(UtilityTest, RandomChooserWithOneEntryAlwaysRaisesIt) {
   json one = json::array({json::array({LogTarget("Record", "only")})});
-  Build(Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
-                           Object("One", json::array({{{"type", "RandomEventChooser"}, {"events", one}}})),
-                           Object("None", json::array({{{"type", "RandomEventChooser"}, {"events", json::array()}}}))})));
+  Build(
+      Scene(json::array({Object("Log", json::array({{{"type", "Probe"}}})),
+                         Object("One", json::array({{{"type", "RandomEventChooser"}, {"events", one}}})),
+                         Object("None", json::array({{{"type", "RandomEventChooser"}, {"events", json::array()}}}))})));
   for (int i = 0; i < 5; ++i) Component<app::RandomEventChooser>("One")->InvokeRandom();
   Component<app::RandomEventChooser>("None")->InvokeRandom();
   EXPECT_EQ(Journal(), std::vector<std::string>(5, "only"));

@@ -15,9 +15,8 @@
 namespace kp::test {
 namespace {
 
-#define NEED_DEMO()                                                                               \
-  if (DemoDir().empty()) GTEST_SKIP() << "no demo media in " << KP_BINARY_DIR                     \
-                                      << " (scripts/make-demo-content makes it)"
+#define NEED_DEMO() \
+  if (DemoDir().empty()) GTEST_SKIP() << "no demo media in " << KP_BINARY_DIR << " (scripts/make-demo-content makes it)"
 
 // "games/Balloons/BalloonRed.png" -> "red".
 std::string ColourOf(const SceneObject& balloon) {
@@ -67,13 +66,21 @@ TEST_F(BalloonsFlowTest, FromHomeRoundAfterRoundWithBurstsWordsTheStarAndBackHom
     game.TapAt(game.ScreenOf(*balloon));
     EXPECT_TRUE(burst.IsActiveSelf()) << "the burst shows where it popped";
     EXPECT_TRUE(h.Find("Balloons/Sounds/Pop")->GetComponent<AudioSource>()->IsPlaying());
-    ASSERT_TRUE(StepUntil(h, [&] { return Voice(*balloon).IsPlaying(); }, 60)) << "then the colour is said";
-    ASSERT_TRUE(StepUntil(h, [&] { return !balloon->IsActiveSelf() && !burst.IsActiveSelf(); }, 120));
+    ASSERT_TRUE(StepUntil(
+        h, [&] { return Voice(*balloon).IsPlaying(); }, 60))
+        << "then the colour is said";
+    ASSERT_TRUE(StepUntil(
+        h, [&] { return !balloon->IsActiveSelf() && !burst.IsActiveSelf(); }, 120));
   }
   // The last pop raises "level complete": the star grows, then goes, then another round floats in.
-  ASSERT_TRUE(StepUntil(h, [&] { return star->GetTransform().LocalScale().x > 1.0f; }, 600));
-  ASSERT_TRUE(StepUntil(h, [&] { return firstRound.Get() == nullptr; }, 600)) << "a finished round goes";
-  ASSERT_TRUE(StepUntil(h, [&] { return game.Round() != nullptr; }, 900)) << "another round comes";
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return star->GetTransform().LocalScale().x > 1.0f; }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return firstRound.Get() == nullptr; }, 600))
+      << "a finished round goes";
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return game.Round() != nullptr; }, 900))
+      << "another round comes";
   EXPECT_LT(star->GetTransform().LocalScale().x, 0.01f);
   SceneObject* next = game.Round();
   std::vector<SceneObject*> more = game.Balloons(*next);
@@ -92,11 +99,12 @@ TEST_F(BalloonsFlowTest, FromHomeRoundAfterRoundWithBurstsWordsTheStarAndBackHom
 TEST_F(BalloonsFlowTest, RoundsFloatInFromBelowTheScreen) {
   NEED_DEMO();
   ASSERT_TRUE(game.Open("Balloons"));
-  ASSERT_TRUE(StepUntil(h, [&] { return game.Round() != nullptr; }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return game.Round() != nullptr; }, 600));
   for (SceneObject* balloon : game.Balloons(*game.Round())) {
     Rect seen = balloon->GetComponent<SpriteRenderer>()->Bounds();
-    EXPECT_LT(seen.y + seen.height, -10.24f + 0.5f) << balloon->GetTransform().Parent()->GetObject().name
-                                                    << " starts (almost) out of sight";
+    EXPECT_LT(seen.y + seen.height, -10.24f + 0.5f)
+        << balloon->GetTransform().Parent()->GetObject().name << " starts (almost) out of sight";
   }
   h.StepSeconds(3.2);
   for (SceneObject* balloon : game.Balloons(*game.Round()))
@@ -162,7 +170,9 @@ TEST_F(BalloonsFlowTest, TheHintHandStartsAtItsTargetOnEveryShow) {
   const Vec3 rest = hand.LocalPosition();
   for (int show = 0; show < 3; ++show) {
     SCOPED_TRACE(show);
-    ASSERT_TRUE(StepUntil(h, [&] { return finger->IsActiveSelf(); }, 6 * 60)) << "shown after 5 s idle";
+    ASSERT_TRUE(StepUntil(
+        h, [&] { return finger->IsActiveSelf(); }, 6 * 60))
+        << "shown after 5 s idle";
     ASSERT_TRUE(pointer->target.Get());
     const Vec3 target = pointer->target.Get()->Position();
     EXPECT_LT(std::abs(hand.Position().x - (target.x + rest.x)), 0.02f);

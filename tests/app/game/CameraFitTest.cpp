@@ -41,8 +41,8 @@ namespace {
 struct AreaCase {
   const char* size;
   float align;
-  float size_, y;      // the camera's fitted size and height
-  Vec2 anchored;       // where an object designed at (4, 3) and anchored to the top right ends up
+  float size_, y;  // the camera's fitted size and height
+  Vec2 anchored;   // where an object designed at (4, 3) and anchored to the top right ends up
 };
 
 class CameraAreaTest : public ::testing::TestWithParam<AreaCase> {};
@@ -56,7 +56,8 @@ TEST_P(CameraAreaTest, KeepsTheWholeDesignAreaAndAnchoredObjectsFollowTheView) {
   app::RegisterGameTypes(Registry::Get());
   ASSERT_TRUE(h.BuildScene(R"({"name": "Fit", "objects": [{"name": "Main Camera", "components": [
       {"type": "Camera", "orthographicSize": 5, "viewport": [0.1, 0.1, 0.5, 0.5]},
-      {"type": "FixCameraArea", "verticalAlign": )" + std::to_string(c.align) + R"(}]},
+      {"type": "FixCameraArea", "verticalAlign": )" +
+                           std::to_string(c.align) + R"(}]},
       {"name": "Sun", "transform": {"position": [4, 3, 0]}, "components": [{"type": "ViewAnchor", "anchor": [1, 1]}]},
       {"name": "Lone", "components": [{"type": "FixCameraArea"}]}]})"));
   h.Step();

@@ -36,7 +36,8 @@ TEST_F(GameControllerTest, LevelStartsAfterEveryTargetIsPreparedAtSixtyFrames) {
            {"name": "Pointer", "components": [{"type": "Physics2DRaycaster"}]},
            {"name": "Game", "components": [{"type": "BaseGameController",
               "targetObjects": [{"object": "B", "component": "InitJournal"}, {"object": "A", "component": "InitJournal"}],
-              "onLevelStarted": [)" + Note("started") + "]}]}");
+              "onLevelStarted": [)" +
+        Note("started") + "]}]}");
   h.Step();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"init b", "init a", "started"}));
   EXPECT_EQ(Time::TargetFrameRate(), 60);

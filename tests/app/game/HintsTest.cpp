@@ -78,7 +78,8 @@ class FingerTest : public KitTest {
   void BuildFinger() {
     Build(R"({"name": "Target", "transform": {"position": [3, 2, 1]}},
              {"name": "Finger", "active": false, "transform": {"scale": [2, 2, 1]}, "components": [
-               {"type": "FingerPointerBase", "onFingerPointerHide": [)" + Note("hidden") + "]}]}");
+               {"type": "FingerPointerBase", "onFingerPointerHide": [)" +
+          Note("hidden") + "]}]}");
     finger = h.Find("Finger")->GetComponent<app::FingerPointerBase>();
   }
   app::FingerPointerBase* finger = nullptr;
@@ -124,9 +125,13 @@ class ColliderTouchTest : public KitTest {
   static std::string Touchy(const std::string& name, float x) {
     return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) +
            R"(, 0, 0]}, "components": [{"type": "CircleCollider2D", "radius": 1},
-           {"type": "OnColliderTouch", "onTouch": [)" + Note(name) + "]}]}";
+           {"type": "OnColliderTouch", "onTouch": [)" +
+           Note(name) + "]}]}";
   }
-  void Press(Vec2 at) { Input::SimulatePress(0, at); h.Step(); }
+  void Press(Vec2 at) {
+    Input::SimulatePress(0, at);
+    h.Step();
+  }
 };
 
 TEST_F(ColliderTouchTest, OnlyTheFirstHitOfOverlappingObjectsAnswers) {

@@ -10,7 +10,8 @@ class InteractableTest : public TouchTest {
   // An element whose picture sits on a child, behind an inactive child that also has a renderer.
   void BuildElement(const std::string& extraFields = "") {
     Build(R"({"name": "Ball", "components": [{"type": "CircleCollider2D"},
-              {"type": "JournalTouchable", "tag": "ball")" + extraFields + R"(}],
+              {"type": "JournalTouchable", "tag": "ball")" +
+          extraFields + R"(}],
               "children": [{"name": "Hidden", "active": false, "components": [{"type": "SpriteRenderer"}]},
                            {"name": "Picture", "components": [{"type": "SpriteRenderer", "sortingOrder": 3}]}]})");
     element = Touchable("Ball");

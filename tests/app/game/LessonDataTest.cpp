@@ -18,10 +18,16 @@ TEST(LessonDataTest, ToJsonIsCompactInKeyOrderAndReplacesBrokenUtf8) {
   const Case cases[] = {
       {"plain", "videos/1.mp4", R"({"levelID":3,"lessonID":-1,"contentSource":"videos/1.mp4"})"},
       {"escaped", "a\"b\\c\n", R"({"levelID":3,"lessonID":-1,"contentSource":"a\"b\\c\n"})"},
-      {"valid UTF-8 kept", "\xd0\xaf\xe2\x82\xac", "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"\xd0\xaf\xe2\x82\xac\"}"},
-      {"a stray byte", "a\xff" "b", "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"a" + replacement + "b\"}"},
-      {"a sequence cut at the end", "a\xe2\x82", "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"a" + replacement + "\"}"},
-      {"an overlong slash", "\xc0\xaf", "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"" + replacement + replacement + "\"}"},
+      {"valid UTF-8 kept", "\xd0\xaf\xe2\x82\xac",
+       "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"\xd0\xaf\xe2\x82\xac\"}"},
+      {"a stray byte",
+       "a\xff"
+       "b",
+       "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"a" + replacement + "b\"}"},
+      {"a sequence cut at the end", "a\xe2\x82",
+       "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"a" + replacement + "\"}"},
+      {"an overlong slash", "\xc0\xaf",
+       "{\"levelID\":3,\"lessonID\":-1,\"contentSource\":\"" + replacement + replacement + "\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,8 +23,8 @@ TEST_P(TouchSearch, TheNearestContactOfATouchableElementWins) {
 // A touchable element at (x, 0) drawn by a sprite renderer of the given layer and order.
 std::string Drawn(const std::string& tag, int order, int layer = 0, float x = 0) {
   return R"({"name": ")" + tag + R"(", "transform": {"position": [)" + std::to_string(x) +
-         R"(, 0, 0]}, "components": [{"type": "SpriteRenderer", "sortingLayer": )" +
-         std::to_string(layer) + R"(, "sortingOrder": )" + std::to_string(order) +
+         R"(, 0, 0]}, "components": [{"type": "SpriteRenderer", "sortingLayer": )" + std::to_string(layer) +
+         R"(, "sortingOrder": )" + std::to_string(order) +
          R"(}, {"type": "CircleCollider2D", "radius": 0.5}, {"type": "JournalTouchable", "tag": ")" + tag + R"("}]})";
 }
 
@@ -33,34 +33,43 @@ const std::string kPlainNear =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchSearch,
-    ::testing::Values(
-        SearchCase{"NearerContactWins", TouchTest::Element("far", 1.2f, 0) + "," + TouchTest::Element("near", -0.9f, 0),
-                   {"near:Started", "near:Finished"}},
-        SearchCase{"TieGoesToTheCastOrder", TouchTest::Element("a", 1, 0) + "," + TouchTest::Element("b", -1, 0),
-                   {"a:Started", "a:Finished"}},
-        SearchCase{"TieGoesToTheCastOrderSwapped", TouchTest::Element("b", -1, 0) + "," + TouchTest::Element("a", 1, 0),
-                   {"b:Started", "b:Finished"}},
-        SearchCase{"ANearerPlainColliderHidesNothing", kPlainNear + "," + TouchTest::Element("far", 0.9f, 0.3f),
-                   {"far:Started", "far:Finished"}},
-        SearchCase{"OutsideTheCircleNothingIsFound", TouchTest::Element("far", 3, 0), {}},
-        // A touch inside two elements is as near to both: the one drawn on top takes it.
-        SearchCase{"InsideBothTheHigherSortingOrderWins", Drawn("low", 5) + "," + Drawn("high", 9),
-                   {"high:Started", "high:Finished"}},
-        SearchCase{"InsideBothTheHigherSortingOrderWinsCreatedFirst", Drawn("high", 9) + "," + Drawn("low", 5),
-                   {"high:Started", "high:Finished"}},
-        SearchCase{"InsideBothTheHigherSortingLayerWinsOverOrder", Drawn("top", 0, 1) + "," + Drawn("below", 50, 0),
-                   {"top:Started", "top:Finished"}},
-        SearchCase{"InsideBothAtEqualOrderTheOneDrawnLaterWins", Drawn("first", 5) + "," + Drawn("later", 5),
-                   {"later:Started", "later:Finished"}},
-        SearchCase{"ADrawnElementBeatsOneThatDrawsNothing",
-                   TouchTest::Element("bare", 0, 0) + "," + Drawn("drawn", -10), {"drawn:Started", "drawn:Finished"}},
-        SearchCase{"ANearerContactStillBeatsDrawOrder",
-                   Drawn("top", 50, 0, 0.9f) + "," + TouchTest::Element("near", 0, 0), {"near:Started", "near:Finished"}}),
+    ::testing::Values(SearchCase{"NearerContactWins",
+                                 TouchTest::Element("far", 1.2f, 0) + "," + TouchTest::Element("near", -0.9f, 0),
+                                 {"near:Started", "near:Finished"}},
+                      SearchCase{"TieGoesToTheCastOrder",
+                                 TouchTest::Element("a", 1, 0) + "," + TouchTest::Element("b", -1, 0),
+                                 {"a:Started", "a:Finished"}},
+                      SearchCase{"TieGoesToTheCastOrderSwapped",
+                                 TouchTest::Element("b", -1, 0) + "," + TouchTest::Element("a", 1, 0),
+                                 {"b:Started", "b:Finished"}},
+                      SearchCase{"ANearerPlainColliderHidesNothing",
+                                 kPlainNear + "," + TouchTest::Element("far", 0.9f, 0.3f),
+                                 {"far:Started", "far:Finished"}},
+                      SearchCase{"OutsideTheCircleNothingIsFound", TouchTest::Element("far", 3, 0), {}},
+                      // A touch inside two elements is as near to both: the one drawn on top takes it.
+                      SearchCase{"InsideBothTheHigherSortingOrderWins",
+                                 Drawn("low", 5) + "," + Drawn("high", 9),
+                                 {"high:Started", "high:Finished"}},
+                      SearchCase{"InsideBothTheHigherSortingOrderWinsCreatedFirst",
+                                 Drawn("high", 9) + "," + Drawn("low", 5),
+                                 {"high:Started", "high:Finished"}},
+                      SearchCase{"InsideBothTheHigherSortingLayerWinsOverOrder",
+                                 Drawn("top", 0, 1) + "," + Drawn("below", 50, 0),
+                                 {"top:Started", "top:Finished"}},
+                      SearchCase{"InsideBothAtEqualOrderTheOneDrawnLaterWins",
+                                 Drawn("first", 5) + "," + Drawn("later", 5),
+                                 {"later:Started", "later:Finished"}},
+                      SearchCase{"ADrawnElementBeatsOneThatDrawsNothing",
+                                 TouchTest::Element("bare", 0, 0) + "," + Drawn("drawn", -10),
+                                 {"drawn:Started", "drawn:Finished"}},
+                      SearchCase{"ANearerContactStillBeatsDrawOrder",
+                                 Drawn("top", 50, 0, 0.9f) + "," + TouchTest::Element("near", 0, 0),
+                                 {"near:Started", "near:Finished"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TouchTest, AtEqualDrawOrderTheHierarchyOrderDecidesNotTheCreationOrder) {
   Build(Drawn("a", 5) + "," + Drawn("b", 5) + R"(, {"name": "Holder", "children": [)" + Drawn("child", 5) + "]}");
-  h.Find("b")->GetTransform().SetAsFirstSibling();  // b now draws first, under a
+  h.Find("b")->GetTransform().SetAsFirstSibling();       // b now draws first, under a
   h.Find("Holder")->GetTransform().SetAsFirstSibling();  // and the holder's child under both
   Press(0, Screen(0, 0));
   Release(0, Screen(0, 0));
@@ -70,7 +79,8 @@ TEST_F(TouchTest, AtEqualDrawOrderTheHierarchyOrderDecidesNotTheCreationOrder) {
 TEST_F(TouchTest, AChildIsDrawnAfterItsParent) {
   Build(R"({"name": "Parent", "components": [{"type": "SpriteRenderer", "sortingOrder": 5},
             {"type": "CircleCollider2D", "radius": 0.5}, {"type": "JournalTouchable", "tag": "parent"}],
-            "children": [)" + Drawn("child", 5) + "]}");
+            "children": [)" +
+        Drawn("child", 5) + "]}");
   Press(0, Screen(0, 0));
   Release(0, Screen(0, 0));
   EXPECT_EQ(Journal(), (Lines{"child:Started", "child:Finished"}));
@@ -108,8 +118,8 @@ TEST_F(TouchTest, WithDraggingOnTheActiveFingerIsForwardedEveryFrameItMovesOrRes
   Build(Element("ball", 0, 0));
   input->EnableDrag();
   Press(1, Screen(0, 0));
-  Move(1, Screen(2, 0));  // off the element: the hold stays
-  h.Step();               // resting
+  Move(1, Screen(2, 0));   // off the element: the hold stays
+  h.Step();                // resting
   Press(2, Screen(0, 0));  // another finger is ignored while the first holds
   Move(2, Screen(0.1f, 0));
   Release(2, Screen(0.1f, 0));

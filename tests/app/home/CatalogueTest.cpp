@@ -76,8 +76,10 @@ TEST_F(CatalogueTest, PreviewPicturesAreLoadedWithTheRecord) {
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg is not available";
   auto* prefs = LoadText<ContentPrefs>("content.json", R"({"type": "ContentPrefs", "fields": {
       "videoExtension": ".webm", "contentDataList": [{"name": "English", "videoURL": "v/",
-      "previewImageList": [")" + h.Temp().File("one.png") + R"(", ")" + h.Temp().File("one.png") + R"("],
-      "selectionButtonSprites": [")" + h.Temp().File("one.png") + R"("]}]}})");
+      "previewImageList": [")" + h.Temp().File("one.png") + R"(", ")" +
+                                                           h.Temp().File("one.png") + R"("],
+      "selectionButtonSprites": [")" + h.Temp().File("one.png") +
+                                                           R"("]}]}})");
   ASSERT_TRUE(prefs);
   const auto& record = prefs->contentDataList.at(0);
   ASSERT_EQ(record.previewImageList.size(), 2u);

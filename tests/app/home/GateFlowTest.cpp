@@ -190,11 +190,10 @@ TEST_P(GateLockFlow, ThreeWrongYearsLockTheGateAndItSaysSo) {
   EXPECT_TRUE(panel->IsOpen()) << "after the minute a right year opens the panel";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, GateLockFlow,
-    ::testing::Values(LockCase{"English", "Too many wrong years.\nTry again in "},
-                      LockCase{"Russian", "Слишком много ошибок.\nПопробуйте снова через "}),
-    [](const auto& testInfo) { return std::string(testInfo.param.language); });
+INSTANTIATE_TEST_SUITE_P(Languages, GateLockFlow,
+                         ::testing::Values(LockCase{"English", "Too many wrong years.\nTry again in "},
+                                           LockCase{"Russian", "Слишком много ошибок.\nПопробуйте снова через "}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.language); });
 
 // Wiring that opens links from a scene's start: in a mini-game without a gate, and in the home
 // scene where the gate is right there but nobody tapped it.
@@ -275,7 +274,8 @@ TEST_F(GateFlowTest, TheDueReviewWaitsForTheIdleHomeThenAsksThroughTheGate) {
             "A grown-up is asked to rate the app");
   Type("1980");
   EXPECT_TRUE(AppPrefs::IsReviewPopupShown());
-  ASSERT_TRUE(StepUntil(h, [&] { return h.Find("ReviewDialog") != nullptr; }, 10));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return h.Find("ReviewDialog") != nullptr; }, 10));
   auto* dialog = h.Find("ReviewDialog")->GetComponent<UIGroup>();
   EXPECT_LT(dialog->alpha, 1) << "it fades in";
   h.StepSeconds(0.25);
@@ -291,7 +291,9 @@ TEST_F(GateFlowTest, ACancelledReviewGateAsksAgainAtALaterStartOnly) {
   for (int i = 0; i < 3; ++i) AppPrefs::IncreaseWatchedVideos();
   Open();
   if (IsSkipped() || HasFatalFailure()) return;
-  ASSERT_TRUE(StepUntil(h, [&] { return gate->IsShown(); }, 200)) << "due at the start, asked once idle";
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return gate->IsShown(); }, 200))
+      << "due at the start, asked once idle";
   EXPECT_TRUE(IsActive("Canvas/ParentalGate/Window/Reason"));
   Tap("Canvas/ParentalGate/Window/Close");
   h.StepSeconds(5);
@@ -309,7 +311,8 @@ TEST_F(GateFlowTest, ACancelledReviewGateAsksAgainAtALaterStartOnly) {
   app::ReviewPrompt::ResetRun();
   WaitForHome();
   auto* again = h.Find("Canvas/ParentalGate")->GetComponent<app::ParentalGateScreen>();
-  EXPECT_TRUE(StepUntil(h, [&] { return again->IsShown(); }, 200));
+  EXPECT_TRUE(StepUntil(
+      h, [&] { return again->IsShown(); }, 200));
 }
 
 TEST_F(GateFlowTest, ButtonsClickAndALockedCardWigglesWithANotYet) {

@@ -68,7 +68,9 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   ASSERT_TRUE(endCard && cardGroup && nextPreview);
   for (int episode = 0; episode + 1 < english->videosCount; ++episode) {
     SCOPED_TRACE("episode index " + std::to_string(episode));
-    ASSERT_TRUE(StepUntil(h, [&] { return ended == episode + 1; }, 60000)) << "the episode plays to its end";
+    ASSERT_TRUE(StepUntil(
+        h, [&] { return ended == episode + 1; }, 60000))
+        << "the episode plays to its end";
     EXPECT_EQ(started, episode + 1) << "nothing starts before the card is left";
     h.StepSeconds(0.3);
     EXPECT_TRUE(endCard->IsShown());
@@ -81,7 +83,9 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
       h.StepSeconds(4.0);
       EXPECT_EQ(started, 1) << "the countdown takes 5 s";
       EXPECT_GT(endCard->Progress(), 0.8f);
-      ASSERT_TRUE(StepUntil(h, [&] { return started == 2; }, 120)) << "the next episode plays after 5 s";
+      ASSERT_TRUE(StepUntil(
+          h, [&] { return started == 2; }, 120))
+          << "the next episode plays after 5 s";
     } else {
       Tap(*nextPreview->GetObject().GetComponent<RectTransform>());
       EXPECT_EQ(started, episode + 2) << "a tap on the card plays it at once";
@@ -92,7 +96,8 @@ TEST_F(HomeFlowTest, TapTheFirstCardAndWatchEveryAvailableEpisodeToTheEnd) {
   }
 
   // After the last available episode the card offers only again and home, and waits for them.
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == english->videosCount; }, 60000));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == english->videosCount; }, 60000));
   h.StepSeconds(6.0);
   EXPECT_EQ(started, english->videosCount) << "every available episode played, and no more";
   EXPECT_EQ(closed, 0) << "the card waits for a tap";
@@ -144,8 +149,10 @@ TEST_F(HomeFlowTest, DraggedToTheEndTheReusedCardsShowTheirNumbersAndPadlocks) {
       auto* holder = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(i));
       if (!holder || !holder->levelButton) continue;
       app::LevelButton* card = holder->levelButton.Get();
-      if (isFirstLook) firstViews.insert(card);
-      else reused += firstViews.count(card) ? 1 : 0;
+      if (isFirstLook)
+        firstViews.insert(card);
+      else
+        reused += firstViews.count(card) ? 1 : 0;
       const bool isLocked = i >= available;
       ASSERT_TRUE(card->numberLabel && card->numberBadge && card->lockBadge) << "item " << i;
       EXPECT_EQ(card->numberLabel->GetText(), std::to_string(i + 1)) << "item " << i;

@@ -59,7 +59,8 @@ TEST_F(HomeTest, EveryCardShowsItsOwnNumberAndPadlockAfterItsViewIsRecycled) {
       EXPECT_FLOAT_EQ(card->numberBadge->alpha, i >= 6 ? 0.45f : 1.0f) << "item " << i << ": dimmed with the card";
       ASSERT_TRUE(card->shadow) << i;
       EXPECT_FLOAT_EQ(card->shadow->GetAlpha(), i >= 6 ? 0.45f : 1.0f) << "item " << i << ": the shadow too";
-      EXPECT_EQ(&card->highlightImage->GetObject(), &card->GetTransform().GetChild(1)->GetObject()) << "the highlight, not the badge's group";
+      EXPECT_EQ(&card->highlightImage->GetObject(), &card->GetTransform().GetChild(1)->GetObject())
+          << "the highlight, not the badge's group";
       if (views) views->insert(card);
       if (i >= 6) shownLocked.insert(card);
     }
@@ -118,11 +119,13 @@ TEST_F(HomeTest, NextEpisodeFollowsTheStoredOneAndTheLastAvailableClosesThePlaye
   EXPECT_NEAR(list->ScrollPosition(), 160 + 4 * 944, 0.5) << "the new episode is the second card in view";
   EXPECT_TRUE(StepUntil(*h, [this] { return h->Log().ContainsPrefix("READY!"); }));
   EXPECT_FALSE(h->Log().ContainsPrefix("Selected video url: ")) << "next-episode play logs no selection";
-  EXPECT_TRUE(StepUntil(*h, [this] {
-    for (const auto& line : h->Log().Lines())
-      if (line.text.find("/no/such/en/6.mp4") != std::string::npos) return true;
-    return false;
-  })) << "the player opened episode 6: " << testing::PrintToString(h->Log().Texts());
+  EXPECT_TRUE(StepUntil(*h,
+                        [this] {
+                          for (const auto& line : h->Log().Lines())
+                            if (line.text.find("/no/such/en/6.mp4") != std::string::npos) return true;
+                          return false;
+                        }))
+      << "the player opened episode 6: " << testing::PrintToString(h->Log().Texts());
   EXPECT_EQ(closed, 0);
   home->PlayNextVideo();
   EXPECT_EQ(closed, 1) << "after the last available episode the player closes";
@@ -272,7 +275,8 @@ TEST_P(ReviewFlow, EachStepsOutcomeIsLoggedOrDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ReviewFlow,
-    ::testing::Values(ReviewCase{"RequestFails", ReviewErrorCode::ErrorRequestingFlow, ReviewErrorCode::NoError, 0, nullptr},
+    ::testing::Values(ReviewCase{"RequestFails", ReviewErrorCode::ErrorRequestingFlow, ReviewErrorCode::NoError, 0,
+                                 nullptr},
                       ReviewCase{"NoStore", ReviewErrorCode::PlayStoreNotFound, ReviewErrorCode::NoError, 0, nullptr},
                       ReviewCase{"LaunchFails", ReviewErrorCode::NoError, ReviewErrorCode::ErrorLaunchingFlow, 1,
                                  "In-App review error: ErrorLaunchingFlow"},
@@ -288,7 +292,8 @@ TEST_F(HomeTest, TheLanguagePopupMarksTheCurrentLanguageAndHandsOnANewOne) {
   // Each button takes its picture's own size (the selected picture is the larger).
   const auto expectNativeSize = [](Image* button, Vec2 size) {
     const RectTransform& rect = *button->GetRectTransform();
-    EXPECT_EQ(std::make_pair(rect.sizeDelta.x, rect.sizeDelta.y), std::make_pair(size.x, size.y)) << button->GetObject().name;
+    EXPECT_EQ(std::make_pair(rect.sizeDelta.x, rect.sizeDelta.y), std::make_pair(size.x, size.y))
+        << button->GetObject().name;
     EXPECT_TRUE(rect.anchorMax == rect.anchorMin) << button->GetObject().name << ": the anchors do not meet";
   };
   const Vec2 selected{128, 128}, other{48, 48};
@@ -362,8 +367,10 @@ namespace {
 // message. Each shows the placeholder card picture instead, named in the log; the rest stay.
 TEST_F(HomeTest, ABrokenPreviewShowsThePlaceholderAndTheRestOfTheListStays) {
   const std::string png = ReadFile(std::string(KP_SOURCE_DIR) + "/assets/demo/knob.png");
-  const std::map<int, std::string> broken = {{3, png.substr(0, png.size() / 2)}, {5, ""}, {7, "not a picture, only words"}};
-  for (const auto& [number, bytes] : broken) content.Write("previews/English/" + std::to_string(number) + ".png", bytes);
+  const std::map<int, std::string> broken = {
+      {3, png.substr(0, png.size() / 2)}, {5, ""}, {7, "not a picture, only words"}};
+  for (const auto& [number, bytes] : broken)
+    content.Write("previews/English/" + std::to_string(number) + ".png", bytes);
   content.Pack();
   Build();
   EXPECT_EQ(loadedEvents, 1);
@@ -378,7 +385,8 @@ TEST_F(HomeTest, ABrokenPreviewShowsThePlaceholderAndTheRestOfTheListStays) {
   for (const auto& [number, bytes] : broken) {
     bool isNamed = false;
     for (const auto& line : h->Log().Lines())
-      isNamed |= line.level == LogLevel::Error && line.text.find("previews/English/" + std::to_string(number) + ".png") != std::string::npos &&
+      isNamed |= line.level == LogLevel::Error &&
+                 line.text.find("previews/English/" + std::to_string(number) + ".png") != std::string::npos &&
                  line.text.find("is shown in its place") != std::string::npos;
     EXPECT_TRUE(isNamed) << number << ": " << testing::PrintToString(h->Log().Texts());
   }

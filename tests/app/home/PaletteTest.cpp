@@ -46,8 +46,8 @@ Lettering Measure(Rect r) {
       seen.push_back(c);
     }
   if (counts.empty()) return {};
-  auto commonest = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto commonest =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   Lettering out;
   auto [r8, g8, b8] = commonest->first;
   out.background = {r8 / 255.0f, g8 / 255.0f, b8 / 255.0f, 1};
@@ -122,7 +122,8 @@ TEST_F(PaletteTest, ColouredPicturesAreDrawnInTheirOwnColour) {
   OpenGate();
   // The delete key: sun #FFC93C with its ink sign, as the gate's design has it.
   Rect key = ScreenRectOf("Canvas/ParentalGate/Window/Delete");
-  Color face = Quantized(Screen::ReadPixel(static_cast<int>(key.x + key.width * 0.2f), static_cast<int>(key.y + key.height / 2)));
+  Color face = Quantized(
+      Screen::ReadPixel(static_cast<int>(key.x + key.width * 0.2f), static_cast<int>(key.y + key.height / 2)));
   EXPECT_EQ(Hex(face), "#FFC93C");
   Lettering sign = Measure(key);
   EXPECT_GE(sign.contrast, 4.5f) << Hex(sign.ink) << " on " << Hex(sign.background);

@@ -25,7 +25,8 @@ class PlayerFlowTest : public HomeSceneTest {
     auto* first = dynamic_cast<app::ScrollViewItemHolder*>(list->GetItemViewsHolderIfVisible(0));
     ASSERT_TRUE(first && first->root);
     Tap(*first->root);
-    ASSERT_TRUE(StepUntil(h, [&] { return media->IsPlaying(); }, 600));
+    ASSERT_TRUE(StepUntil(
+        h, [&] { return media->IsPlaying(); }, 600));
   }
   void OpenHomeWithPlayer() {
     OpenHome();
@@ -93,7 +94,8 @@ TEST_F(PlayerFlowTest, AnEpisodeThatCannotBeOpenedStillShowsTheCloseKey) {
   OpenHomeWithPlayer();
   if (IsSkipped() || HasFatalFailure()) return;
   controller->Play("file:///nonexistent/kiteplay/1.mp4");
-  ASSERT_TRUE(StepUntil(h, [&] { return media->Playback().HasFailed(); }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return media->Playback().HasFailed(); }, 600));
   h.StepSeconds(0.6);  // the fade-in
   Tap(Widget("Canvas/VideoPlayer/TapArea"));
   h.StepSeconds(0.25);
@@ -134,7 +136,9 @@ TEST_F(PlayerFlowTest, ASeekToTheEndShowsTheEndCardButCountsNothingAndAgainRepla
   }
   EXPECT_EQ(TimeLabel(), "00:04 / 00:04") << "the time shows the place under the finger";
   Input::SimulateRelease(0, {bar.x + bar.width, y});
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 300)) << "the episode ends at once";
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 1; }, 300))
+      << "the episode ends at once";
   h.StepSeconds(0.3);
   EXPECT_TRUE(endCard->IsShown());
   EXPECT_TRUE(IsPanelHidden()) << "the end card has the screen";
@@ -143,17 +147,20 @@ TEST_F(PlayerFlowTest, ASeekToTheEndShowsTheEndCardButCountsNothingAndAgainRepla
   Tap(Widget("Canvas/VideoPlayer/EndCard/Again"));
   EXPECT_EQ(started, 2);
   EXPECT_EQ(app::UserData::Instance->GetSelectedLevel(), 0) << "the same episode";
-  ASSERT_TRUE(StepUntil(h, [&] { return media->IsPlaying(); }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return media->IsPlaying(); }, 600));
   EXPECT_LT(media->CurrentTime(), 0.5) << "from its start";
   EXPECT_FALSE(endCard->IsShown());
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 2; }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 2; }, 600));
   EXPECT_EQ(app::AppPrefs::GetWatchedVideos(), 1) << "watched to its end, it counts";
 }
 
 TEST_F(PlayerFlowTest, HomeOnTheEndCardClosesThePlayerAndNothingFollows) {
   StartFirstEpisode();
   if (IsSkipped() || HasFatalFailure()) return;
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 1; }, 600));
   h.StepSeconds(1.0);
   ASSERT_TRUE(endCard->HasNext());
   Tap(Widget("Canvas/VideoPlayer/EndCard/Home"));
@@ -171,7 +178,8 @@ TEST_F(PlayerFlowTest, HomeOnTheEndCardClosesThePlayerAndNothingFollows) {
 TEST_F(PlayerFlowTest, APlayerClosedDuringTheCountdownStartsNothing) {
   StartFirstEpisode();
   if (IsSkipped() || HasFatalFailure()) return;
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 600));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 1; }, 600));
   h.StepSeconds(1.0);
   ASSERT_TRUE(endCard->HasNext());
   controller->Close();
@@ -191,7 +199,8 @@ TEST_F(PlayerFlowTest, TheEndCardFollowsTheEpisodeThatPlayedNotTheSelectedOne) {
   ASSERT_GE(record.videosCount, 4);
   ASSERT_EQ(app::UserData::Instance->GetSelectedLevel(), 0);
   controller->Play(screen->getContentPrefs()->EpisodeUrl(record, 2));
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 1; }, 900));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 1; }, 900));
   h.StepSeconds(0.3);
   ASSERT_TRUE(endCard->IsShown());
   ASSERT_TRUE(endCard->HasNext());
@@ -200,7 +209,8 @@ TEST_F(PlayerFlowTest, TheEndCardFollowsTheEpisodeThatPlayedNotTheSelectedOne) {
 
   Tap(Widget("Canvas/VideoPlayer/EndCard/Again"));
   EXPECT_EQ(controller->CurrentUrl(), screen->getContentPrefs()->EpisodeUrl(record, 2)) << "again: the one played";
-  ASSERT_TRUE(StepUntil(h, [&] { return ended == 2; }, 900));
+  ASSERT_TRUE(StepUntil(
+      h, [&] { return ended == 2; }, 900));
   h.StepSeconds(0.3);
   Tap(*nextPreview->GetObject().GetComponent<RectTransform>());
   EXPECT_EQ(controller->CurrentUrl(), screen->getContentPrefs()->EpisodeUrl(record, 3));

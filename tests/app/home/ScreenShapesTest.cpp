@@ -118,7 +118,8 @@ TEST_P(ScreenShapesTest, HomeKeepsItsButtonsListAndPopupsOnScreen) {
 
   // The top bar keeps its design sizes: targets of at least 160 canvas units on every shape.
   const float unit = game.h.Find("Canvas")->GetComponent<Canvas>()->ScaleFactor();
-  for (const char* path : {"Canvas/TopBar/LanguageButton", "Canvas/TopBar/GamesButton", "Canvas/TopBar/ParentsButton"}) {
+  for (const char* path :
+       {"Canvas/TopBar/LanguageButton", "Canvas/TopBar/GamesButton", "Canvas/TopBar/ParentsButton"}) {
     const Rect r = WidgetRect(game, path);
     EXPECT_GE(std::min(r.width, r.height) / unit, 160 - 0.5f) << path;
   }

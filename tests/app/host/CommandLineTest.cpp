@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,9 +18,9 @@
 #include "engine/Boot.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
-#include "tests/support/RunKiteplay.h"
 #include "tests/support/Harness.h"
 #include "tests/support/PixelTestSupport.h"
+#include "tests/support/RunKiteplay.h"
 
 namespace kp::test {
 namespace {
@@ -99,14 +99,16 @@ TEST(CommandLineTest, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
 TEST(CommandLineTest, FilesThatCannotBeUsedAndFirstScenesThatDoNotLoadFailTheRun) {
   TempDir dir;
   dir.Write("broken.json", R"({"name": "Broken", "objects": [)");
-  dir.Write("unknown.json", R"({"name": "Unknown", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+  dir.Write("unknown.json",
+            R"({"name": "Unknown", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
   dir.Write("long.txt", "0.1 tap 1 " + std::string(5000, '1') + "\n");
   dir.Write("raw.txt", "0.1 tap \x1b[31mred\x07 2\n");
   dir.Write("ok.json", R"({"name": "Fine", "objects": [{"name": "A"}]})");
   dir.Write("empty/readme.txt", "no build list here\n");
   dir.Write("gone/build.json", R"({"scenes": [{"name": "Gone", "path": "scenes/Gone.json"}]})");
   dir.Write("invalid/build.json", R"({"scenes": ["scenes/Bad.json"]})");
-  dir.Write("invalid/scenes/Bad.json", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  dir.Write("invalid/scenes/Bad.json",
+            R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   dir.Write("none/build.json", R"({"scenes": []})");
   const std::string ok = "--scene " + dir.File("ok.json") + " ";
   struct Case {
@@ -133,7 +135,8 @@ TEST(CommandLineTest, FilesThatCannotBeUsedAndFirstScenesThatDoNotLoadFailTheRun
     RunResult run = RunKiteplay(dir, "--headless --seconds 1 " + c.arguments);
     EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
-    EXPECT_EQ(run.output.find_first_of("\x1b\x07"), std::string::npos) << c.arguments << ": raw bytes reached the terminal";
+    EXPECT_EQ(run.output.find_first_of("\x1b\x07"), std::string::npos)
+        << c.arguments << ": raw bytes reached the terminal";
   }
   RunResult fine = RunKiteplay(dir, "--headless --seconds 0.1 " + ok + "--log " + dir.File("run.log"));
   EXPECT_EQ(fine.exitCode, 0) << fine.output;
@@ -161,19 +164,19 @@ TEST(AssetsFolderTest, AnyAssetsFolderFindsTheGeneratedDemoMedia) {
 // whose numbers are frames of the run; a scripted F3 shows the overlay in the run's screenshot.
 TEST(StatsFlagTest, AShortRunWritesItsFiguresAndAScriptedF3ShowsTheOverlay) {
   TempDir dir;
-  dir.Write("white.json",
-            R"({"name": "White", "objects": [{"name": "Main Camera", "components": [{"type": "Camera", )"
-            R"("backgroundColor": [1, 1, 1, 1]}]}]})");
+  dir.Write("white.json", R"({"name": "White", "objects": [{"name": "Main Camera", "components": [{"type": "Camera", )"
+                          R"("backgroundColor": [1, 1, 1, 1]}]}]})");
   dir.Write("run.txt", "0.2 screenshot plain.png\n0.5 key f3\n1.5 screenshot overlay.png\n");
-  RunResult run = RunKiteplay(dir, "--headless --seconds 2 --scene " + dir.File("white.json") + " --script " +
-                                       dir.File("run.txt") + " --screenshots " + dir.Path() + " --stats " +
-                                       dir.File("stats.txt"));
+  RunResult run =
+      RunKiteplay(dir, "--headless --seconds 2 --scene " + dir.File("white.json") + " --script " + dir.File("run.txt") +
+                           " --screenshots " + dir.Path() + " --stats " + dir.File("stats.txt"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream file(dir.File("stats.txt"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
-  const char* keys[] = {"frames: ", "frame p50: ", "frame p90: ", "frame p99: ", "frame max: ", "cpu seconds: ",
-                        "peak resident: ", "heap allocations per frame: ", "longest frames:"};
+  const char* keys[] = {"frames: ",       "frame p50: ",   "frame p90: ",     "frame p99: ",
+                        "frame max: ",    "cpu seconds: ", "peak resident: ", "heap allocations per frame: ",
+                        "longest frames:"};
   ASSERT_GE(lines.size(), std::size(keys) + 5) << run.output;
   for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(lines[i].rfind(keys[i], 0), 0u) << lines[i];
   EXPECT_EQ(lines[0], "frames: 120") << "two seconds of the simulated clock";
@@ -197,8 +200,8 @@ TEST(StatsFlagTest, AShortRunWritesItsFiguresAndAScriptedF3ShowsTheOverlay) {
   EXPECT_GT(plain.r + plain.g + plain.b, 2.9f);
   EXPECT_LT(overlay.r + overlay.g + overlay.b, 1.0f) << "the dark panel at the top left";
 
-  RunResult refused = RunKiteplay(dir, "--headless --seconds 0.1 --scene " + dir.File("white.json") +
-                                           " --stats " + dir.File("missing/stats.txt"));
+  RunResult refused = RunKiteplay(
+      dir, "--headless --seconds 0.1 --scene " + dir.File("white.json") + " --stats " + dir.File("missing/stats.txt"));
   EXPECT_EQ(refused.exitCode, 1) << refused.output;
   EXPECT_NE(refused.output.find("--stats: cannot write '" + dir.File("missing/stats.txt") + "'"), std::string::npos)
       << refused.output;
@@ -235,7 +238,8 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
   RegisterBootOptions(flags);
   std::map<std::string, std::string> registered;
   for (const OptionSpec& declaration : flags.All())
-    registered[declaration.flag + (declaration.valueName.empty() ? "" : " " + declaration.valueName)] = declaration.help;
+    registered[declaration.flag + (declaration.valueName.empty() ? "" : " " + declaration.valueName)] =
+        declaration.help;
   registered["-h, --help"] = "print this help and exit";
   std::map<std::string, std::string> readme = ReadmeFlags();
   EXPECT_EQ(readme, registered) << "README.md's flag table and the registered flags differ";
@@ -243,4 +247,3 @@ TEST(CommandLineTest, TheReadmeTableListsEveryRegisteredFlag) {
 
 }  // namespace
 }  // namespace kp::test
-

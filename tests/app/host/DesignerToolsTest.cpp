@@ -87,8 +87,9 @@ TEST(ComponentsFlagTest, TheCommittedReferenceIsTheOneTheRegistryMakes) {
       << "docs/components.md differs from kiteplay --components; write it afresh with\n"
          "  build/release/app/kiteplay --components > docs/components.md";
   // Engine and app types both, with fields, defaults, meanings and operation argument types.
-  for (const char* line : {"### Button\n", "### TappableElement\n", "| `onClick` | event() | `[]` | raised on a click |",
-                           "- `SetInteractable(bool)`", "| Ease | Unset, Linear, "})
+  for (const char* line :
+       {"### Button\n", "### TappableElement\n", "| `onClick` | event() | `[]` | raised on a click |",
+        "- `SetInteractable(bool)`", "| Ease | Unset, Linear, "})
     EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
@@ -137,9 +138,11 @@ TEST(WatchFlagTest, AHeadlessWatchedRunKeepsTheRealClock) {
 
 TEST(DumpSceneFlagTest, WritesTheStartedScenesTreeAsJson) {
   TempDir dir;
-  RunResult run = RunKiteplay(dir, "--headless --seconds 0.2 --scene scenes/Demo.json --dump-scene " + dir.File("tree.json"));
+  RunResult run =
+      RunKiteplay(dir, "--headless --seconds 0.2 --scene scenes/Demo.json --dump-scene " + dir.File("tree.json"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("info Wrote the object tree of scene \"Demo\" to " + dir.File("tree.json")), std::string::npos)
+  EXPECT_NE(run.output.find("info Wrote the object tree of scene \"Demo\" to " + dir.File("tree.json")),
+            std::string::npos)
       << run.output;
   nlohmann::json tree = nlohmann::json::parse(ReadFile(dir.File("tree.json")), nullptr, false);
   ASSERT_FALSE(tree.is_discarded());
@@ -156,11 +159,12 @@ TEST(FirstGameGuideTest, EveryStepRunsHeadlessAndTheLastGoesHome) {
   TempDir dir;
   for (const char* step : {"1-picture", "2-touch", "3-motion", "4-game", "5-home"}) {
     std::string log = dir.File(std::string(step) + ".log");
-    dir.Write("script.txt", std::string("1.0 screenshot ") + step + "-start.png\n1.2 tap 383 587\n1.6 tap 683 587\n"
-                            "2.0 tap 983 587\n2.6 screenshot " + step + "-end.png\n4.5 tap 93 93\n6 quit\n");
-    RunResult run = RunKiteplay(dir, std::string("--headless --scene examples/first-game/") + step +
-                                         ".json --script " + dir.File("script.txt") + " --screenshots " + dir.Path() +
-                                         " --log " + log);
+    dir.Write("script.txt", std::string("1.0 screenshot ") + step +
+                                "-start.png\n1.2 tap 383 587\n1.6 tap 683 587\n"
+                                "2.0 tap 983 587\n2.6 screenshot " +
+                                step + "-end.png\n4.5 tap 93 93\n6 quit\n");
+    RunResult run = RunKiteplay(dir, std::string("--headless --scene examples/first-game/") + step + ".json --script " +
+                                         dir.File("script.txt") + " --screenshots " + dir.Path() + " --log " + log);
     EXPECT_EQ(run.exitCode, 0) << step << "\n" << run.output;
     std::string lines = ReadFile(log);
     EXPECT_EQ(lines.find("error "), std::string::npos) << step << "\n" << lines;

@@ -3,11 +3,11 @@
 // A ```json block is either whole (a scene, a DataAsset or a catalogue, one per line where a block
 // holds several) and loaded as it stands, or preceded by `<!-- example: PATH -->`, PATH a file of
 // the source tree: then the block is that file (assets/examples/*) or an excerpt of it (whitespace
-// aside, "…" standing for anything, its "$schema" entry left out), and a scene or DataAsset under assets/ is loaded from the file.
-// Scenes run in the kiteplay binary headless for a second and must log no error; DataAssets load
-// through the asset store; catalogues through the catalogue parser. Command lines that start with
-// the build folder's app or tools (in indented blocks and in `code`) run with their /tmp paths in a scratch folder;
-// the kiteplay ones headless for two seconds.
+// aside, "…" standing for anything, its "$schema" entry left out), and a scene or DataAsset under assets/ is loaded
+// from the file. Scenes run in the kiteplay binary headless for a second and must log no error; DataAssets load through
+// the asset store; catalogues through the catalogue parser. Command lines that start with the build folder's app or
+// tools (in indented blocks and in `code`) run with their /tmp paths in a scratch folder; the kiteplay ones headless
+// for two seconds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +41,7 @@ std::vector<std::string> DocFiles() {
 }
 
 struct JsonExample {
-  std::string where;   // FILE:LINE
+  std::string where;  // FILE:LINE
   std::string text;
   std::string source;  // the file it comes from (its marker), or empty
 };
@@ -190,8 +190,10 @@ TEST_F(DocExamplesTest, EveryJsonExampleLoads) {
     if (!source.starts_with("assets/") || !source.ends_with(".json") || source.ends_with(".prefab.json")) continue;
     nlohmann::json d = nlohmann::json::parse(ReadFile(kSource + "/" + source), nullptr, false);
     const std::string path = source.substr(std::string("assets/").size());
-    if (d.is_object() && d.contains("objects")) ExpectSceneRuns(source, path);
-    else if (d.is_object() && d.contains("fields")) ExpectDataAssetLoads(source, kSource + "/assets", path);
+    if (d.is_object() && d.contains("objects"))
+      ExpectSceneRuns(source, path);
+    else if (d.is_object() && d.contains("fields"))
+      ExpectDataAssetLoads(source, kSource + "/assets", path);
   }
 }
 
@@ -220,7 +222,8 @@ TEST_F(DocExamplesTest, EveryCommandLineRuns) {
         block += line.substr(4) + "\n";
         continue;
       }
-      if ((block.find("build/release/app/") != std::string::npos || block.find("build/release/tools/") != std::string::npos) &&
+      if ((block.find("build/release/app/") != std::string::npos ||
+           block.find("build/release/tools/") != std::string::npos) &&
           block.find('[') == std::string::npos)
         commands.push_back({doc + ":" + std::to_string(number - 1), block});
       block.clear();
@@ -240,12 +243,13 @@ TEST_F(DocExamplesTest, EveryCommandLineRuns) {
   for (const Command& c : commands) {
     std::string script = c.text;
     auto replaceAll = [&script](const std::string& from, const std::string& to) {
-      for (size_t at = 0; (at = script.find(from, at)) != std::string::npos; at += to.size()) script.replace(at, from.size(), to);
+      for (size_t at = 0; (at = script.find(from, at)) != std::string::npos; at += to.size())
+        script.replace(at, from.size(), to);
     };
     replaceAll("/tmp", scratch);
     replaceAll(" assets/events", " " + scratch + "/events");
-    replaceAll("build/release/app/kiteplay ", "build/release/app/kiteplay --headless --seconds 2 --data-dir " + scratch +
-                                                  "/data --cache-dir " + scratch + "/cache ");
+    replaceAll("build/release/app/kiteplay ", "build/release/app/kiteplay --headless --seconds 2 --data-dir " +
+                                                  scratch + "/data --cache-dir " + scratch + "/cache ");
     replaceAll("build/release/", std::string(KP_BINARY_DIR) + "/");
     RunResult run = RunCommand("cd '" + kSource + "' && set -e\n" + script);
     EXPECT_EQ(run.exitCode, 0) << c.where << "\n" << script << run.output;

@@ -24,8 +24,10 @@ long FramesOf(const std::string& statsFile) {
 // A 2.5 s AAC tone, as a raw ADTS stream (its duration only estimated) and in an MP4 container.
 std::string Tone(const TempDir& dir, const std::string& extension) {
   std::string file = dir.File("tone." + extension);
-  std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2.5 "
-                        "-c:a aac -b:a 64k '" + file + "'";
+  std::string command =
+      "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2.5 "
+      "-c:a aac -b:a 64k '" +
+      file + "'";
   return std::system(command.c_str()) == 0 ? file : "";
 }
 
@@ -35,10 +37,12 @@ TEST(SoundOnlyMediaTest, APlayerThatOpensAndStartsItselfLetsAShortRunEnd) {
     TempDir dir;
     std::string tone = Tone(dir, extension);
     ASSERT_FALSE(tone.empty()) << "ffmpeg failed";
-    dir.Write("sound.json", R"({"name": "Sound", "objects": [{"name": "Player", "components": [{"type": "MediaPlayer", )"
-                            R"("mediaPath": ")" + tone + R"(", "isAutoOpen": true, "isAutoStart": true}]}]})");
-    RunResult run = RunKiteplay(dir, "--headless --seconds 3 --scene " + dir.File("sound.json") + " --stats " +
-                                         dir.File("stats.txt"), 120);
+    dir.Write("sound.json",
+              R"({"name": "Sound", "objects": [{"name": "Player", "components": [{"type": "MediaPlayer", )"
+              R"("mediaPath": ")" +
+                  tone + R"(", "isAutoOpen": true, "isAutoStart": true}]}]})");
+    RunResult run = RunKiteplay(
+        dir, "--headless --seconds 3 --scene " + dir.File("sound.json") + " --stats " + dir.File("stats.txt"), 120);
     ASSERT_NE(run.exitCode, kTimedOut) << "the run did not end\n" << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(FramesOf(dir.File("stats.txt")), 180);
@@ -55,7 +59,8 @@ TEST(SoundOnlyMediaTest, ASoundOnlyLogoPlaysToItsEndThroughTheVideoController) {
     {"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}], "children": [
       {"name": "LogoScreen", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
        "components": [{"type": "UIGroup", "alpha": 0, "isBlockingInput": false}], "children": [
-        {"name": "LogoPlayer", "components": [{"type": "MediaPlayer", "mediaPath": ")" + tone + R"(",
+        {"name": "LogoPlayer", "components": [{"type": "MediaPlayer", "mediaPath": ")" +
+                             tone + R"(",
           "isAutoOpen": true, "isAutoStart": false,
           "onMediaEvent": [{"target": "Launch", "component": "VideoPlayerController", "operation": "OnVideoPlayerEventRaised"}]}]},
         {"name": "Display", "transform": {"type": "RectTransform"},
@@ -66,8 +71,8 @@ TEST(SoundOnlyMediaTest, ASoundOnlyLogoPlaysToItsEndThroughTheVideoController) {
        "onSeekCompleted": [{"target": "Launch", "component": "PreloaderScreen", "operation": "ExitApp"}]},
       {"type": "PreloaderScreen",
        "onAppLaunched": [{"target": "Launch", "component": "VideoPlayerController", "operation": "PlayLogo"}]}]}]})");
-  RunResult run = RunKiteplay(dir, "--headless --seconds 30 --scene " + dir.File("logo.json") + " --stats " +
-                                       dir.File("stats.txt"), 120);
+  RunResult run = RunKiteplay(
+      dir, "--headless --seconds 30 --scene " + dir.File("logo.json") + " --stats " + dir.File("stats.txt"), 120);
   ASSERT_NE(run.exitCode, kTimedOut) << "the run did not end\n" << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const long frames = FramesOf(dir.File("stats.txt"));

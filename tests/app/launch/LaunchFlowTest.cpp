@@ -89,7 +89,9 @@ TEST_F(LaunchFlowTest, TheLaunchSceneLoadedAgainArrivesHomeAgain) {
   h.Step();
   ASSERT_EQ(ActiveSceneName(), "Preloader");
   // Far longer than the logo and a cached update take.
-  EXPECT_TRUE(StepUntil(h, [this] { return ActiveSceneName() == "Home"; }, 3000)) << testing::PrintToString(h.Log().Texts());
+  EXPECT_TRUE(StepUntil(
+      h, [this] { return ActiveSceneName() == "Home"; }, 3000))
+      << testing::PrintToString(h.Log().Texts());
   EXPECT_EQ(LoadedScenes(h.Log()).size(), 4u);
 }
 
@@ -151,7 +153,8 @@ TEST_F(LaunchFlowTest, FailedUpdateOpensThePopupWithRetryAndQuit) {
   h.Find("Canvas/FailedPopup/Window/RetryButton")->GetComponent<Button>()->Click();
   h.StepSeconds(0.2);
   EXPECT_FLOAT_EQ(popupGroup->alpha, 0) << "retry closes the popup";
-  EXPECT_TRUE(StepUntil(h, [this] { return h.Log().ContainsPrefix("TOTAL BYTES 0: "); })) << "retry starts a new update";
+  EXPECT_TRUE(StepUntil(h, [this] { return h.Log().ContainsPrefix("TOTAL BYTES 0: "); }))
+      << "retry starts a new update";
 
   EXPECT_FALSE(h.GetEngine().IsQuitRequested());
   h.Find("Canvas/FailedPopup/Window/QuitButton")->GetComponent<Button>()->Click();
@@ -219,7 +222,8 @@ TEST(LaunchWithBrokenContent, AFailedBundleKeepsTheLaunchOnTheFailurePopupUntilR
 
   std::filesystem::rename(kept, previews);
   h.Find("Canvas/FailedPopup/Window/RetryButton")->GetComponent<Button>()->Click();
-  EXPECT_TRUE(StepUntil(h, [&] { return engine.Scenes().ActiveScene().name == "Home"; })) << testing::PrintToString(h.Log().Texts());
+  EXPECT_TRUE(StepUntil(h, [&] { return engine.Scenes().ActiveScene().name == "Home"; }))
+      << testing::PrintToString(h.Log().Texts());
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, PreloaderReady,
 // Ready with nothing wired: no log line, no error, no scene change (though there is a next scene to go to);
 // the screen is ready all the same (a listener added later hears the next completion).
 TEST_F(PreloaderScreenTest, ReadyWithoutListenersIsQuiet) {
-  SetBuildList({{"Preloader", R"([{"name": "Preloader", "components": [{"type": "PreloaderScreen"}]}])"}, {"Next", "[]"}});
+  SetBuildList(
+      {{"Preloader", R"([{"name": "Preloader", "components": [{"type": "PreloaderScreen"}]}])"}, {"Next", "[]"}});
   ASSERT_TRUE(h.GetEngine().Scenes().LoadScene(0));
   h.Step();  // loaded and started (without a content manager here, which it reports)
   ASSERT_EQ(ActiveSceneName(), "Preloader");
@@ -145,7 +146,7 @@ TEST_P(OnAppLoadedWindow, RaisesOnlyForScenesCreatedInTheFirstTenSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Times, OnAppLoadedWindow,
                          ::testing::Values(LaunchWindowCase{"AtStart", 0, true},
-                                           LaunchWindowCase{"At9_9Seconds", 593, true},   // created at 9.9 s
+                                           LaunchWindowCase{"At9_9Seconds", 593, true},  // created at 9.9 s
                                            LaunchWindowCase{"JustAfter10Seconds", 600, false},
                                            LaunchWindowCase{"Later", 1200, false},
                                            // real time counts: a slow game clock does not stretch the window
@@ -164,7 +165,8 @@ TEST_F(LaunchTest, AppSettingsSwitchTheDisplaySleepTimeout) {
 TEST_F(LaunchTest, AudioSessionCategoryIsRefusedWithoutAnAudioSession) {
   std::vector<std::string> errors;
   ASSERT_TRUE(h.BuildScene(R"({"name": "S", "objects": [{"name": "Session", "components": [
-      {"type": "ZZZSetAudioSessionCategory", "audioSessionCategory": "Playback"}]}]})", &errors))
+      {"type": "ZZZSetAudioSessionCategory", "audioSessionCategory": "Playback"}]}]})",
+                           &errors))
       << testing::PrintToString(errors);
   auto* session = h.Find("Session")->GetComponent<app::ZZZSetAudioSessionCategory>();
   EXPECT_EQ(session->audioSessionCategory, app::AudioSessionCategory::Playback);

@@ -17,9 +17,11 @@ using app::UIScreen;
 // Every test scene holds a cover, its fader and a loader; loaderFlags adds the loader's flags.
 std::string LoaderObjects(const std::string& loaderFlags = "", const std::string& coverFields = "") {
   return R"([
-    {"name": "Cover", "components": [{"type": "UIGroup")" + coverFields + R"(}]},
+    {"name": "Cover", "components": [{"type": "UIGroup")" +
+         coverFields + R"(}]},
     {"name": "Fader", "components": [{"type": "ScreenFader", "canvasGroup": "Cover"}]},
-    {"name": "Loader", "components": [{"type": "SceneLoader", "screenFader": "Fader")" + loaderFlags + R"(}]}
+    {"name": "Loader", "components": [{"type": "SceneLoader", "screenFader": "Fader")" +
+         loaderFlags + R"(}]}
   ])";
 }
 
@@ -27,7 +29,8 @@ class SceneLoaderTest : public LaunchTest {
  protected:
   // Build list: 0 "Preloader", 1 "Home", 2 "Game"; returns after the first frame of scene `first`.
   void StartIn(int first, const std::string& gameLoaderFlags = "", const std::string& gameCoverFields = "") {
-    SetBuildList({{"Preloader", LoaderObjects()}, {"Home", LoaderObjects()},
+    SetBuildList({{"Preloader", LoaderObjects()},
+                  {"Home", LoaderObjects()},
                   {"Game", LoaderObjects(gameLoaderFlags, gameCoverFields)}});
     ASSERT_TRUE(h.GetEngine().Scenes().LoadScene(first));
     h.Step(2);  // loaded at the end of the first frame; the scene's own first frame
@@ -133,7 +136,10 @@ TEST_F(SceneLoaderTest, ASceneThatFailsToBuildLiftsTheCoverAgain) {
   const std::vector<Case> cases = {
       {"missing file", [this] { std::filesystem::remove(h.Temp().File("Game.json")); }, "Scene not loaded"},
       {"unknown type",
-       [this] { h.Temp().Write("Game.json", R"({"name": "Game", "objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})"); },
+       [this] {
+         h.Temp().Write("Game.json",
+                        R"({"name": "Game", "objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+       },
        "NoSuchType"},
       {"not JSON", [this] { h.Temp().Write("Game.json", "{ nope"); }, "Scene not loaded"}};
   for (const Case& c : cases) {
@@ -143,7 +149,8 @@ TEST_F(SceneLoaderTest, ASceneThatFailsToBuildLiftsTheCoverAgain) {
     Loader()->LoadScene(std::string("Game"));
     h.StepSeconds(0.5);
     bool isLogged = false;
-    for (const auto& line : h.Log().Lines()) isLogged |= line.level == LogLevel::Error && line.text.find(c.logged) != std::string::npos;
+    for (const auto& line : h.Log().Lines())
+      isLogged |= line.level == LogLevel::Error && line.text.find(c.logged) != std::string::npos;
     EXPECT_TRUE(isLogged) << testing::PrintToString(h.Log().Texts());
     EXPECT_EQ(ActiveSceneName(), "Home");
     EXPECT_FALSE(Cover()->isBlockingInput) << "taps reach the scene again";
@@ -198,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SceneLoaderTest, MissingFaderIsReportedAndNothingLoads) {
-  SetBuildList({{"Preloader", R"([{"name": "Loader", "components": [{"type": "SceneLoader", "fadeScreenInOnStart": true}]}])"},
-                {"Home", "[]"}});
+  SetBuildList(
+      {{"Preloader", R"([{"name": "Loader", "components": [{"type": "SceneLoader", "fadeScreenInOnStart": true}]}])"},
+       {"Home", "[]"}});
   ASSERT_TRUE(h.GetEngine().Scenes().LoadScene(0));
   h.Step();
   EXPECT_TRUE(h.Log().Contains("SceneLoader on 'Loader': fadeScreenInOnStart needs screenFader, which is not set"));

@@ -23,10 +23,10 @@ class ScreenFaderTest : public LaunchTest {
 struct FadeCase {
   const char* name;
   bool isComingUp;
-  float savedAlpha;      // whatever the cover showed before
+  float savedAlpha;  // whatever the cover showed before
   bool savedBlocking;
   float startAlpha, endAlpha;
-  bool isBlocking;       // from the first moment of the fade
+  bool isBlocking;  // from the first moment of the fade
   float duration;
 };
 
@@ -38,7 +38,10 @@ TEST_P(ScreenFaderFade, SwitchesInputAtOnceAndTweensAlphaFromItsFixedStart) {
   cover->isBlockingInput = c.savedBlocking;
   int calls = 0;
   auto done = [&calls] { ++calls; };
-  if (c.isComingUp) fader->FadeScreenIn(done); else fader->FadeScreenOut(done);
+  if (c.isComingUp)
+    fader->FadeScreenIn(done);
+  else
+    fader->FadeScreenOut(done);
 
   EXPECT_EQ(cover->isBlockingInput, c.isBlocking);
   EXPECT_FLOAT_EQ(cover->alpha, c.startAlpha);

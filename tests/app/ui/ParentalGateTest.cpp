@@ -1,8 +1,8 @@
 // The parental gate (digits, bounds, the action behind it) and the outside links chosen by language.
-#include "engine/l10n/LocalizationManager.h"
 #include "app/ui/ExternalLinksController.h"
 #include "app/ui/ParentalGateScreen.h"
 #include "engine/input/EventSystem.h"
+#include "engine/l10n/LocalizationManager.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
@@ -36,12 +36,14 @@ class GateTest : public MenuTest {
        "components": [{"type": "UIGroup", "alpha": 0, "isBlockingInput": false},
                       {"type": "ParentalGateScreen", "canvasGroup": "Gate",
                        "digitFields": ["Gate/D0", "Gate/D1", "Gate/D2", "Gate/D3"],
-                       "minBirthYear": )" + std::to_string(minYear) + R"(, "maxBirthYear": )" + std::to_string(maxYear) + R"(}],
+                       "minBirthYear": )" +
+                       std::to_string(minYear) + R"(, "maxBirthYear": )" + std::to_string(maxYear) + R"(}],
        "children": [{"name": "D0", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]},
                     {"name": "D1", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]},
                     {"name": "D2", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]},
                     {"name": "D3", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]},
-      {"name": "Links", "components": [{"type": "ExternalLinksController", "parentalGateScreen": "Gate")" + linkLists + R"(}]}]})";
+      {"name": "Links", "components": [{"type": "ExternalLinksController", "parentalGateScreen": "Gate")" +
+                       linkLists + R"(}]}]})";
     std::vector<std::string> errors;
     ASSERT_TRUE(h.BuildScene(json, &errors)) << testing::PrintToString(errors);
     gate = h.Find("Gate")->GetComponent<ParentalGateScreen>();
@@ -88,7 +90,8 @@ TEST_F(GateTest, TheFourthDigitChecksAtOnceAndAPassedGateIgnoresMoreDigits) {
   EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 0);
   EXPECT_FALSE(gate->canvasGroup->isBlockingInput) << "input goes through once the fade has ended";
   EXPECT_TRUE(gate->canvasGroup->isInteractable);
-  for (const auto& line : h.Log().Lines()) EXPECT_EQ(line.text.find("1985"), std::string::npos) << "the year is never logged";
+  for (const auto& line : h.Log().Lines())
+    EXPECT_EQ(line.text.find("1985"), std::string::npos) << "the year is never logged";
 }
 
 struct YearCase {
@@ -104,9 +107,8 @@ TEST_P(GateBounds, BothBoundsAreIncluded) {
   gate->Show([&runs] { ++runs; });
   Enter(GetParam().digits);
   EXPECT_EQ(runs, GetParam().isPassing ? 1 : 0);
-  EXPECT_EQ(Labels(), GetParam().isPassing ? "[" + std::string(1, GetParam().digits[0]) + "][" +
-                                                 GetParam().digits[1] + "][" + GetParam().digits[2] + "][" +
-                                                 GetParam().digits[3] + "]"
+  EXPECT_EQ(Labels(), GetParam().isPassing ? "[" + std::string(1, GetParam().digits[0]) + "][" + GetParam().digits[1] +
+                                                 "][" + GetParam().digits[2] + "][" + GetParam().digits[3] + "]"
                                            : "[][][][]");
   EXPECT_EQ(gate->currentDigitID, GetParam().isPassing ? 3 : -1);
 }
@@ -153,7 +155,8 @@ TEST_F(GateTest, TheBoxTheNextDigitGoesIntoShowsTheActivePicture) {
     gate->digitBoxes.push_back(h.Find(name)->AddComponent<Image>());
   auto boxes = [&] {
     std::string s;
-    for (const auto& box : gate->digitBoxes) s += box->GetSprite() == active.get() ? 'A' : box->GetSprite() == plain.get() ? '-' : '?';
+    for (const auto& box : gate->digitBoxes)
+      s += box->GetSprite() == active.get() ? 'A' : box->GetSprite() == plain.get() ? '-' : '?';
     return s;
   };
   gate->Show([] {});
@@ -246,7 +249,8 @@ TEST_F(GateTest, ThreeWrongYearsInARowLockTheGateForAMinuteOfRealTime) {
   gate->Show([&runs] { ++runs; });
   EXPECT_TRUE(gate->IsShown()) << "shown, to say it is locked";
   EXPECT_FALSE(gate->passedAction) << "and the request is refused";
-  EXPECT_TRUE(h.Log().ContainsPrefix("ParentalGateScreen on 'Gate': locked after wrong years; the request is refused for 56 s more"));
+  EXPECT_TRUE(h.Log().ContainsPrefix(
+      "ParentalGateScreen on 'Gate': locked after wrong years; the request is refused for 56 s more"));
 
   h.GetEngine().timeScale = 0;  // game time stands still; the lock counts real time
   h.StepSeconds(52);
@@ -273,7 +277,8 @@ TEST_F(GateTest, ALinkWithoutTheGateOpensOnlyWhileAPassIsHeld) {
   Build(1950, 2000, kLinkLists);
   links->OpenTermsOfUse(false);
   EXPECT_EQ(Application::OpenedUrlCount(), 0) << "no pass: refused";
-  EXPECT_TRUE(h.Log().ContainsPrefix("ExternalLinksController on 'Links': the outside link https://example.com/en/terms was refused"));
+  EXPECT_TRUE(h.Log().ContainsPrefix(
+      "ExternalLinksController on 'Links': the outside link https://example.com/en/terms was refused"));
   EXPECT_FLOAT_EQ(gate->canvasGroup->alpha, 0) << "the gate is not shown";
 
   SceneObject* panel = h.Create("Panel");

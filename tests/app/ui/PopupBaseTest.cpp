@@ -36,7 +36,10 @@ class PopupScaling : public PopupTest, public ::testing::WithParamInterface<Scal
 
 TEST_P(PopupScaling, WindowScalesOverTheBackdropAndTheGroupChangesAtTheEnd) {
   const ScaleCase& c = GetParam();
-  if (c.isShowing) Closed(); else Open();
+  if (c.isShowing)
+    Closed();
+  else
+    Open();
   Registry::Get().SendMessage(menu->GetObject(), c.isShowing ? "Show" : "Hide");
   EXPECT_EQ(window->LocalScale(), (Vec3{c.startScale, c.startScale, c.startScale}));
   EXPECT_FLOAT_EQ(group->alpha, 1);

@@ -81,10 +81,10 @@ TEST_F(VideoPlayerControllerTest, PublishesItselfBeforeItsFirstFrameAndReadsMiss
 // A finished seek is a user's move of the bar, never the end of an episode.
 TEST_F(VideoPlayerControllerTest, OnlyTheEndOfPlaybackRaisesSeekCompleted) {
   const std::pair<E, int> table[] = {
-      {E::MetaDataReady, 0},    {E::ReadyToPlay, 0},       {E::Started, 0},     {E::FirstFrameReady, 0},
-      {E::FinishedPlaying, 1},  {E::FinishedSeeking, 0},   {E::Closing, 0},     {E::Error, 0},
-      {E::Stalled, 0},          {E::Unstalled, 0},         {E::StartedBuffering, 0},
-      {E::FinishedBuffering, 0}, {E::LoopPointReached, 0},
+      {E::MetaDataReady, 0},    {E::ReadyToPlay, 0},     {E::Started, 0},          {E::FirstFrameReady, 0},
+      {E::FinishedPlaying, 1},  {E::FinishedSeeking, 0}, {E::Closing, 0},          {E::Error, 0},
+      {E::Stalled, 0},          {E::Unstalled, 0},       {E::StartedBuffering, 0}, {E::FinishedBuffering, 0},
+      {E::LoopPointReached, 0},
   };
   for (auto [type, expected] : table) {
     SCOPED_TRACE(std::string(MediaEventTypeName(type)));
@@ -377,7 +377,9 @@ TEST_F(VideoPlayerControllerTest, SceneDataWiresThePlayerEventsToTheController) 
         "onMediaEvent": [{"target": "Video", "component": "VideoPlayerController", "operation": "OnVideoPlayerEventRaised"}]}]},
     {"name": "Video", "components": [{"type": "VideoPlayerController",
         "mediaPlayer": "Player", "playerUIGroup": "Screen", "ShowFadeDuration": 0.25}]}
-  ]})", &errors)) << ::testing::PrintToString(errors);
+  ]})",
+                           &errors))
+      << ::testing::PrintToString(errors);
   auto* built = h.Find("Video")->GetComponent<VideoPlayerController>();
   auto* builtPlayer = h.Find("Player")->GetComponent<MediaPlayer>();
   int ends = 0;

@@ -201,7 +201,8 @@ TEST(AudioClipTest, SceneFilesSetASourcesClipAndSettings) {
   Harness h;
   WriteWav(h.Temp().File("beep.wav"), 48000, 1, 4800, {1000});
   std::string scene = R"({"name": "S", "objects": [{"name": "Speaker", "components": [
-      {"type": "AudioSource", "clip": ")" + h.Temp().File("beep.wav") +
+      {"type": "AudioSource", "clip": ")" +
+                      h.Temp().File("beep.wav") +
                       R"(", "volume": 0.5, "isLoop": true, "isPlayOnAwake": true, "isMute": true}]}]})";
   std::vector<std::string> errors;
   ASSERT_TRUE(h.BuildScene(scene, &errors)) << (errors.empty() ? "" : errors[0]);
@@ -214,7 +215,8 @@ TEST(AudioClipTest, SceneFilesSetASourcesClipAndSettings) {
   EXPECT_TRUE(source->IsPlaying());  // played on awake
 
   std::string bad = R"({"name": "S", "objects": [{"name": "B", "components": [
-      {"type": "AudioSource", "clip": ")" + h.Temp().File("nothing.ogg") + R"("}]}]})";
+      {"type": "AudioSource", "clip": ")" +
+                    h.Temp().File("nothing.ogg") + R"("}]}]})";
   EXPECT_FALSE(h.BuildScene(bad, &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("nothing.ogg"), std::string::npos) << errors[0];

@@ -35,8 +35,10 @@ TEST_F(AudioPlaybackTest, AClipPlaysUntilTheFrameAtItsStartPlusItsLength) {
   // Probe before the mixer's phase of each frame, as components and routines see the source.
   double lastPlaying = -1, firstStopped = -1;
   int probe = h.GetEngine().AddSystem(FramePhase::Tweens, [&] {
-    if (source->IsPlaying()) lastPlaying = h.Now();
-    else if (firstStopped < 0) firstStopped = h.Now();
+    if (source->IsPlaying())
+      lastPlaying = h.Now();
+    else if (firstStopped < 0)
+      firstStopped = h.Now();
   });
   h.StepSeconds(1.5);
   h.GetEngine().RemoveSystem(probe);

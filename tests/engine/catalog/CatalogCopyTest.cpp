@@ -92,8 +92,9 @@ TEST_F(CatalogCopyTest, AFullDiskKeepsTheOldCopy) {
     auto size = ContentCatalog::Current()->GetDownloadSizeAsync({"Thing"});
     ASSERT_TRUE(StepUntil(h, [&] { return size->IsDone(); }));
     EXPECT_EQ(size->Status(), AsyncOperationStatus::Succeeded) << "the location itself was read";
-    ASSERT_TRUE(StepUntil(h, [&] { return h.Log().ContainsPrefix("Content catalogue: the offline copy of the catalogue could not be saved"); }))
-        << testing::PrintToString(h.Log().Texts());
+    ASSERT_TRUE(StepUntil(h, [&] {
+      return h.Log().ContainsPrefix("Content catalogue: the offline copy of the catalogue could not be saved");
+    })) << testing::PrintToString(h.Log().Texts());
   }
   EXPECT_EQ(ReadFile(copy), olderText) << "the old copy is untouched";
   EXPECT_TRUE(TemporaryCopies(cache.Path()).empty());
@@ -173,10 +174,12 @@ TEST_F(CatalogCopyTest, KilledWhileSavingTheCopyTheNextOfflineStartStillReadsOne
       EXPECT_EQ(size->Status(), AsyncOperationStatus::Succeeded) << testing::PrintToString(h.Log().Texts());
       EXPECT_FALSE(ContentCatalog::Current()->IsCatalogFromLocation());
       ASSERT_TRUE(ContentCatalog::Current()->Catalog());
-      EXPECT_EQ(ContentCatalog::Current()->Catalog()->FindBundle("a")->assets.size(), big.bundles["a"].assets.size()) << "the whole copy";
+      EXPECT_EQ(ContentCatalog::Current()->Catalog()->FindBundle("a")->assets.size(), big.bundles["a"].assets.size())
+          << "the whole copy";
     }
     fs::rename(content.OutDir() + "-away", content.OutDir());
-    EXPECT_TRUE(TemporaryCopies(cache.Path()).empty()) << "a dead process's half-written copy is cleared at the next start";
+    EXPECT_TRUE(TemporaryCopies(cache.Path()).empty())
+        << "a dead process's half-written copy is cleared at the next start";
   }
   RecordProperty("killedMidWrite", killedMidWrite);
 }

@@ -11,8 +11,8 @@
 #include "engine/catalog/Sha256.h"
 #include "engine/catalog/Tar.h"
 #include "tests/support/CatalogTestSupport.h"
-#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedHttpServer.h"
 
 namespace kp::test {
 namespace {
@@ -61,7 +61,8 @@ struct BundleFault {
   const char* label;
   bool isHttp;
   // Breaks bundle "b" (or the server) and returns the location to use.
-  std::function<std::string(CatalogFaultTest&, std::unique_ptr<LocalHttpServer>&, std::unique_ptr<ScriptedHttpServer>&)> arrange;
+  std::function<std::string(CatalogFaultTest&, std::unique_ptr<LocalHttpServer>&, std::unique_ptr<ScriptedHttpServer>&)>
+      arrange;
   const char* errorText;  // the remote-provider error text, or the integrity error's words
   bool isRemote;
   bool isPartKept;  // the part file stays for a resume
@@ -148,7 +149,8 @@ TEST_F(CatalogFaultTest, AFailedBundleFailsAloneAndLeavesTheCacheAsItWas) {
     const OperationException& e = *op->Exception();
     EXPECT_NE(e.Message().find(fault.errorText), std::string::npos) << e.Describe();
     EXPECT_NE(e.Message().find("'b'"), std::string::npos) << "names the bundle: " << e.Message();
-    EXPECT_NE(e.Message().find(content->catalog.FindBundle("b")->file), std::string::npos) << "names the URL: " << e.Message();
+    EXPECT_NE(e.Message().find(content->catalog.FindBundle("b")->file), std::string::npos)
+        << "names the URL: " << e.Message();
     const auto* remote = e.Find<RemoteProviderException>();
     EXPECT_EQ(remote != nullptr, fault.isRemote);
     if (remote) {
@@ -161,7 +163,9 @@ TEST_F(CatalogFaultTest, AFailedBundleFailsAloneAndLeavesTheCacheAsItWas) {
     EXPECT_FALSE(Catalog().IsBundleCached("b"));
     EXPECT_FALSE(Exists(cache.File("bundles/" + Hash("b") + ".tar")));
     EXPECT_EQ(Exists(cache.File("partial/" + Hash("b") + ".part")), fault.isPartKept);
-    EXPECT_EQ(h->Log().Count("Content catalogue: " + std::string(remote ? remote->Message() : e.InnerExceptions()[0]->Message())), 1)
+    EXPECT_EQ(h->Log().Count("Content catalogue: " +
+                             std::string(remote ? remote->Message() : e.InnerExceptions()[0]->Message())),
+              1)
         << "one error line for the bundle";
     // The hook hears of the bundle first, then of the download.
     ASSERT_EQ(hooked.size(), 2u);
@@ -203,9 +207,10 @@ TEST_F(CatalogFaultTest, ABrokenCatalogueFileGivesOneClearError) {
     const char* text;
     const char* expected;
   };
-  for (const Case& c : std::vector<Case>{{"this is not json", "catalog.json:1:"},
-                                          {R"({"format": 1, "bundles": {}})", "keys: missing"},
-                                          {R"({"format": 1, "bundles": {"a": {"file": "a.tar"}}, "keys": {}})", "bundles.a.size: missing"}}) {
+  for (const Case& c : std::vector<Case>{
+           {"this is not json", "catalog.json:1:"},
+           {R"({"format": 1, "bundles": {}})", "keys: missing"},
+           {R"({"format": 1, "bundles": {"a": {"file": "a.tar"}}, "keys": {}})", "bundles.a.size: missing"}}) {
     SCOPED_TRACE(c.text);
     fs::remove_all(cache.Path());
     WriteFile(content->OutFile("catalog.json"), c.text);
@@ -252,9 +257,10 @@ TEST_F(CatalogFaultTest, ABundleWithUnsafeEntriesUnpacksNothing) {
   int64_t size = static_cast<int64_t>(fs::file_size(tarPath));
   std::string hex, error;
   ASSERT_TRUE(Sha256::OfFile(tarPath, hex, error));
-  WriteFile(content->OutFile("catalog.json"), R"({"format": 1, "bundles": {"evil": {"file": "bundles/evil.tar", "size": )" +
-                                                 std::to_string(size) + R"(, "sha256": ")" + hex +
-                                                 R"("}}, "keys": {"Evil": {"bundles": ["evil"], "asset": "alpha/Data.json"}}})");
+  WriteFile(content->OutFile("catalog.json"),
+            R"({"format": 1, "bundles": {"evil": {"file": "bundles/evil.tar", "size": )" + std::to_string(size) +
+                R"(, "sha256": ")" + hex +
+                R"("}}, "keys": {"Evil": {"bundles": ["evil"], "asset": "alpha/Data.json"}}})");
   Boot(content->FileUrl());
   auto load = Catalog().LoadAssetAsync("Evil");
   ASSERT_TRUE(StepUntil(*h, [&] { return load->IsDone(); }));
@@ -311,7 +317,8 @@ TEST_F(CatalogFaultTest, ACachedBundleDamagedInPlaceIsDownloadedAgainWhenUnpacke
     std::string hex, error;
     ASSERT_TRUE(Sha256::OfFile(cached, hex, error)) << error;
     EXPECT_EQ(hex, Hash("b")) << "the cache holds the good file again";
-    EXPECT_EQ(ReadFile(cache.File("unpacked/" + Hash("b") + "/beta/blob.bin")), ReadFile(content->SourceDir() + "/beta/blob.bin"));
+    EXPECT_EQ(ReadFile(cache.File("unpacked/" + Hash("b") + "/beta/blob.bin")),
+              ReadFile(content->SourceDir() + "/beta/blob.bin"));
     h.reset();
   }
 }
@@ -339,7 +346,9 @@ TEST_F(CatalogFaultTest, AStalledOrEndlessTransferEndsAtItsLimit) {
   };
   const std::vector<Case> cases = {
       {"stall", {.stallSeconds = 1, .deadlineSeconds = 600}, "no data arrived for 1 s"},
-      {"deadline", {.stallSeconds = 600, .deadlineSeconds = 1, .deadlineBytesPerSecond = 1e12}, "longer than its deadline of 1 s"},
+      {"deadline",
+       {.stallSeconds = 600, .deadlineSeconds = 1, .deadlineBytesPerSecond = 1e12},
+       "longer than its deadline of 1 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -20,7 +20,8 @@ TEST(CatalogFile, ReadsBundlesAndKeysAndWritesThemBack) {
   CatalogData c;
   std::string error;
   std::string text = R"({"format": 1,
-    "bundles": {"b": {"file": "bundles/b.tar", "size": 10, "sha256": ")" + std::string(64, 'A') + R"(", "assets": ["x/y.json"]}},
+    "bundles": {"b": {"file": "bundles/b.tar", "size": 10, "sha256": ")" +
+                     std::string(64, 'A') + R"(", "assets": ["x/y.json"]}},
     "keys": {"K": {"bundles": ["b", "b"], "asset": "./x/y.json"}, "L": {"bundles": []}}})";
   ASSERT_TRUE(ParseCatalog(text, "catalog.json", c, error)) << error;
   ASSERT_TRUE(c.FindBundle("b"));
@@ -55,7 +56,8 @@ TEST(CatalogFile, MalformedFilesGiveOneErrorNamingTheField) {
       {Catalog(R"({"file": "a.tar", "size": 10, "sha256": "abc"})", kKey), "bundles.b.sha256"},
       {Catalog(R"({"file": "../a.tar", "size": 10, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.file"},
       {Catalog(R"({"file": "/etc/a.tar", "size": 10, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.file"},
-      {Catalog(R"({"file": "http://elsewhere/a.tar", "size": 10, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.file"},
+      {Catalog(R"({"file": "http://elsewhere/a.tar", "size": 10, "sha256": ")" + kHash + R"("})", kKey),
+       "bundles.b.file"},
       {Catalog(R"({"file": "a.tar?x=1", "size": 10, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.file"},
       {Catalog(kBundle, R"({"asset": "x.json"})"), "keys.K.bundles: missing"},
       {Catalog(kBundle, R"({"bundles": ["nope"]})"), "keys.K.bundles[0]: \"nope\" is not a bundle"},
@@ -65,8 +67,10 @@ TEST(CatalogFile, MalformedFilesGiveOneErrorNamingTheField) {
       // Numbers a double cannot hold, and sizes whose sum could overflow, are refused, not thrown.
       {R"({"format": 1e999, "bundles": {}, "keys": {}})", "not valid JSON"},
       {Catalog(R"({"file": "a.tar", "size": 1e999, "sha256": ")" + kHash + R"("})", kKey), "not valid JSON"},
-      {Catalog(R"({"file": "a.tar", "size": 9223372036854775807, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
-      {Catalog(R"({"file": "a.tar", "size": 18446744073709551615, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
+      {Catalog(R"({"file": "a.tar", "size": 9223372036854775807, "sha256": ")" + kHash + R"("})", kKey),
+       "bundles.b.size"},
+      {Catalog(R"({"file": "a.tar", "size": 18446744073709551615, "sha256": ")" + kHash + R"("})", kKey),
+       "bundles.b.size"},
       {Catalog(R"({"file": "a.tar", "size": 1099511627777, "sha256": ")" + kHash + R"("})", kKey), "bundles.b.size"},
       {R"({"format": )" + std::string(60000, '[') + std::string(60000, ']') + R"(, "bundles": {}, "keys": {}})",
        "nested more than 64 levels deep"},
@@ -94,7 +98,8 @@ TEST(CatalogFile, MessagesQuoteOnlyAShortPrefixOfAValue) {
 TEST(CatalogFile, ALargestBundleSizeIsRead) {
   CatalogData out;
   std::string error;
-  ASSERT_TRUE(ParseCatalog(Catalog(R"({"file": "a.tar", "size": 1099511627776, "sha256": ")" + kHash + R"("})", kKey), "c.json", out, error))
+  ASSERT_TRUE(ParseCatalog(Catalog(R"({"file": "a.tar", "size": 1099511627776, "sha256": ")" + kHash + R"("})", kKey),
+                           "c.json", out, error))
       << error;
   EXPECT_EQ(out.FindBundle("b")->size, int64_t{1} << 40);
 }
@@ -161,21 +166,21 @@ TEST(ContentLocation, RelativeReferencesResolveBelowTheLocation) {
     const char* reference;
     const char* resolved;
   };
-  for (const Case& c : std::vector<Case>{
-           {"http://h:8000/content", "https://cdn.example/en/", "https://cdn.example/en/"},
-           {"http://h/content", "file:///srv/v/", "file:///srv/v/"},
-           {"http://h:8000/content", "../videos/English/", "http://h:8000/videos/English/"},
-           {"http://h/a/content", "videos/1.mp4", "http://h/a/content/videos/1.mp4"},
-           {"http://h/a/content", "./v/../w/", "http://h/a/content/w/"},
-           {"http://h/content", "../../../x/", "http://h/x/"},
-           {"http://h/content", "/root/v/", "http://h/root/v/"},
-           {"http://h", "v/", "http://h/v/"},
-           {"file:///home/u/demo/content", "../videos/Russian/", "file:///home/u/demo/videos/Russian/"},
-           {"http://h/content", "../v/?t=1", "http://h/v/?t=1"},
-           {"http://h/content", "", "http://h/content/"},
-           {"http://h/content", "..", "http://h/"},
-           {"http://h/content", "a:b/c", "a:b/c"},
-           {"http://h/content", "a/b:c", "http://h/content/a/b:c"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"http://h:8000/content", "https://cdn.example/en/", "https://cdn.example/en/"},
+                         {"http://h/content", "file:///srv/v/", "file:///srv/v/"},
+                         {"http://h:8000/content", "../videos/English/", "http://h:8000/videos/English/"},
+                         {"http://h/a/content", "videos/1.mp4", "http://h/a/content/videos/1.mp4"},
+                         {"http://h/a/content", "./v/../w/", "http://h/a/content/w/"},
+                         {"http://h/content", "../../../x/", "http://h/x/"},
+                         {"http://h/content", "/root/v/", "http://h/root/v/"},
+                         {"http://h", "v/", "http://h/v/"},
+                         {"file:///home/u/demo/content", "../videos/Russian/", "file:///home/u/demo/videos/Russian/"},
+                         {"http://h/content", "../v/?t=1", "http://h/v/?t=1"},
+                         {"http://h/content", "", "http://h/content/"},
+                         {"http://h/content", "..", "http://h/"},
+                         {"http://h/content", "a:b/c", "a:b/c"},
+                         {"http://h/content", "a/b:c", "http://h/content/a/b:c"}}) {
     EXPECT_EQ(ResolveUrl(c.base, c.reference), c.resolved) << c.base << " + " << c.reference;
   }
 }

@@ -169,7 +169,8 @@ TEST_P(CatalogTest, InstancesAreReleasedByTheObjectAlone) {
   h->Step();
   EXPECT_FALSE(thing);
   h->Step();
-  EXPECT_FALSE(h->GetEngine().Assets().IsLoaded("beta/Thing.prefab.json")) << "the prefab is unloaded with its last instance";
+  EXPECT_FALSE(h->GetEngine().Assets().IsLoaded("beta/Thing.prefab.json"))
+      << "the prefab is unloaded with its last instance";
 }
 
 TEST_P(CatalogTest, AnInstanceDestroyedByASceneChangeDropsItsHold) {
@@ -182,7 +183,8 @@ TEST_P(CatalogTest, AnInstanceDestroyedByASceneChangeDropsItsHold) {
 
 TEST_P(CatalogTest, UnknownKeysAndKeysWithoutAssetFailClearly) {
   std::vector<std::string> hooked;
-  Catalog().SetExceptionHandler([&](const AsyncOperation&, const OperationException& e) { hooked.push_back(typeid(e).name()); });
+  Catalog().SetExceptionHandler(
+      [&](const AsyncOperation&, const OperationException& e) { hooked.push_back(typeid(e).name()); });
   auto size = Catalog().GetDownloadSizeAsync({"Nope"});
   auto noAsset = Catalog().LoadAssetAsync("Both");
   auto notPrefab = Catalog().InstantiateAsync("Alpha");
@@ -245,8 +247,10 @@ TEST_P(CatalogTest, AStartWithoutTheLocationStillKnowsItsKeys) {
   // The location is gone: the server is down or the folder moved away.
   const std::string url = Url();
   const bool isHttp = server != nullptr;
-  if (isHttp) server.reset();
-  else fs::rename(content.OutDir(), content.OutDir() + "-away");
+  if (isHttp)
+    server.reset();
+  else
+    fs::rename(content.OutDir(), content.OutDir() + "-away");
   h = std::make_unique<Harness>(ContentOptions(url, cache.Path()));
   auto size = Catalog().GetDownloadSizeAsync({"Alpha"});
   ASSERT_TRUE(Finish(size));

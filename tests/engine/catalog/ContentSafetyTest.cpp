@@ -106,7 +106,8 @@ TEST_F(ContentSafetyTest, AnUnpackedFileDamagedOnDiskIsUnpackedAgainFromTheCache
          bytes[bytes.size() / 2] ^= 0x20;
          WriteFile(folder + "/alpha/Data.json", bytes);
        }},
-      {"cut short", [](const std::string& folder, const std::string&) { WriteFile(folder + "/alpha/Data.json", "{\"ty"); }},
+      {"cut short",
+       [](const std::string& folder, const std::string&) { WriteFile(folder + "/alpha/Data.json", "{\"ty"); }},
       {"removed", [](const std::string& folder, const std::string&) { fs::remove(folder + "/alpha/Data.json"); }},
       {"no record (an older cache)", [](const std::string&, const std::string& manifest) { fs::remove(manifest); }},
   };
@@ -122,11 +123,13 @@ TEST_F(ContentSafetyTest, AnUnpackedFileDamagedOnDiskIsUnpackedAgainFromTheCache
 
     Boot();
     auto load = Load("Alpha");
-    ASSERT_EQ(load->Status(), AsyncOperationStatus::Succeeded) << (load->Exception() ? load->Exception()->Message() : "");
+    ASSERT_EQ(load->Status(), AsyncOperationStatus::Succeeded)
+        << (load->Exception() ? load->Exception()->Message() : "");
     auto* data = dynamic_cast<SampleData*>(load->Result());
     ASSERT_TRUE(data);
     EXPECT_EQ(data->text, "alpha");
-    EXPECT_EQ(ReadFile(files.UnpackedPath(Hash("a")) + "/alpha/Data.json"), ReadFile(content.SourceDir() + "/alpha/Data.json"));
+    EXPECT_EQ(ReadFile(files.UnpackedPath(Hash("a")) + "/alpha/Data.json"),
+              ReadFile(content.SourceDir() + "/alpha/Data.json"));
     if (std::string(c.label).starts_with("no record")) continue;
     EXPECT_TRUE(HasErrorWith("is damaged")) << testing::PrintToString(h->Log().Texts());
     EXPECT_TRUE(HasErrorWith("unpacking it again"));

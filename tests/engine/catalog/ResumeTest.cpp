@@ -12,8 +12,8 @@
 
 #include "engine/catalog/ContentCatalog.h"
 #include "tests/support/CatalogTestSupport.h"
-#include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedHttpServer.h"
 
 extern char** environ;
 
@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<DownloadOperation> Download(Harness& h, const std::vector<std::string>& keys) {
   auto op = ContentCatalog::Current()->DownloadDependenciesAsync(keys);
-  EXPECT_TRUE(StepUntil(h, [&] { return op->IsDone(); }, 200000));
+  EXPECT_TRUE(StepUntil(
+      h, [&] { return op->IsDone(); }, 200000));
   return op;
 }
 
@@ -112,7 +113,8 @@ TEST_F(CatalogResume, APartWithWrongBytesIsCaughtByTheHashAndStartedAgain) {
   EXPECT_TRUE(first->Exception()->Find<BundleIntegrityException>());
   EXPECT_FALSE(ContentCatalog::Current()->IsBundleCached("b"));
   auto second = Download(h, {"Thing"});
-  EXPECT_EQ(second->Status(), AsyncOperationStatus::Succeeded) << "the bad part was dropped; the retry starts from zero";
+  EXPECT_EQ(second->Status(), AsyncOperationStatus::Succeeded)
+      << "the bad part was dropped; the retry starts from zero";
   EXPECT_EQ(second->DownloadedBytes(), b.size);
 }
 

@@ -109,10 +109,11 @@ TEST_F(TarTest, RefusesEntriesThatCouldLeaveTheFolderAndMalformedArchives) {
       {"named pipe", Entry("fifo", '6', "") + End(), "named pipe"},
       // Long names are read (below); what they name is checked like any other name.
       {"pax name", Entry("pax", 'x', "23 path=../../evil.txt\n") + Entry("short.txt", '0', "x") + End(), "\"..\""},
-      {"long name header", Entry("././@LongLink", 'L', std::string("../evil.txt") + '\0') + Entry("short.txt", '0', "x") + End(),
-       "\"..\""},
+      {"long name header",
+       Entry("././@LongLink", 'L', std::string("../evil.txt") + '\0') + Entry("short.txt", '0', "x") + End(), "\"..\""},
       {"control character", Entry("a\x01b.txt", '0', "x") + End(), "control character"},
-      {"base-256 size near 2^63", [] {
+      {"base-256 size near 2^63",
+       [] {
          std::string e = Entry("huge.bin", '0', "");
          e[124] = static_cast<char>(0x80);
          for (int i = 125; i < 136; ++i) e[i] = static_cast<char>(i == 128 ? 0x7f : 0xff);
@@ -120,7 +121,8 @@ TEST_F(TarTest, RefusesEntriesThatCouldLeaveTheFolderAndMalformedArchives) {
          for (int i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(e[i]);
          std::snprintf(e.data() + 148, 8, "%06o", sum);
          return e + End();
-       }(), "impossible size"},
+       }(),
+       "impossible size"},
       {"backslash", Entry("a\\..\\evil.txt", '0', "x") + End(), "backslash"},
       {"checksum", good + badChecksum + End(), "checksum"},
       {"cut short", good + cut, "cut short"},
@@ -152,7 +154,10 @@ TEST_F(TarTest, PaxAndGnuLongNamesFromTheSystemTarUnpack) {
   for (const char* format : {"pax", "gnu"}) {
     SCOPED_TRACE(format);
     std::string archive = temp.File(std::string(format) + ".tar");
-    ASSERT_EQ(std::system(("tar --format=" + std::string(format) + " -cf " + archive + " -C " + temp.File("src") + " deep").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("tar --format=" + std::string(format) + " -cf " + archive + " -C " + temp.File("src") + " deep").c_str()),
+        0);
     std::string out = temp.File(std::string("out-") + format);
     fs::create_directory(out);
     std::string error;

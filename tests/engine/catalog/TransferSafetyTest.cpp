@@ -35,7 +35,9 @@ class TransferSafetyTest : public ::testing::Test {
     EXPECT_TRUE(StepUntil(*h, [&] { return op->IsDone(); }));
     return op;
   }
-  std::string Message(const AsyncOperation& op) const { return op.Exception() ? op.Exception()->Message() : "(no error)"; }
+  std::string Message(const AsyncOperation& op) const {
+    return op.Exception() ? op.Exception()->Message() : "(no error)";
+  }
   const CatalogBundle& B() const { return *content.catalog.FindBundle("b"); }
   std::string BundlePath() const { return "/" + B().file; }
   std::string PartFile() const { return BundleCache(cache.Path()).PartPath(B().sha256); }
@@ -65,7 +67,8 @@ TEST_F(TransferSafetyTest, ATricklingServerIsEndedByTheLeastRate) {
     fs::remove_all(cache.Path());
     ScriptedHttpServer server(content.OutDir());
     server.Set(BundlePath(), ScriptedHttpServer::FileTrickledAfter(c.fastBytes, 20, 20));  // 1000 bytes a second
-    Boot(server.BaseUrl(), {.stallSeconds = 600, .deadlineSeconds = 600, .minRateBytes = 4096, .minRateWindowSeconds = 0.4});
+    Boot(server.BaseUrl(),
+         {.stallSeconds = 600, .deadlineSeconds = 600, .minRateBytes = 4096, .minRateWindowSeconds = 0.4});
     auto download = Download();
     EXPECT_EQ(download->Status(), AsyncOperationStatus::Failed);
     const auto* remote = download->Exception() ? download->Exception()->Find<RemoteProviderException>() : nullptr;

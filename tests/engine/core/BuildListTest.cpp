@@ -37,8 +37,8 @@ class BuildListTest : public ::testing::Test {
 TEST_F(BuildListTest, StartingReadsNoSceneFileButTheOneItLoads) {
   const std::vector<std::string> lists = {
       "[" + Path("start.json") + ", " + Path("missing.json") + ", " + Path("broken.json") + "]",
-      R"([{"name": "Start", "path": )" + Path("start.json") + R"(}, {"name": "Gone", "path": )" +
-          Path("missing.json") + "}, " + Path("broken.json") + "]",
+      R"([{"name": "Start", "path": )" + Path("start.json") + R"(}, {"name": "Gone", "path": )" + Path("missing.json") +
+          "}, " + Path("broken.json") + "]",
   };
   for (const std::string& list : lists) {
     h.Log().Clear();
@@ -64,7 +64,8 @@ TEST_F(BuildListTest, ScenesAreFoundByTheirGivenOrTheirFilesName) {
   h.Step();
   EXPECT_EQ(scenes.ActiveScene().name, "Start");
   EXPECT_FALSE(scenes.LoadScene("Nowhere"));
-  EXPECT_EQ(h.Log().Count("Build list: scene file '" + h.Temp().File("nameless.json") + "' has no readable \"name\""), 1);
+  EXPECT_EQ(h.Log().Count("Build list: scene file '" + h.Temp().File("nameless.json") + "' has no readable \"name\""),
+            1);
 }
 
 TEST_F(BuildListTest, ANamedEntryThatDisagreesWithItsFileIsReportedAndLoaded) {

@@ -13,8 +13,8 @@ namespace kp {
 namespace {
 
 TEST(CharConvTest, ParseDoubleAgreesWithFromChars) {
-  const char* cases[] = {"0", "1", "-2.5", "3.25e2", "1e-3", ".5", "5.", "12abc", "inf", "-inf", "nan",
-                         "", "-", "+1", " 1", "0x10", "1e400", "abc", "2.5 ", "-0"};
+  const char* cases[] = {"0",   "1", "-2.5", "3.25e2", "1e-3", ".5",   "5.",    "12abc", "inf",  "-inf",
+                         "nan", "",  "-",    "+1",     " 1",   "0x10", "1e400", "abc",   "2.5 ", "-0"};
   for (const char* text : cases) {
     std::string s(text);
     double want = -123, got = -123;
@@ -44,7 +44,8 @@ TEST(CharConvTest, FixedFloatIsTheShortestTextThatReadsBack) {
     ASSERT_EQ(actual.ec, std::errc()) << value;
     // The same digits; %g may write an exponent where to_chars writes plain digits, so compare values.
     EXPECT_EQ(std::strtof(std::string(got, actual.ptr).c_str(), nullptr), value) << std::string(got, actual.ptr);
-    EXPECT_LE(actual.ptr - got, expected.ptr - want + 4) << std::string(got, actual.ptr) << " vs " << std::string(want, expected.ptr);
+    EXPECT_LE(actual.ptr - got, expected.ptr - want + 4)
+        << std::string(got, actual.ptr) << " vs " << std::string(want, expected.ptr);
   }
   char tiny[2];
   EXPECT_EQ(charconv::FixedFloat(tiny, tiny + sizeof tiny, 123.5f).ec, std::errc::value_too_large);

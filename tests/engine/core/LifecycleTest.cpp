@@ -122,7 +122,9 @@ TEST_F(LifecycleTest, WorldTransformRoundTripsThroughParents) {
 }
 
 TEST(EulerTest, AnglesRoundTrip) {
-  struct Case { Vec3 in; };
+  struct Case {
+    Vec3 in;
+  };
   for (Case c : {Case{{0, 0, 45}}, Case{{30, 0, 0}}, Case{{0, 270, 0}}, Case{{10, 20, 30}}}) {
     Vec3 out = Quat::Euler(c.in).EulerAngles();
     EXPECT_NEAR(out.x, c.in.x, 1e-3);

@@ -16,13 +16,15 @@ TEST(LogTest, PrintableKeepsUtf8TextAndEscapesEverythingElse) {
   };
   const Case cases[] = {
       {"Loaded scene \"Home\"", "Loaded scene \"Home\""},
-      {"Серия 9: Мяч", "Серия 9: Мяч"},                            // Russian titles stay readable
-      {"kite \xF0\x9F\xAA\x81", "kite \xF0\x9F\xAA\x81"},          // four-byte sequences too
-      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},              // terminal colour codes
-      {"a\nb\rc\td", "a\\nb\\rc\\td"},                             // one line stays one line
+      {"Серия 9: Мяч", "Серия 9: Мяч"},                    // Russian titles stay readable
+      {"kite \xF0\x9F\xAA\x81", "kite \xF0\x9F\xAA\x81"},  // four-byte sequences too
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},      // terminal colour codes
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},                     // one line stays one line
       {std::string("nul\0!", 5), "nul\\x00!"},
       {"del\x7f", "del\\x7f"},
-      {"csi \xC2\x9B" "2J", "csi \\xc2\\x9b2J"},                   // the C1 controls, in UTF-8 form
+      {"csi \xC2\x9B"
+       "2J",
+       "csi \\xc2\\x9b2J"},  // the C1 controls, in UTF-8 form
       {"stray \xFF\xFE", "stray \\xff\\xfe"},
       {"overlong \xC0\xAF", "overlong \\xc0\\xaf"},
       {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},

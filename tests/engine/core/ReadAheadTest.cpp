@@ -28,7 +28,8 @@ class ReadAheadTest : public ::testing::Test {
     for (const char* name : {"a.blob", "b.blob", "c.blob"}) h.Temp().Write(name, "x");
     h.Temp().Write("doc.json", R"({"files": ["a.blob", {"deeper": ["b.blob", "c.blob", "a.blob"]}, "missing.blob"]})");
     h.Temp().Write("broken.json", R"({"files": ["a.blob", )");
-    h.Temp().Write("scene.json", R"({"name": "Blobs", "objects": [{"name": "A", "note": ["a.blob", "b.blob", "c.blob"]}]})");
+    h.Temp().Write("scene.json",
+                   R"({"name": "Blobs", "objects": [{"name": "A", "note": ["a.blob", "b.blob", "c.blob"]}]})");
     Store().RegisterLoader(
         &blobKey, ".blob",
         [this](const std::string&, std::string&) -> std::unique_ptr<Asset> {
@@ -90,7 +91,8 @@ TEST_F(ReadAheadTest, ABrokenOrMissingDocumentLeavesNothingAndItsLoadReportsTheF
 }
 
 TEST_F(ReadAheadTest, WhatNoLoadAskedForGoesWithTheJob) {
-  std::string names = "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
+  std::string names =
+      "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
   h.Temp().Write("doc.json", "{\"files\": " + names + "}");
   {
     AssetStore::BackgroundReadAhead ahead(Store(), h.Temp().File("doc.json"));
@@ -124,9 +126,11 @@ TEST_F(ReadAheadTest, AJobOutlivesItsStore) {
 }
 
 TEST_F(ReadAheadTest, APreparedSceneIsReadWhileFramesGoOnAndGoesWithItsLoad) {
-  std::string names = "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
+  std::string names =
+      "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
   h.Temp().Write("scene.json", "{\"name\": \"Blobs\", \"objects\": [{\"name\": \"A\"}], \"files\": " + names + "}");
-  h.Temp().Write("build.json", "{\"scenes\": [{\"name\": \"Blobs\", \"path\": \"" + h.Temp().File("scene.json") + "\"}]}");
+  h.Temp().Write("build.json",
+                 "{\"scenes\": [{\"name\": \"Blobs\", \"path\": \"" + h.Temp().File("scene.json") + "\"}]}");
   auto& scenes = h.GetEngine().Scenes();
   ASSERT_TRUE(scenes.LoadBuildList(h.Temp().File("build.json")));
   scenes.PrepareScene("Blobs");
@@ -154,19 +158,21 @@ TEST_F(ReadAheadTest, APreparedSceneHandsItsParsedDocumentToTheSwitch) {
   for (const Case& c : {Case{"unchanged since the read", false, "Ahead"}, Case{"changed since", true, "Fresh"}}) {
     SCOPED_TRACE(c.name);
     Harness fresh;
-    const std::string names =
-        "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" + h.Temp().File("c.blob") + "\"]";
+    const std::string names = "[\"" + h.Temp().File("a.blob") + "\", \"" + h.Temp().File("b.blob") + "\", \"" +
+                              h.Temp().File("c.blob") + "\"]";
     auto body = [&](const char* object) {
-      return "{\"name\": \"Blobs\", \"objects\": [{\"name\": \"" + std::string(object) + "\"}], \"files\": " + names + "}";
+      return "{\"name\": \"Blobs\", \"objects\": [{\"name\": \"" + std::string(object) + "\"}], \"files\": " + names +
+             "}";
     };
     fresh.Temp().Write("scene.json", body("Ahead"));
     fresh.Temp().Write("build.json",
                        "{\"scenes\": [{\"name\": \"Blobs\", \"path\": \"" + fresh.Temp().File("scene.json") + "\"}]}");
     std::atomic<int> reads{0};
-    fresh.GetEngine().Assets().RegisterLoader(&blobKey, ".blob", nullptr, [&](const std::string&) -> AssetStore::Finish {
-      ++reads;
-      return [](std::string&) -> std::unique_ptr<Asset> { return std::make_unique<Blob>(); };
-    });
+    fresh.GetEngine().Assets().RegisterLoader(
+        &blobKey, ".blob", nullptr, [&](const std::string&) -> AssetStore::Finish {
+          ++reads;
+          return [](std::string&) -> std::unique_ptr<Asset> { return std::make_unique<Blob>(); };
+        });
     auto& scenes = fresh.GetEngine().Scenes();
     ASSERT_TRUE(scenes.LoadBuildList(fresh.Temp().File("build.json")));
     scenes.PrepareScene("Blobs");

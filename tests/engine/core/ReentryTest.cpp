@@ -35,7 +35,9 @@ TEST(SceneEventTest, ListenerThatAddsListenersToItsOwnEventStaysIntact) {
   // Small and trivially copyable, so the callback lives inside the listener list's own storage.
   struct Grower : Probe {
     void operator()(int v) const {
-      for (int i = 0; i < 8; ++i) state->event->AddListener([s = state, i](int w) { s->seen.push_back(std::to_string(i) + ":" + std::to_string(w)); });
+      for (int i = 0; i < 8; ++i)
+        state->event->AddListener(
+            [s = state, i](int w) { s->seen.push_back(std::to_string(i) + ":" + std::to_string(w)); });
       state->seen.push_back(mark == kIntact ? "intact" : "freed");
       state->seen.push_back("grower:" + std::to_string(v));
     }

@@ -63,7 +63,7 @@ TEST_F(SceneFileTest, ReadsEveryFieldKindAndWiresEvents) {
   EXPECT_EQ(target->pings, 1);
   w->onCount.Invoke(5);  // passes its own argument
   EXPECT_EQ(target->lastValue, 5);
-  w->onPing.Invoke();    // fixed arguments, and SceneObject.SetActive
+  w->onPing.Invoke();  // fixed arguments, and SceneObject.SetActive
   EXPECT_EQ(target->pings, 2);
   EXPECT_EQ(target->lastValue, 42);
   EXPECT_FALSE(child->IsActiveSelf());
@@ -78,8 +78,9 @@ struct BadCase {
 class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(SceneFileErrors, NameFileObjectAndFieldAndChangeNothing) {
-  std::string json = std::string(R"({"name": "Bad", "objects": [{"name": "Root", "children": [{"name": "Kid", "components": [)") +
-                     GetParam().componentJson + "]}]}]}";
+  std::string json =
+      std::string(R"({"name": "Bad", "objects": [{"name": "Root", "children": [{"name": "Kid", "components": [)") +
+      GetParam().componentJson + "]}]}]}";
   size_t objectsBefore = h.GetEngine().ObjectCount();
   std::vector<std::string> errors;
   EXPECT_FALSE(h.BuildScene(json, &errors));
@@ -98,12 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrong type", R"({"type": "Widget", "count": "seven"})", "Widget.count: expected int, got string"},
         BadCase{"float for int", R"({"type": "Widget", "count": 1.5})", "Widget.count: expected int"},
         BadCase{"bad enum", R"({"type": "Widget", "mood": "Sleepy"})", "unknown Mood value \"Sleepy\""},
-        BadCase{"missing ref", R"({"type": "Widget", "other": "Root/Nobody"})", "Widget.other: reference to a missing object 'Root/Nobody'"},
+        BadCase{"missing ref", R"({"type": "Widget", "other": "Root/Nobody"})",
+                "Widget.other: reference to a missing object 'Root/Nobody'"},
         BadCase{"bad list item", R"({"type": "Widget", "numbers": [1, "x"]})", "Widget.numbers[1]: expected int"},
-        BadCase{"bad record field", R"({"type": "Widget", "steps": [{"time": 1, "speed": 2}]})", "Widget.steps[0].speed: unknown field"},
-        BadCase{"missing op", R"({"type": "Widget", "onPing": [{"target": "Root", "operation": "Explode"}]})", "has no operation Explode"},
-        BadCase{"op needs argument", R"({"type": "Widget", "onPing": [{"target": "Root/Kid", "component": "Widget", "operation": "SetValue"}]})", "needs an argument of type int"},
-        BadCase{"bad fixed argument", R"({"type": "Widget", "onPing": [{"target": "Root/Kid", "component": "Widget", "operation": "SetValue", "argument": "x"}]})", "expected int"},
+        BadCase{"bad record field", R"({"type": "Widget", "steps": [{"time": 1, "speed": 2}]})",
+                "Widget.steps[0].speed: unknown field"},
+        BadCase{"missing op", R"({"type": "Widget", "onPing": [{"target": "Root", "operation": "Explode"}]})",
+                "has no operation Explode"},
+        BadCase{
+            "op needs argument",
+            R"({"type": "Widget", "onPing": [{"target": "Root/Kid", "component": "Widget", "operation": "SetValue"}]})",
+            "needs an argument of type int"},
+        BadCase{
+            "bad fixed argument",
+            R"({"type": "Widget", "onPing": [{"target": "Root/Kid", "component": "Widget", "operation": "SetValue", "argument": "x"}]})",
+            "expected int"},
         BadCase{"wrong vector", R"({"type": "Widget", "offset": [1]})", "Widget.offset: expected vector3"}));
 
 TEST_F(SceneFileTest, NotJsonNamesTheLine) {
@@ -117,8 +127,10 @@ TEST_F(SceneFileTest, NotJsonNamesTheLine) {
 
 TEST_F(SceneFileTest, SceneChangeReplacesTheOldSceneAtTheEndOfTheFrameAndLogsIt) {
   Journal().clear();
-  h.Temp().Write("a.json", R"({"name": "A", "objects": [{"name": "One", "components": [{"type": "Recorder", "tag": "one"}]}]})");
-  h.Temp().Write("b.json", R"({"name": "B", "objects": [{"name": "Two", "components": [{"type": "Recorder", "tag": "two"}]}]})");
+  h.Temp().Write("a.json",
+                 R"({"name": "A", "objects": [{"name": "One", "components": [{"type": "Recorder", "tag": "one"}]}]})");
+  h.Temp().Write("b.json",
+                 R"({"name": "B", "objects": [{"name": "Two", "components": [{"type": "Recorder", "tag": "two"}]}]})");
   auto& scenes = h.GetEngine().Scenes();
   scenes.SetBuildList({h.Temp().File("a.json"), h.Temp().File("b.json")});
   ASSERT_TRUE(scenes.LoadScene("A"));
@@ -178,7 +190,8 @@ TEST_F(SceneFileTest, ClonesPointReferencesInsideTheSubtreeAtTheCopies) {
                   {"target": "Outside", "component": "Widget", "operation": "Aim", "argument": "Root/Child"},
                   {"target": "Outside", "component": "Widget", "operation": "Ping"}]}],
      "children": [{"name": "Child", "components": [{"type": "Widget", "peer": "Root", "other": "Outside"}]}]},
-    {"name": "Outside", "components": [{"type": "Widget"}]}]})", &errors))
+    {"name": "Outside", "components": [{"type": "Widget"}]}]})",
+                           &errors))
       << testing::PrintToString(errors);
   SceneObject* root = h.Find("Root");
   SceneObject* child = h.Find("Root/Child");
@@ -255,7 +268,8 @@ TEST_F(SceneFileTest, DataAssetsLoadOncePerPathAndOutliveScenes) {
   Registry::Get().Add<Counter, DataAsset>("Counter").Field("start", &Counter::start).Operation("Add", &Counter::Add);
   h.Temp().Write("c.json", R"({"type": "Counter", "fields": {"start": 3}})");
   h.Temp().Write("s.json", std::string(R"({"name": "S", "objects": [{"name": "W", "components": [{"type": "Widget",
-      "onCount": [{"asset": ")") + h.Temp().File("c.json") + R"(", "operation": "Add"}]}]}]})");
+      "onCount": [{"asset": ")") +
+                               h.Temp().File("c.json") + R"(", "operation": "Add"}]}]}]})");
   auto& assets = h.GetEngine().Assets();
   Counter* c = assets.Load<Counter>(h.Temp().File("c.json"));
   ASSERT_TRUE(c);

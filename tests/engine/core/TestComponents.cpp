@@ -1,5 +1,5 @@
-#include "engine/core/RegistryBuilder.h"
 #include "tests/engine/core/TestComponents.h"
+#include "engine/core/RegistryBuilder.h"
 
 namespace kp::test {
 

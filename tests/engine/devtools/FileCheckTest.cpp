@@ -2,7 +2,6 @@
 // the line and column of what is wrong; shipped files and a fixed file report nothing.
 #include <gtest/gtest.h>
 
-
 #include "engine/core/AssetStore.h"
 #include "engine/core/Options.h"
 #include "engine/core/RegistryBuilder.h"
@@ -37,11 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongFile{"unknown-type.json", ":5:6: error: object 'Kite': components[0]: unknown component type 'Imag'"},
         WrongFile{"unknown-field.json", ":6:6: error: object 'Kite': Image.colr: unknown field"},
-        WrongFile{"wrong-value-type.json", ":5:23: error: object 'Kite': Image.isPreserveAspect: expected bool, got string \"yes\""},
+        WrongFile{"wrong-value-type.json",
+                  ":5:23: error: object 'Kite': Image.isPreserveAspect: expected bool, got string \"yes\""},
         WrongFile{"unknown-operation.json",
                   ":8:7: error: object 'Kite': Button.onClick[0]: event target 'Kite' (Image) has no operation Fly"},
         WrongFile{"bad-enum-name.json",
-                  ":5:23: error: object 'Bar': Image.fillMethod: unknown FillMethod value \"Diagonal\" (one of: Horizontal, Vertical)"},
+                  ":5:23: error: object 'Bar': Image.fillMethod: unknown FillMethod value \"Diagonal\" (one of: "
+                  "Horizontal, Vertical)"},
         WrongFile{"unknown-field.prefab.json", ":2:66: error: object 'Card': RectTransform.pivott: unknown field"},
         WrongFile{"unknown-asset-type.json", ":1:2: error: type: unknown DataAsset type 'Chanel'"}),
     [](const auto& testInfo) {
@@ -84,9 +85,11 @@ TEST(FileCheck, EveryProblemOfAFileIsReportedAndAMissingPictureIsOne) {
   {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "C", "operation": "SetActive", "argument": true}]}]}]})");
   std::vector<std::string> problems = CheckFile(h.GetEngine(), h.Temp().File("two.json"));
   ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
-  EXPECT_TRUE(problems[0].starts_with(h.Temp().File("two.json") + ":2:50: error: object 'A': Image.sprite: Cannot load the picture")) << problems[0];
-  EXPECT_EQ(problems[1], h.Temp().File("two.json") +
-                             ":3:63: error: object 'B': Button.onClick[0]: event target 'C' does not exist");
+  EXPECT_TRUE(problems[0].starts_with(h.Temp().File("two.json") +
+                                      ":2:50: error: object 'A': Image.sprite: Cannot load the picture"))
+      << problems[0];
+  EXPECT_EQ(problems[1],
+            h.Temp().File("two.json") + ":3:63: error: object 'B': Button.onClick[0]: event target 'C' does not exist");
 }
 
 struct Spawner : Component {
@@ -96,12 +99,15 @@ struct Spawner : Component {
 TEST(FileCheck, PrefabsASceneNamesAreCheckedInTheirOwnFiles) {
   Harness h;
   Registry::Get().Add<Spawner, Component>("TestSpawner").Field("prefab", &Spawner::prefab);
-  h.Temp().Write("card.prefab.json", "{\"name\": \"Card\",\n \"components\": [{\"type\": \"Image\", \"colour\": \"#fff\"}]}");
+  h.Temp().Write("card.prefab.json",
+                 "{\"name\": \"Card\",\n \"components\": [{\"type\": \"Image\", \"colour\": \"#fff\"}]}");
   h.Temp().Write("list.json", R"({"name": "List", "objects": [{"name": "Cards", "components": [
-      {"type": "TestSpawner", "prefab": ")" + h.Temp().File("card.prefab.json") + R"("}]}]})");
+      {"type": "TestSpawner", "prefab": ")" +
+                                  h.Temp().File("card.prefab.json") + R"("}]}]})");
   std::vector<std::string> problems = CheckFile(h.GetEngine(), h.Temp().File("list.json"));
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
-  EXPECT_EQ(problems[0], h.Temp().File("card.prefab.json") + ":2:35: error: object 'Card': Image.colour: unknown field");
+  EXPECT_EQ(problems[0],
+            h.Temp().File("card.prefab.json") + ":2:35: error: object 'Card': Image.colour: unknown field");
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class LiveReloadTest : public ::testing::Test {
     std::filesystem::rename(h.Temp().File(name + ".tmp"), h.Temp().File(name));
   }
   // Steps frames for a while of wall time (the reload waits for the files to be quiet), or until done.
-  bool StepWall(double seconds, const std::function<bool()>& done = [] { return false; }) {
+  bool StepWall(
+      double seconds, const std::function<bool()>& done = [] { return false; }) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       h.Step();
@@ -47,10 +48,11 @@ class LiveReloadTest : public ::testing::Test {
   }
   std::string Scene(const std::string& extra = "") {
     return R"({"name": "Live", "objects": [
-  {"name": "A", "components": [{"type": "Text"}, {"type": "LocalizedText", "table": ")" + h.Temp().File("a.json") +
+  {"name": "A", "components": [{"type": "Text"}, {"type": "LocalizedText", "table": ")" +
+           h.Temp().File("a.json") +
            R"(", "key": "title"}]},
-  {"name": "B", "components": [{"type": "Text"}, {"type": "LocalizedText", "table": ")" + h.Temp().File("b.json") +
-           R"(", "key": "title"}]})" + extra + "]}";
+  {"name": "B", "components": [{"type": "Text"}, {"type": "LocalizedText", "table": ")" +
+           h.Temp().File("b.json") + R"(", "key": "title"}]})" + extra + "]}";
   }
   std::string Label(const std::string& object) { return h.Find(object)->GetComponent<Text>()->text; }
   void Start() {
@@ -71,7 +73,8 @@ TEST_F(LiveReloadTest, ASavedDataAssetRebuildsTheSceneAndUnchangedAssetsStay) {
   const StringTable* unchanged = h.Find("B")->GetComponent<LocalizedText>()->table.Get();
   for (const char* f : {"scene.json", "a.json", "b.json"})
     EXPECT_NE(std::find(Reload().WatchedFiles().begin(), Reload().WatchedFiles().end(), h.Temp().File(f)),
-              Reload().WatchedFiles().end()) << f;
+              Reload().WatchedFiles().end())
+        << f;
   Save("a.json", Table("Planes"));
   ASSERT_TRUE(StepWall(3, [&] { return Reload().Reloads() == 1; }));
   h.Step();
@@ -100,7 +103,8 @@ TEST_F(LiveReloadTest, AFileWithErrorsKeepsTheRunningSceneAndShowsThemUntilFixed
   ASSERT_TRUE(StepWall(3, [&] { return Reload().Refusals() == 1; }));
   EXPECT_EQ(h.Find("A"), running);
   ASSERT_FALSE(Reload().Errors().empty());
-  EXPECT_EQ(Reload().Errors()[0], h.Temp().File("scene.json") + ":4:33: object 'C': components[0]: unknown component type 'Txt'");
+  EXPECT_EQ(Reload().Errors()[0],
+            h.Temp().File("scene.json") + ":4:33: object 'C': components[0]: unknown component type 'Txt'");
   EXPECT_TRUE(Reload().IsShowingErrors());
 
   Save("scene.json", Scene(R"(, {"name": "C", "components": [{"type": "Text"}]})"));
@@ -115,7 +119,8 @@ TEST_F(LiveReloadTest, APictureATableLoadsIsWatchedAndReloadsTheTable) {
   h.Temp().Write("pictures.json", R"({"type": "PictureTable", "fields": {"pictures": {"flag": {"English": ")" +
                                       h.Temp().File("kite.png") + R"("}}}})");
   h.Temp().Write("scene.json", R"({"name": "Pictures", "objects": [{"name": "Flag", "components": [
-      {"type": "Image"}, {"type": "LocalizedImage", "table": ")" + h.Temp().File("pictures.json") + R"(", "key": "flag"}]}]})");
+      {"type": "Image"}, {"type": "LocalizedImage", "table": ")" +
+                                   h.Temp().File("pictures.json") + R"(", "key": "flag"}]}]})");
   h.GetEngine().Scenes().LoadScenePath(h.Temp().File("scene.json"));
   h.Step(2);
   const auto& watched = Reload().WatchedFiles();

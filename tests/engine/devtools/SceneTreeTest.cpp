@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneManager.h"
-#include "engine/devtools/TreePanel.h"
 #include "engine/devtools/SceneTree.h"
+#include "engine/devtools/TreePanel.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextPanel.h"

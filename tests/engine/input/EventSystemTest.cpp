@@ -118,8 +118,7 @@ TEST_F(EventSystemTest, DragBeginsAtTheThresholdAndEndsWhereItBeganEvenWhenRelea
   h.Step();
   Input::SimulateRelease(0, {600, 600});
   h.Step();
-  EXPECT_EQ(PointerJournal(),
-            (Journal{"a:Down", "a:BeginDrag", "a:Drag", "a:Drag", "a:Drag", "a:Up", "a:EndDrag"}));
+  EXPECT_EQ(PointerJournal(), (Journal{"a:Down", "a:BeginDrag", "a:Drag", "a:Drag", "a:Drag", "a:Up", "a:EndDrag"}));
   EXPECT_EQ(a->last.position, (Vec2{600, 600}));
 }
 

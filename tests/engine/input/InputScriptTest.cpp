@@ -16,18 +16,19 @@ using Kind = ScriptCommand::Kind;
 TEST(InputScriptParse, ReadsEveryCommand) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(InputScript::Parse("# warm up\n"
-                                 "0 tap 10 20\n"
-                                 "\n"
-                                 "0.5 press 1.5 -2\n"
-                                 "  0.5\tmove 3 4  \r\n"
-                                 "1 release 5 6\n"
-                                 "1.25 click2 7 8\n"
-                                 "2 key space\n"
-                                 "2 key Escape\n"
-                                 "3 screenshot shots/a.png\n"
-                                 "4 quit",
-                                 "s.txt", s, error))
+  ASSERT_TRUE(
+      InputScript::Parse("# warm up\n"
+                         "0 tap 10 20\n"
+                         "\n"
+                         "0.5 press 1.5 -2\n"
+                         "  0.5\tmove 3 4  \r\n"
+                         "1 release 5 6\n"
+                         "1.25 click2 7 8\n"
+                         "2 key space\n"
+                         "2 key Escape\n"
+                         "3 screenshot shots/a.png\n"
+                         "4 quit",
+                         "s.txt", s, error))
       << error;
   ASSERT_EQ(s.commands.size(), 9u);
   const auto& c = s.commands;

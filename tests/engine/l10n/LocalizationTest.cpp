@@ -9,8 +9,8 @@
 #include "engine/l10n/LocalizedTables.h"
 #include "engine/l10n/LocalizedWidgets.h"
 #include "engine/platform/SettingsStore.h"
-#include "tests/support/UITestSupport.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/UITestSupport.h"
 
 namespace kp::test {
 namespace {
@@ -21,18 +21,15 @@ TEST(Localization, SystemLanguageComesFromTheLocaleVariables) {
     const char* expected;
   };
   const Case cases[] = {
-      {std::nullopt, "ru_RU.UTF-8", "Russian"},
-      {"ru_UA.UTF-8", "en_GB.UTF-8", "Russian"},  // LC_ALL wins
-      {"en_US.UTF-8", "ru_RU.UTF-8", "English"},
-      {"", "ru", "Russian"},                     // an empty LC_ALL does not count
-      {std::nullopt, "de_DE.UTF-8", "English"},
-      {std::nullopt, "C", "English"},
-      {std::nullopt, std::nullopt, "English"},
-      {std::nullopt, "r", "English"},
+      {std::nullopt, "ru_RU.UTF-8", "Russian"},  {"ru_UA.UTF-8", "en_GB.UTF-8", "Russian"},  // LC_ALL wins
+      {"en_US.UTF-8", "ru_RU.UTF-8", "English"}, {"", "ru", "Russian"},  // an empty LC_ALL does not count
+      {std::nullopt, "de_DE.UTF-8", "English"},  {std::nullopt, "C", "English"},
+      {std::nullopt, std::nullopt, "English"},   {std::nullopt, "r", "English"},
   };
   for (const Case& c : cases) {
     ScopedEnv all("LC_ALL", c.lcAll), lang("LANG", c.lang);
-    EXPECT_EQ(LocalizationManager::SystemLanguage(), c.expected) << c.lcAll.value_or("-") << " " << c.lang.value_or("-");
+    EXPECT_EQ(LocalizationManager::SystemLanguage(), c.expected)
+        << c.lcAll.value_or("-") << " " << c.lang.value_or("-");
   }
 }
 
@@ -70,9 +67,7 @@ class LocalizedWidgetTest : public UITest {
     o.assetsRoot = dir.Path();
     return o;
   }
-  LocalizedWidgetTest() : UITest(Assets(assets)) {
-    LocalizationManager::Get().SetCurrentLanguage("English");
-  }
+  LocalizedWidgetTest() : UITest(Assets(assets)) { LocalizationManager::Get().SetCurrentLanguage("English"); }
   static inline TempDir assets;
 };
 

@@ -49,8 +49,8 @@ TEST(MediaLocation, AcceptsUrlsAndAbsolutePathsOnly) {
 
 TEST(MediaLocation, MinutesAndSecondsOfTheHour) {
   const std::pair<double, const char*> cases[] = {
-      {0, "00:00"},     {65.9, "01:05"},  {3725, "02:05"}, {59.999, "00:59"},
-      {3600, "00:00"},  {-3, "00:00"},    {599.5, "09:59"}, {std::nan(""), "00:00"},
+      {0, "00:00"},    {65.9, "01:05"}, {3725, "02:05"},  {59.999, "00:59"},
+      {3600, "00:00"}, {-3, "00:00"},   {599.5, "09:59"}, {std::nan(""), "00:00"},
   };
   for (auto [seconds, text] : cases) EXPECT_EQ(FormatMinutesSeconds(seconds), text) << seconds;
 }

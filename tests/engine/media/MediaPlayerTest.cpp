@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/audio/AudioStream.h"
-#include "tests/support/MediaFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/MediaFixture.h"
 
 namespace kp::test {
 namespace {
@@ -30,7 +30,8 @@ Rgb Centre(const VideoFrame& f) {
   double u = f.planes[1][(y / 2) * f.pitches[1] + x / 2] - 128;
   double v = f.planes[2][(y / 2) * f.pitches[2] + x / 2] - 128;
   auto clamp = [](double c) { return static_cast<int>(std::clamp(c, 0.0, 255.0)); };
-  return {clamp(1.164 * luma + 1.596 * v), clamp(1.164 * luma - 0.392 * u - 0.813 * v), clamp(1.164 * luma + 2.017 * u)};
+  return {clamp(1.164 * luma + 1.596 * v), clamp(1.164 * luma - 0.392 * u - 0.813 * v),
+          clamp(1.164 * luma + 2.017 * u)};
 }
 bool IsRed(const VideoFrame& f) { return Centre(f).r > 200 && Centre(f).g < 60 && Centre(f).b < 60; }
 bool IsBlue(const VideoFrame& f) { return Centre(f).b > 200 && Centre(f).r < 60 && Centre(f).g < 60; }
@@ -284,8 +285,8 @@ TEST_F(MediaTest, SoundWithoutAPictureSeeksStopsAndLoopsWithoutWaiting) {
 // The media decoder converts each sound frame for its own layout too (see the clip decoder's test).
 TEST_F(MediaTest, SoundWhoseChannelCountChangesPlaysThrough) {
   for (auto [first, second] : {std::pair{2, 1}, std::pair{1, 2}}) {
-    std::string file = MakeChannelChange("channels-" + std::to_string(first) + std::to_string(second) + ".mp3", first,
-                                         second, 0.5);
+    std::string file =
+        MakeChannelChange("channels-" + std::to_string(first) + std::to_string(second) + ".mp3", first, second, 0.5);
     ASSERT_FALSE(file.empty());
     log.Clear();
     MediaPlayer* player = NewPlayer("Player" + std::to_string(first));

@@ -42,12 +42,12 @@ class CastTest : public ::testing::Test {
 constexpr float kTol = 1e-4f;
 
 TEST_F(CastTest, ZeroDirectionCircleCastOrdersByContactDistanceThenCreation) {
-  Box("edge", {0, 2.5f}, {2, 1});            // nearest point (0, 2), 2 away
-  Circle("ring", {4, 0}, 2);                 // nearest point (2, 0), 2 away: made later
-  Box("under", {0.5f, 0}, {2, 2});           // contains the origin
-  Box("diamond", {-2, -2}, {2, 2}, 45);      // a face turned to the origin, 2 - 1/sqrt(2) away
+  Box("edge", {0, 2.5f}, {2, 1});        // nearest point (0, 2), 2 away
+  Circle("ring", {4, 0}, 2);             // nearest point (2, 0), 2 away: made later
+  Box("under", {0.5f, 0}, {2, 2});       // contains the origin
+  Box("diamond", {-2, -2}, {2, 2}, 45);  // a face turned to the origin, 2 - 1/sqrt(2) away
   Circle("far", {10, 0}, 1);
-  Circle("skims", {0, -4}, 1.5f);            // nearest point (0, -2.5): exactly at the radius
+  Circle("skims", {0, -4}, 1.5f);  // nearest point (0, -2.5): exactly at the radius
 
   auto hits = Physics2D::CircleCastAll({0, 0}, 2.5f, {0, 0});
   ASSERT_EQ(Names(hits), (std::vector<std::string>{"under", "diamond", "edge", "ring", "skims"}));

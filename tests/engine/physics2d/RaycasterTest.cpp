@@ -84,7 +84,7 @@ TEST_F(RaycasterTest, SpriteSortingDecidesTheTopmost) {
   r2->sortingLayer = 1;
   EXPECT_EQ(Topmost({0.25f, 0, 0}), "second");
   EXPECT_EQ(Topmost({-0.9f, 0, 0}), "first");  // only the first is there
-  r2->SetEnabled(false);  // nothing drawn: counts as layer 0, order 0
+  r2->SetEnabled(false);                       // nothing drawn: counts as layer 0, order 0
   EXPECT_EQ(Topmost({0.25f, 0, 0}), "first");
   TapWorld({0.25f, 0, 0});
   EXPECT_EQ(PointerJournal(), (Journal{"first:Down", "first:Up", "first:Click"}));

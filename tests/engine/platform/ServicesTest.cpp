@@ -39,16 +39,16 @@ TEST(OpenUrl, OnlyAbsoluteWebAndMailAddressesAreOpened) {
       {"HTTPS://Example.org", true},
       {"mailto:support@kiteplay.example", true},
       {"http://localhost:8080/", true},
-      {"https:example.org", false},          // not absolute
-      {"https://", false},                   // no host
-      {"//example.org/x", false},            // no scheme
+      {"https:example.org", false},  // not absolute
+      {"https://", false},           // no host
+      {"//example.org/x", false},    // no scheme
       {"example.org", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"ftp://example.org", false},
       {"mailto:nobody", false},
-      {"https://example.org/a b", false},    // a space
-      {"https://example.org/\n--x", false},  // a control character
+      {"https://example.org/a b", false},       // a space
+      {"https://example.org/\n--x", false},     // a control character
       {"https://example.org/$(reboot)", true},  // harmless: the opener gets it as one argument
       {"-https://example.org", false},
   };
@@ -70,8 +70,8 @@ TEST(OpenUrl, OnlyAbsoluteWebAndMailAddressesAreOpened) {
 TEST(OpenUrl, OnTheDesktopTheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
   TempDir dir;
   std::string args = dir.File("args"), injected = dir.File("injected");
-  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + args + ".part\" && mv \"" + args + ".part\" \"" +
-                                args + "\"\n");
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + args + ".part\" && mv \"" + args +
+                                ".part\" \"" + args + "\"\n");
   std::filesystem::permissions(dir.File("bin/xdg-open"), std::filesystem::perms::owner_all);
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir.File("bin") + ":" + oldPath).c_str(), 1);
@@ -86,7 +86,8 @@ TEST(OpenUrl, OnTheDesktopTheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell)
   Application::ResetRecord();
   Application::OpenUrl(url);
   // The opener runs on its own; wait for its record (bounded, so a broken opener fails the test).
-  for (int i = 0; i < 3000 && !std::filesystem::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !std::filesystem::exists(args); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(args);
   std::string count, first;
   std::getline(in, count);
@@ -99,8 +100,10 @@ TEST(OpenUrl, OnTheDesktopTheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   setenv("PATH", oldPath.c_str(), 1);
-  if (oldDriver) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-  else unsetenv("SDL_VIDEODRIVER");
+  if (oldDriver)
+    setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
   Application::ResetRecord();
 }
 
@@ -141,8 +144,9 @@ TEST(ReviewClient, HeadlessPlatformClientShowsItsDialogAndTestsCanReplaceIt) {
   EXPECT_EQ(launch->Error(), ReviewErrorCode::NoError);
   EXPECT_TRUE(h.Log().Lines().empty());
 
-  ReviewClient::SetFactory(
-      [] { return std::make_unique<FailingReviewClient>(ReviewErrorCode::PlayStoreNotFound, ReviewErrorCode::NoError); });
+  ReviewClient::SetFactory([] {
+    return std::make_unique<FailingReviewClient>(ReviewErrorCode::PlayStoreNotFound, ReviewErrorCode::NoError);
+  });
   auto failing = ReviewClient::Create()->RequestReviewFlow();
   h.Step();
   EXPECT_EQ(failing->Error(), ReviewErrorCode::PlayStoreNotFound);
@@ -191,7 +195,8 @@ TEST(ReviewDialog, AnyChoiceClosesItOnceInTheCurrentLanguage) {
       EXPECT_NEAR(sun.g, 0xC9 / 255.0f, 0.02f);
       EXPECT_NEAR(sun.b, 0x3C / 255.0f, 0.02f);
       float darkest = 1;
-      for (int y = middle; y > static_cast<int>(star.y); --y) darkest = std::min(darkest, luminance(Screen::ReadPixel(x, y)));
+      for (int y = middle; y > static_cast<int>(star.y); --y)
+        darkest = std::min(darkest, luminance(Screen::ReadPixel(x, y)));
       EXPECT_GE(1.05f / (darkest + 0.05f), 3.0f) << "the outline stands out from the white window";
       EXPECT_GE(luminance(Screen::ReadPixel(x, static_cast<int>(star.y) + 1)), 0.95f) << "white above the star";
     }

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/SqliteTools.h"
-#include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/support/SqliteTools.h"
+#include "tests/support/TempDir.h"
 
 namespace kp::test {
 namespace {
@@ -47,7 +47,8 @@ Op OpAt(int round, int i) {
   if (i % 2 == 0) {
     op.value = Value{true, round * 1000000 + i, {}};
   } else {
-    op.value = Value{false, 0, "round " + std::to_string(round) + " op " + std::to_string(i) + std::string(i % 300, '.')};
+    op.value =
+        Value{false, 0, "round " + std::to_string(round) + " op " + std::to_string(i) + std::string(i % 300, '.')};
   }
   return op;
 }

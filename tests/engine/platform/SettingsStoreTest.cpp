@@ -1,7 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/SqliteTools.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SqliteTools.h"
+#include "tests/support/TempDir.h"
 
 namespace kp::test {
 namespace {
@@ -180,8 +180,7 @@ const Damage kDamages[] = {
      },
      false},
     {"other database",
-     [](const std::string& path) { ExecSql(path, "CREATE TABLE scores (player TEXT, points INTEGER)"); },
-     false},
+     [](const std::string& path) { ExecSql(path, "CREATE TABLE scores (player TEXT, points INTEGER)"); }, false},
     {"foreign table layout",
      [](const std::string& path) {
        ExecSql(path, "CREATE TABLE settings (name TEXT, value BLOB); INSERT INTO settings VALUES ('a', x'00')");
@@ -206,7 +205,8 @@ TEST_P(DamagedFileTest, IsReportedAndSetAsideThenStoreStartsEmpty) {
   EXPECT_TRUE(line.starts_with("Settings file is damaged: " + FilePath() + " (")) << line;
 
   std::vector<fs::path> setAside = SetAsideFiles();
-  std::erase_if(setAside, [](const fs::path& p) { return p.string().ends_with("-wal") || p.string().ends_with("-shm"); });
+  std::erase_if(setAside,
+                [](const fs::path& p) { return p.string().ends_with("-wal") || p.string().ends_with("-shm"); });
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_NE(line.find("moved to " + setAside[0].string() + ","), std::string::npos) << line;
   EXPECT_TRUE(ReadFile(setAside[0]) == original) << "set-aside file differs from the damaged one";
@@ -258,7 +258,8 @@ TEST_F(SettingsStoreTest, IntOutOfRangeInFileReadsAsDefault) {
   auto store = OpenStore();
   EXPECT_EQ(store->GetInt("fine"), 3);
   EXPECT_EQ(store->GetInt("huge", -5), -5);
-  EXPECT_TRUE(log.Contains("Settings value out of int range: key \"huge\" in " + FilePath() + "; it reads as the default"))
+  EXPECT_TRUE(
+      log.Contains("Settings value out of int range: key \"huge\" in " + FilePath() + "; it reads as the default"))
       << ::testing::PrintToString(log.Texts());
 }
 
@@ -353,8 +354,7 @@ const Obstacle kObstacles[] = {
        return true;
      },
      [](const fs::path&) { openLimit.reset(); }, true},
-    {"journal index path taken",
-     [](const fs::path& dir) { return fs::create_directory(dir / "settings.db-shm"); },
+    {"journal index path taken", [](const fs::path& dir) { return fs::create_directory(dir / "settings.db-shm"); },
      [](const fs::path& dir) { fs::remove(dir / "settings.db-shm"); }, false},
     {"read-only folder",
      [](const fs::path& dir) { return SetImmutable(dir / "settings.db", true) && SetImmutable(dir, true); },
@@ -390,7 +390,8 @@ TEST_P(BlockedFileTest, KeepsTheFileServesItsValuesAndKeepsChangesInMemory) {
   EXPECT_EQ(store->GetInt("review_popup", 5), 0);
   ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Texts());
   EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-  EXPECT_TRUE(log.Lines()[0].text.starts_with("Settings file cannot be used: " + FilePath() + " (")) << log.Lines()[0].text;
+  EXPECT_TRUE(log.Lines()[0].text.starts_with("Settings file cannot be used: " + FilePath() + " ("))
+      << log.Lines()[0].text;
   EXPECT_NE(log.Lines()[0].text.find("2 stored values read"), std::string::npos) << log.Lines()[0].text;
   store.reset();
   obstacle.end(dir.Path());

@@ -92,7 +92,8 @@ TEST(CameraTest, ViewportFromSceneData) {
   EXPECT_EQ(c->backgroundColor, kRed);
 
   EXPECT_FALSE(h.BuildScene(R"({"name": "T", "objects": [
-      {"name": "Bad", "components": [{"type": "Camera", "viewport": [0, 1]}]}]})", &errors));
+      {"name": "Bad", "components": [{"type": "Camera", "viewport": [0, 1]}]}]})",
+                            &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("viewport"), std::string::npos) << errors[0];
 }

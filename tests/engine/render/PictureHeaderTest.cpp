@@ -44,7 +44,12 @@ TEST(PictureHeaderTest, ReadsTheKindAndSizeOfPngAndJpegOnly) {
       {"gif", "GIF89a\x10\0\x10\0", false, {}, 0, 0},
       {"empty", "", false, {}, 0, 0},
       {"png cut in its header", Png(640, 480).substr(0, 20), false, {}, 0, 0},
-      {"png without IHDR first", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + std::string(13, '\0'), false, {}, 0, 0},
+      {"png without IHDR first",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + std::string(13, '\0'),
+       false,
+       {},
+       0,
+       0},
       {"png of zero width", Png(0, 480), false, {}, 0, 0},
       {"png wider than an int", Png(0x80000000u, 1), false, {}, 0, 0},
       {"jpeg with bytes between segments", Jpeg(app0 + "xy", 300, 200), false, {}, 0, 0},
@@ -75,8 +80,8 @@ TEST(PictureHeaderTest, RefusesMoreThan8192ASideOr64MBDecoded) {
     bool isAllowed;
   };
   for (const Case& c : {Case{1, 1, true}, Case{8192, 2048, true}, Case{4096, 4096, true}, Case{2048, 8192, true},
-                        Case{8193, 1, false}, Case{1, 8193, false}, Case{4097, 4096, false},
-                        Case{40000, 40000, false}, Case{0x7fffffff, 0x7fffffff, false}}) {
+                        Case{8193, 1, false}, Case{1, 8193, false}, Case{4097, 4096, false}, Case{40000, 40000, false},
+                        Case{0x7fffffff, 0x7fffffff, false}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     std::string why;
     EXPECT_EQ(CheckPictureSize({PictureKind::Png, c.width, c.height}, why), c.isAllowed);

@@ -38,8 +38,7 @@ TEST_F(PrefetchTest, ASceneGetsEveryPictureItNamesAsAPlainLoadWouldGiveIt) {
   AssetStore& store = h->GetEngine().Assets();
   Texture* earlier = store.Load<Texture>("p5.png");
   // "p4.png" also stands as an object's name: read ahead, but no field loads it by that string.
-  ASSERT_TRUE(h->BuildScene(Scene({"p0.png", "p1.png", "p2.png", "p3.png", "p5.png"},
-                                  R"(, {"name": "p4.png"})")));
+  ASSERT_TRUE(h->BuildScene(Scene({"p0.png", "p1.png", "p2.png", "p3.png", "p5.png"}, R"(, {"name": "p4.png"})")));
   for (int i : {0, 1, 2, 3}) {
     SCOPED_TRACE(i);
     auto* sprite = h->Find("S" + std::to_string(i))->GetComponent<SpriteRenderer>();

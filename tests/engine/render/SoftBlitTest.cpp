@@ -52,7 +52,7 @@ TEST(SoftBlitTest, BlendsTintedPicturesExactly) {
   uint32_t picture[2] = {0xffffffffu, 0x80ff0000u};
   SoftSource source{picture, 2, 2, 1, false};
   Screen8 s;
-  std::fill(s.pixels.begin(), s.pixels.end(), 0xff0000ffu);  // blue screen
+  std::fill(s.pixels.begin(), s.pixels.end(), 0xff0000ffu);                          // blue screen
   SoftCopy(s.target, {0, 0, 4, 2}, source, {}, false, false, {255, 255, 255, 255});  // scaled 2x
   EXPECT_EQ(s.At(0, 0), 0xffffffffu);
   EXPECT_EQ(s.At(1, 1), 0xffffffffu);
@@ -136,8 +136,11 @@ TEST(SoftBlitTest, AffineCopiesMatchTheAxisAlignedOnesAndTurnPictures) {
     bool isFlippedX, isFlippedY;
   };
   // (A pixel centre exactly on a mirrored edge may fall on the other side of it: none does here.)
-  const Case cases[] = {{{1, 1, 4, 2}, false, false}, {{0.3f, 2.6f, 6.2f, 3.1f}, false, false},
-                        {{1.2f, 1, 4, 2}, true, false}, {{1, 0.7f, 5, 4}, false, true}, {{-2.1f, -1.2f, 7, 5}, true, true}};
+  const Case cases[] = {{{1, 1, 4, 2}, false, false},
+                        {{0.3f, 2.6f, 6.2f, 3.1f}, false, false},
+                        {{1.2f, 1, 4, 2}, true, false},
+                        {{1, 0.7f, 5, 4}, false, true},
+                        {{-2.1f, -1.2f, 7, 5}, true, true}};
   for (const Case& c : cases) {
     Screen8 plain, affine;
     SoftCopy(plain.target, c.dest, source, {}, c.isFlippedX, c.isFlippedY, {255, 200, 255, 230});

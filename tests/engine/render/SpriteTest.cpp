@@ -39,7 +39,7 @@ TEST_F(SpriteTest, LandsWhereTheCameraMapsItsWorldPosition) {
   EXPECT_TRUE(Near(Pixel(888, 410), kRed));
   EXPECT_TRUE(Near(Pixel(888 - 48, 410 - 48), kRed));  // just inside the corners
   EXPECT_TRUE(Near(Pixel(888 + 48, 410 + 48), kRed));
-  EXPECT_TRUE(Near(Pixel(888 - 56, 410), kBlack));     // just outside the edges
+  EXPECT_TRUE(Near(Pixel(888 - 56, 410), kBlack));  // just outside the edges
   EXPECT_TRUE(Near(Pixel(888, 410 + 56), kBlack));
   EXPECT_TRUE(Near(Pixel(683, 512), kBlack));
 }
@@ -61,10 +61,10 @@ TEST_F(SpriteTest, SortingDecidesOverlap) {
     Color expected;
   };
   const Case cases[] = {
-      {0, 1, 0, 0, kRed},     // higher order on top
+      {0, 1, 0, 0, kRed},  // higher order on top
       {0, -5, 0, 3, kBlue},
-      {1, 0, 0, 50, kRed},    // the layer comes before the order
-      {0, 0, 0, 0, kBlue},    // a tie: the later object in the hierarchy is on top
+      {1, 0, 0, 50, kRed},  // the layer comes before the order
+      {0, 0, 0, 0, kBlue},  // a tie: the later object in the hierarchy is on top
   };
   auto* r = AddSprite("Red", red.get(), {0, 0, 0});
   auto* b = AddSprite("Blue", blue.get(), {0.3f, 0, 0});
@@ -72,8 +72,8 @@ TEST_F(SpriteTest, SortingDecidesOverlap) {
     r->sortingLayer = c.redLayer, r->sortingOrder = c.redOrder;
     b->sortingLayer = c.blueLayer, b->sortingOrder = c.blueOrder;
     h.Step();
-    EXPECT_TRUE(Near(Pixel(683 + 15, 512), c.expected)) << c.redLayer << " " << c.redOrder << " / " << c.blueLayer << " "
-                                                        << c.blueOrder << ": " << Pixel(698, 512);
+    EXPECT_TRUE(Near(Pixel(683 + 15, 512), c.expected))
+        << c.redLayer << " " << c.redOrder << " / " << c.blueLayer << " " << c.blueOrder << ": " << Pixel(698, 512);
     EXPECT_TRUE(Near(Pixel(683 - 40, 512), kRed));
     EXPECT_TRUE(Near(Pixel(683 + 70, 512), kBlue));
   }

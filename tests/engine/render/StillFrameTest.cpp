@@ -53,11 +53,19 @@ TEST_F(StillFrameTest, EveryKindOfChangeDrawsTheNextFrame) {
     Color expected;
   };
   std::vector<Case> cases = {
-      {"moved", [&] { sprite->GetTransform().SetPosition({2, 0, 0}); }, 683 + 205, 512, kWhite},
+      {"moved",
+       [&] {
+         sprite->GetTransform().SetPosition({2, 0, 0});
+       },
+       683 + 205, 512, kWhite},
       {"recoloured", [&] { sprite->color = kBlue; }, 683 + 205, 512, kBlue},
       {"other picture", [&] { sprite->color = kWhite, sprite->sprite = blue.get(); }, 683 + 205, 512, kBlue},
       // A new picture at the address of a freed one still counts as new.
-      {"picture replaced in place", [&] { blue = SolidTexture(100, 100, kGreen); sprite->sprite = blue.get(); },
+      {"picture replaced in place",
+       [&] {
+         blue = SolidTexture(100, 100, kGreen);
+         sprite->sprite = blue.get();
+       },
        683 + 205, 512, kGreen},
       {"streaming picture", [&] { sprite->sprite = video.get(); }, 683 + 205, 512, kBlack},
       {"streaming picture updated", [&] { video->UpdateRgba(greenPixels.data(), 400); }, 683 + 205, 512, kGreen},

@@ -58,12 +58,15 @@ TEST_F(TextureTest, MissingAndBrokenFilesNameThePath) {
 // header is read first, so an SVG or a huge picture never reaches a decoder (either one used to take
 // gigabytes; the SVG then crashed inside SDL_image).
 TEST_F(TextureTest, RefusesOtherFormatsAndOversizedPicturesNamingTheFile) {
-  assets.Write("English/1.png",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="40000"><rect width="9" height="9"/></svg>)");
+  assets.Write(
+      "English/1.png",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="40000"><rect width="9" height="9"/></svg>)");
   ASSERT_TRUE(WritePicture(assets.File("wide.png"), kMaxPictureSide + 1, 1, kRed));
   // A PNG header declaring 16000 x 16000 and a JPEG one declaring 5000 x 4000 (80 MB decoded).
   assets.Write("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29));
-  assets.Write("huge.jpg", std::string("\xff\xd8\xff\xe0\0\x04" "ab\xff\xc0\0\x0b\x08\x0f\xa0\x13\x88\x01\x01\x11\0", 21));
+  assets.Write("huge.jpg", std::string("\xff\xd8\xff\xe0\0\x04"
+                                       "ab\xff\xc0\0\x0b\x08\x0f\xa0\x13\x88\x01\x01\x11\0",
+                                       21));
   ASSERT_TRUE(WritePicture(assets.File("jpeg.jpg"), 6, 4, kBlue));
   std::filesystem::copy_file(assets.File("jpeg.jpg"), assets.File("jpeg-named.png"));
   h = std::make_unique<Harness>(Options());
@@ -116,13 +119,12 @@ TEST_F(TextureTest, PicturesCutShortAreRefusedNamingTheFile) {
   cutAt("whole.jpg", 30);
   // A palette picture cut inside its tRNS chunk (found by fuzzing).
   const unsigned char palette[] = {
-      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x48, 0x76, 0x8d, 0x51, 0x00, 0x00, 0x00,
-      0x30, 0x50, 0x4c, 0x54, 0x45, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,
-      0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e,
-      0x1f, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x2b, 0x2c, 0x2d, 0x2e, 0x2f, 0xad,
-      0x97, 0x8e, 0xef, 0x00, 0x00, 0x00, 0x02, 0x74, 0x52, 0x4e, 0x53, 0x00, 0x80, 0x9b, 0x2b, 0x4e, 0x18, 0x00,
-      0x00, 0x00, 0x82};
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+      0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x03, 0x00, 0x00, 0x00, 0x48, 0x76, 0x8d, 0x51, 0x00, 0x00, 0x00, 0x30, 0x50,
+      0x4c, 0x54, 0x45, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+      0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f, 0x20, 0x21, 0x22,
+      0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x2b, 0x2c, 0x2d, 0x2e, 0x2f, 0xad, 0x97, 0x8e, 0xef, 0x00, 0x00,
+      0x00, 0x02, 0x74, 0x52, 0x4e, 0x53, 0x00, 0x80, 0x9b, 0x2b, 0x4e, 0x18, 0x00, 0x00, 0x00, 0x82};
   cut.push_back("palette.png");
   assets.Write(cut.back(), std::string(reinterpret_cast<const char*>(palette), sizeof palette));
   h = std::make_unique<Harness>(Options());
@@ -170,8 +172,8 @@ TEST_F(TextureTest, CmykJpegsShowTheColoursOfTheirInks) {
   };
   for (const bool isYcck : {false, true})
     for (const Case& c : cases)
-      ASSERT_TRUE(WriteCmykJpeg(assets.File(std::string(isYcck ? "ycck-" : "cmyk-") + c.name + ".jpg"), 64, 64,
-                                c.inks, isYcck));
+      ASSERT_TRUE(WriteCmykJpeg(assets.File(std::string(isYcck ? "ycck-" : "cmyk-") + c.name + ".jpg"), 64, 64, c.inks,
+                                isYcck));
   h = std::make_unique<Harness>(Options());
   for (const bool isYcck : {false, true}) {
     for (const Case& c : cases) {
@@ -181,7 +183,8 @@ TEST_F(TextureTest, CmykJpegsShowTheColoursOfTheirInks) {
       ASSERT_TRUE(h->BuildScene(R"({"name": "T", "objects": [
           {"name": "Main Camera", "components": [{"type": "Camera", "backgroundColor": "#000000ff"}]},
           {"name": "S", "transform": {"scale": [4, 4, 1]},
-           "components": [{"type": "SpriteRenderer", "sprite": ")" + file + R"("}]}]})",
+           "components": [{"type": "SpriteRenderer", "sprite": ")" +
+                                    file + R"("}]}]})",
                                 &errors))
           << errors.at(0);
       auto* sprite = h->Find("S")->GetComponent<SpriteRenderer>();
@@ -210,7 +213,8 @@ TEST_F(TextureTest, SceneFilesReferToPicturesByPath) {
   EXPECT_TRUE(Near(Pixel(683 - 102, 512), kRed));
 
   EXPECT_FALSE(h->BuildScene(R"({"name": "T", "objects": [
-      {"name": "S2", "components": [{"type": "SpriteRenderer", "sprite": "pics/none.png"}]}]})", &errors));
+      {"name": "S2", "components": [{"type": "SpriteRenderer", "sprite": "pics/none.png"}]}]})",
+                             &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("pics/none.png"), std::string::npos) << errors[0];
 }

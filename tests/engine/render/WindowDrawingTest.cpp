@@ -23,8 +23,10 @@ class OffscreenDriver {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
   ~OffscreenDriver() {
-    if (hadOld) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+    if (hadOld)
+      setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
   }
   OffscreenDriver(const OffscreenDriver&) = delete;
   OffscreenDriver& operator=(const OffscreenDriver&) = delete;

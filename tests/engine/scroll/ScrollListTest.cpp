@@ -77,15 +77,15 @@ TEST_F(ScrollTest, ScrollToPlacesTheItemsPivotAtTheViewportOffsetAndClamps) {
     double expected;
   };
   const Case cases[] = {
-      {4, 0, 0, 2050},              // item 4's leading edge at the viewport's start
+      {4, 0, 0, 2050},                     // item 4's leading edge at the viewport's start
       {4, 0.5f, 0.5f, 2050 + 200 - 1000},  // its middle in the viewport's middle
-      {4, 1, 1, 2050 + 400 - 2000},         // its trailing edge at the viewport's end
+      {4, 1, 1, 2050 + 400 - 2000},        // its trailing edge at the viewport's end
       {1, 0, 0, 550},
-      {0, 0.5f, 0, 0},                      // would leave the start: clamped
-      {39, 0, 0, 18000},                    // the last item cannot reach the start: clamped to the end
-      {40, 0, 0, 18000},                    // at the count: the last item
+      {0, 0.5f, 0, 0},    // would leave the start: clamped
+      {39, 0, 0, 18000},  // the last item cannot reach the start: clamped to the end
+      {40, 0, 0, 18000},  // at the count: the last item
       {1000, 0, 0, 18000},
-      {-3, 0, 0, 50},                       // before the first: the first
+      {-3, 0, 0, 50},  // before the first: the first
   };
   for (const Case& c : cases) {
     list->ScrollTo(c.index, c.offset, c.pivot);
@@ -305,7 +305,7 @@ TEST_F(ScrollTest, ReleasedDragKeepsGoingThenStops) {
 TEST_F(ScrollTest, EdgesStretchWhilePulledAndSpringBack) {
   MakeList();
   list->data->InsertItemsAtEnd(Numbered(10));  // positions 0 .. 3000
-  DragTo(Middle(-600), Middle(600), 6);  // pulls the start 1200 design units into the viewport
+  DragTo(Middle(-600), Middle(600), 6);        // pulls the start 1200 design units into the viewport
   double stretched = list->ScrollPosition();
   EXPECT_LT(stretched, -100);
   EXPECT_GT(stretched, -1200);  // less than the pull: the edge resists
@@ -404,7 +404,8 @@ class SceneFileListTest : public UITest {
 };
 
 TEST_F(SceneFileListTest, ParametersComeFromTheSceneFile) {
-  if (!Registry::Get().Find("TestStringList")) Registry::Get().Add<StringListAdapter, ScrollListAdapter>("TestStringList");
+  if (!Registry::Get().Find("TestStringList"))
+    Registry::Get().Add<StringListAdapter, ScrollListAdapter>("TestStringList");
   assets.Write("prefabs/Row.prefab.json", R"({"name": "Row", "active": false,
       "transform": {"type": "RectTransform", "sizeDelta": [600, 150]},
       "components": [{"type": "Image"}, {"type": "Button"}],
@@ -422,7 +423,7 @@ TEST_F(SceneFileListTest, ParametersComeFromTheSceneFile) {
   EXPECT_EQ(list->parameters.content.Get(), &h.Find("Root/List/Content")->GetTransform());
   h.Step();
   list->data->InsertItemsAtEnd(Numbered(100));
-  EXPECT_EQ(list->ItemSize(), 170);  // the parameter, not the template's 150
+  EXPECT_EQ(list->ItemSize(), 170);         // the parameter, not the template's 150
   EXPECT_EQ(list->VisibleItemsCount(), 7);  // stride 190 from 30: items 0..5 start inside 1000, and one more
   EXPECT_EQ(list->WrongViews(), 0);
   auto* first = list->GetItemViewsHolderIfVisible(0);
@@ -432,7 +433,8 @@ TEST_F(SceneFileListTest, ParametersComeFromTheSceneFile) {
   // A bad field is reported with the file's location.
   std::vector<std::string> errors;
   EXPECT_FALSE(h.BuildScene(R"({"name": "S", "objects": [{"name": "L", "transform": {"type": "RectTransform"},
-      "components": [{"type": "TestStringList", "parameters": {"orientation": "Sideways"}}]}]})", &errors));
+      "components": [{"type": "TestStringList", "parameters": {"orientation": "Sideways"}}]}]})",
+                            &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("parameters.orientation"), std::string::npos) << errors[0];
 }

@@ -25,7 +25,8 @@ class AllocationTest : public TweenClock {
     }
     Tween doomed = FloatTween(values[40], 1, 5);
     engine.DelayedCall(0.05f, [this] { ++completions; });
-    Tween cancelled = engine.DelayedCall(0.05f, [this] { ++completions; }, true);
+    Tween cancelled = engine.DelayedCall(
+        0.05f, [this] { ++completions; }, true);
     Sequence s = engine.NewSequence();
     s.Append(FloatTween(values[41], 1, 0.05f)).Join(FloatTween(values[42], 2, 0.05f)).AppendCallback([this] {
       ++completions;

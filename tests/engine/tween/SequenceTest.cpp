@@ -148,7 +148,7 @@ TEST_F(SequenceTest, CallbacksIntervalsInsertAndNestedSequences) {
   inner.OnComplete(Record("inner"));
   Sequence s = engine.NewSequence();
   s.PrependInterval(0.25f);
-  s.Append(inner);                       // 0.25 .. 1.25
+  s.Append(inner);  // 0.25 .. 1.25
   s.Insert(0, FloatTween(a, 1, 0.5f).OnComplete(Record("inserted")));
   s.InsertCallback(2, Record("at-2"));
   s.OnComplete(Record("done"));
@@ -207,7 +207,6 @@ TEST_F(SequenceTest, KillingTheSequenceFromANestedCallback) {
   EXPECT_EQ(c, 0);
 }
 
-
 // Step lengths whose sums a float does not hold: 0.6f + 0.4f is 1.00000003 as a double but 1.0 as
 // a float, so a length kept as a float ended the timeline just short of the last step's end.
 struct LengthCase {
@@ -215,7 +214,7 @@ struct LengthCase {
   std::vector<float> times;
   bool isJoinedLast = false;  // the last step joins the one before (ending after it), with a delay of delayLast
   float delayLast = 0;
-  Ease ease = Ease::Unset;    // the sequence's own curve
+  Ease ease = Ease::Unset;  // the sequence's own curve
   friend void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -245,8 +244,10 @@ TEST_P(SequenceLengthTest, EveryStepCompletesAndRewindsWithItsSequence) {
       end += param.times[i];
     }
   }
-  if (param.isJoinedLast) end = std::max(end, end - param.times[param.times.size() - 2] + param.delayLast + param.times.back());
-  else end += param.delayLast;
+  if (param.isJoinedLast)
+    end = std::max(end, end - param.times[param.times.size() - 2] + param.delayLast + param.times.back());
+  else
+    end += param.delayLast;
   s.OnComplete(Record("sequence")).OnRewind(Record("sequence-rewind"));
   RunUntil(end + 0.5);
   std::vector<std::string> expected = names;

@@ -107,7 +107,9 @@ TEST_F(TransformTweensTest, LocalPositionScaleAndShortestRotation) {
 TEST_F(TransformTweensTest, DestroyedTargetStopsItsTweens) {
   Tween move = TweenPosition(transform, {5, 5, 0}, 1).OnComplete(Record("move"));
   Sequence s = tweens.NewSequence();
-  s.Append(TweenLocalScale(transform, {2, 2, 2}, 0.5f)).AppendCallback(Record("callback")).OnComplete(Record("sequence"));
+  s.Append(TweenLocalScale(transform, {2, 2, 2}, 0.5f))
+      .AppendCallback(Record("callback"))
+      .OnComplete(Record("sequence"));
   h.StepSeconds(0.2);
   SceneObject::Destroy(object);
   h.Step(2);

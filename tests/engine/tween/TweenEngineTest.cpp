@@ -128,7 +128,9 @@ TEST_F(TweenEngineTest, KillFromInsideACallback) {
 TEST_F(TweenEngineTest, TweensMadeInACallbackStartWithTheNextUpdate) {
   float a = 0, b = 0;
   Tween second;
-  FloatTween(a, 1, 0.5f).OnComplete([&] { second = FloatTween(b, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("b")); });
+  FloatTween(a, 1, 0.5f).OnComplete([&] {
+    second = FloatTween(b, 1, 0.5f).SetEase(Ease::Linear).OnComplete(Record("b"));
+  });
   while (!second.IsSet()) Step();
   EXPECT_NEAR(now, 0.5, 1e-4);
   EXPECT_TRUE(second.IsActive());
@@ -185,8 +187,7 @@ TEST_F(TweenEngineTest, ByTargetCallsStayExactOverManyTargets) {
   for (int i = 0; i < kTargets; ++i) EXPECT_EQ(engine.IsTweening(&targets[i]), !isKilled[i]) << i;
   // Reused records start with no target.
   for (int i = 0; i < kTargets; ++i) FloatTween(values[i], 0, 10);
-  for (int i = 0; i < kTargets; ++i)
-    EXPECT_EQ(engine.KillAll(&targets[i]), isKilled[i] ? 0 : (i == 1 ? 3 : 2)) << i;
+  for (int i = 0; i < kTargets; ++i) EXPECT_EQ(engine.KillAll(&targets[i]), isKilled[i] ? 0 : (i == 1 ? 3 : 2)) << i;
   EXPECT_EQ(engine.ActiveCount(), kTargets);
 }
 

@@ -67,7 +67,12 @@ TEST_F(TweenLanesTest, TransformTweensMatchTheSameTweensThroughSetters) {
       {"incremental", Ease::Linear, 3, LoopType::Incremental, 0, false, {}},
       {"unscaled", Ease::InCubic, 2, LoopType::Yoyo, 0, true, {}},
       {"paused and played", Ease::OutQuad, -1, LoopType::Yoyo, 0, false, {{10, Op::Pause}, {20, Op::Play}}},
-      {"backwards and forwards", Ease::InQuad, 3, LoopType::Restart, 0, false,
+      {"backwards and forwards",
+       Ease::InQuad,
+       3,
+       LoopType::Restart,
+       0,
+       false,
        {{12, Op::PlayBackwards}, {30, Op::PlayForward}, {50, Op::Restart}}},
       {"ease changed", Ease::Linear, 2, LoopType::Restart, 0, false, {{15, Op::SetEase}}},
       {"completed", Ease::OutBack, 3, LoopType::Restart, 0, false, {{20, Op::Complete}}},
@@ -92,11 +97,12 @@ TEST_F(TweenLanesTest, TransformTweensMatchTheSameTweensThroughSetters) {
       return t;
     };
     std::vector<Tween> lane = {configure(TweenLocalPosition(moved, end, 0.5f), laneEvents, "move")};
-    std::vector<Tween> plain = {configure(
-        tweens.To([&] { return position; }, [&](Vec3 v) { position = v; }, end, 0.5f), plainEvents, "move")};
+    std::vector<Tween> plain = {
+        configure(tweens.To([&] { return position; }, [&](Vec3 v) { position = v; }, end, 0.5f), plainEvents, "move")};
     lane.push_back(configure(TweenLocalRotation(turned, turn, 0.7f), laneEvents, "turn"));
-    plain.push_back(configure(tweens.To([&] { return rotation; }, [&](Quat q) { rotation = q; }, Quat::Euler(turn), 0.7f),
-                              plainEvents, "turn"));
+    plain.push_back(
+        configure(tweens.To([&] { return rotation; }, [&](Quat q) { rotation = q; }, Quat::Euler(turn), 0.7f),
+                  plainEvents, "turn"));
     for (int frame = 0; frame < 150; ++frame) {
       if (frame == 60 && c.isUnscaled) Time::SetTimeScale(0);
       for (const auto& [at, op] : c.script)

@@ -16,9 +16,11 @@ TEST(CanvasScaleTest, ScalesTheReferenceDesignToTheScreen) {
     Vec2 safeArea{0, 0};
   };
   const Case cases[] = {
-      {1366, 1024, 0, 0.5f}, {1366, 1024, 1, 0.5f},  // the same aspect: any match
-      {2732, 1024, 0, 1.0f}, {2732, 1024, 1, 0.5f},  // wider: width or height decides
-      {2732, 1024, 0.5f, 0.70710678f},               // a blend in log space
+      {1366, 1024, 0, 0.5f},
+      {1366, 1024, 1, 0.5f},  // the same aspect: any match
+      {2732, 1024, 0, 1.0f},
+      {2732, 1024, 1, 0.5f},            // wider: width or height decides
+      {2732, 1024, 0.5f, 0.70710678f},  // a blend in log space
       // A safe area only ever lowers the scale, on the axis that would cut it.
       {1366, 1024, 0.5f, 0.5f, {1800, 1800}},
       {2732, 1024, 0.5f, 1024.0f / 1800, {1800, 1800}},
@@ -45,8 +47,8 @@ TEST(CanvasScaleTest, ScalesTheReferenceDesignToTheScreen) {
 TEST(CanvasScaleTest, AnchoredWidgetFollowsTheScreenAtTwoSizes) {
   struct Case {
     int width;
-    Rect expected;          // screen rectangle of the box
-    Vec2 inside, outside;   // pixels
+    Rect expected;         // screen rectangle of the box
+    Vec2 inside, outside;  // pixels
   };
   // A 200 x 100 box anchored to the top right corner, 50 design pixels in from both edges. At
   // 1366 wide the scale is 0.5; at 2732 wide (matched by width) it is 1.
@@ -173,7 +175,8 @@ TEST_F(CanvasTest, SceneFilesBuildCanvasesWithRectTransforms) {
   EXPECT_TRUE(Near(Pixel(30, 1024 - 35), kGreen));
 
   EXPECT_FALSE(h.BuildScene(R"({"name": "T", "objects": [
-      {"name": "Bad", "transform": {"type": "RectTransform", "pivot": "middle"}}]})", &errors));
+      {"name": "Bad", "transform": {"type": "RectTransform", "pivot": "middle"}}]})",
+                            &errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("pivot"), std::string::npos) << errors[0];
 }

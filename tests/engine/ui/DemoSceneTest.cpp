@@ -50,7 +50,8 @@ TEST(DemoSceneTest, ShowsTheCurrentLanguageOnly) {
     const char* title;
     const char* button;
   };
-  for (const Case& c : {Case{"English", "Widget gallery", "Fill the bar"}, Case{"Russian", "Галерея виджетов", "Заполнить"}}) {
+  for (const Case& c :
+       {Case{"English", "Widget gallery", "Fill the bar"}, Case{"Russian", "Галерея виджетов", "Заполнить"}}) {
     Harness h;
     LocalizationManager::Get().SetCurrentLanguage(c.language);
     std::vector<std::string> errors;

@@ -11,10 +11,7 @@ namespace {
 using PointerTest = UITest;
 
 // Records the pointer events that reach its object.
-class PointerLog : public Component,
-                   public PointerDownHandler,
-                   public PointerUpHandler,
-                   public PointerClickHandler {
+class PointerLog : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   std::vector<std::string> events;
   void OnPointerDown(const PointerEventData&) override { events.push_back("down"); }

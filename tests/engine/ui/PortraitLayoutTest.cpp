@@ -20,7 +20,8 @@ TEST(PortraitLayoutTest, TallScreensTakeThePortraitPlacementOthersTheirOwn) {
     const char* size;
     bool isPortrait;
   };
-  for (const Case c : {Case{"720x1280", true}, Case{"768x1024", true}, Case{"1024x768", false}, Case{"1000x1000", false}}) {
+  for (const Case c :
+       {Case{"720x1280", true}, Case{"768x1024", true}, Case{"1024x768", false}, Case{"1000x1000", false}}) {
     SCOPED_TRACE(c.size);
     BootOptions o;
     o.flags.Set("--size", c.size);
@@ -54,8 +55,8 @@ TEST(PortraitLayoutTest, TallScreensTakeThePortraitPlacementOthersTheirOwn) {
 TEST(PortraitLayoutTest, WithoutARectTransformItWarnsAndPlacesNothing) {
   Harness h;
   std::vector<std::string> errors;
-  ASSERT_TRUE(h.BuildScene(R"({"name": "S", "objects": [{"name": "Plain", "components": [{"type": "PortraitLayout"}]}]})",
-                           &errors));
+  ASSERT_TRUE(h.BuildScene(
+      R"({"name": "S", "objects": [{"name": "Plain", "components": [{"type": "PortraitLayout"}]}]})", &errors));
   bool warned = false;
   for (const std::string& line : h.Log().Texts())
     warned = warned || line.find("'Plain': PortraitLayout: PortraitLayout needs a RectTransform") != std::string::npos;

@@ -44,11 +44,12 @@ TEST_F(SlicedImageTest, CornersKeepTheirSizeWhileTheMiddleStretches) {
     Color expected;
   };
   const Probe probes[] = {
-      {101, 101, kBlue}, {498, 298, kBlue}, {103, 297, kBlue}, {497, 102, kBlue},  // corners
-      {300, 102, kRed}, {300, 298, kRed}, {102, 200, kRed}, {498, 200, kRed},      // edges
-      {300, 200, kGreen}, {110, 110, kGreen}, {490, 290, kGreen},                  // the middle, right after the borders
+      {101, 101, kBlue},  {498, 298, kBlue},  {103, 297, kBlue},  {497, 102, kBlue},  // corners
+      {300, 102, kRed},   {300, 298, kRed},   {102, 200, kRed},   {498, 200, kRed},   // edges
+      {300, 200, kGreen}, {110, 110, kGreen}, {490, 290, kGreen},  // the middle, right after the borders
   };
-  for (const Probe& p : probes) EXPECT_TRUE(Near(Pixel(p.x, p.y), p.expected, 0.05f)) << p.x << "," << p.y << " " << Pixel(p.x, p.y);
+  for (const Probe& p : probes)
+    EXPECT_TRUE(Near(Pixel(p.x, p.y), p.expected, 0.05f)) << p.x << "," << p.y << " " << Pixel(p.x, p.y);
   EXPECT_TRUE(Near(Pixel(99, 200), kBlack));  // nothing outside
   // Twice the border scale: corners of 10 screen px.
   image->sliceScale = 2;

@@ -21,8 +21,10 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheHierarchy) {
     outerGroup->SetAlpha(c.outer);
     innerGroup->SetAlpha(c.inner);
     h.Step();
-    EXPECT_TRUE(Near(Pixel(100, 100), {c.expectA, c.expectA, c.expectA, 1})) << c.outer << " " << c.inner << " " << Pixel(100, 100);
-    EXPECT_TRUE(Near(Pixel(600, 100), {c.expectB, c.expectB, c.expectB, 1})) << c.outer << " " << c.inner << " " << Pixel(600, 100);
+    EXPECT_TRUE(Near(Pixel(100, 100), {c.expectA, c.expectA, c.expectA, 1}))
+        << c.outer << " " << c.inner << " " << Pixel(100, 100);
+    EXPECT_TRUE(Near(Pixel(600, 100), {c.expectB, c.expectB, c.expectB, 1}))
+        << c.outer << " " << c.inner << " " << Pixel(600, 100);
   }
   // The widget's own alpha multiplies too; isIgnoringParentGroups starts afresh.
   outerGroup->SetAlpha(0.5f);

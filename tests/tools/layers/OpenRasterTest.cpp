@@ -195,8 +195,8 @@ TEST(OpenRasterTest, StackNumbersAreChecked) {
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
   }
   const std::string ora = h.Temp().File("clamped.ora");
-  ASSERT_TRUE(WriteZip(ora, {{"stack.xml", Stack(R"(<layer name="A" src="a.png" opacity="7"/>)")},
-                             {"a.png", PngHeader(4, 4)}}));
+  ASSERT_TRUE(WriteZip(
+      ora, {{"stack.xml", Stack(R"(<layer name="A" src="a.png" opacity="7"/>)")}, {"a.png", PngHeader(4, 4)}}));
   layers::LayeredImage image;
   std::string error;
   ASSERT_TRUE(layers::ReadOpenRaster(ora, image, error)) << error;

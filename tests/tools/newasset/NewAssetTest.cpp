@@ -13,8 +13,9 @@
 namespace kp::test {
 namespace {
 
-const std::vector<std::string> kMenu = {"Events/Event",        "Events/Bool Event",   "Events/Int Event",
-                                        "Events/Float Event",  "Events/String Event", "Events/InteractableObject Event",
+const std::vector<std::string> kMenu = {"Events/Event",           "Events/Bool Event",
+                                        "Events/Int Event",       "Events/Float Event",
+                                        "Events/String Event",    "Events/InteractableObject Event",
                                         "Events/Component Event", "Events/LessonData Event"};
 
 struct ToolRun {
@@ -61,7 +62,8 @@ TEST_F(EventsTest, NewAssetErrorsNameWhatIsWrong) {
   EXPECT_NE(unknown.err.find("no menu entry \"Events/Boolean Event\""), std::string::npos) << unknown.err;
   ToolRun missing = NewAsset({"Events/Int Event", folder.File("nowhere")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("folder '" + folder.File("nowhere") + "' does not exist"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("folder '" + folder.File("nowhere") + "' does not exist"), std::string::npos)
+      << missing.err;
   EXPECT_EQ(NewAsset({}).status, 2);
   EXPECT_EQ(NewAsset({"--lits"}).status, 2);
   EXPECT_EQ(NewAsset({"Events/Int Event", folder.Path(), "extra"}).status, 2);
@@ -70,7 +72,8 @@ TEST_F(EventsTest, NewAssetErrorsNameWhatIsWrong) {
 
 // The installed tool registers every app type by itself.
 TEST(NewAssetToolTest, TheToolListsTheMenu) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(KP_BINARY_DIR "/tools/newasset/kiteplay-new-asset --list", "r"), &pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(KP_BINARY_DIR "/tools/newasset/kiteplay-new-asset --list", "r"),
+                                             &pclose);
   ASSERT_TRUE(pipe);
   std::string out;
   char buffer[256];
