@@ -10,39 +10,14 @@
 //   node bench/web/web-bench.mjs [ROUNDS]      (after scripts/setup web; default 2 rounds)
 import { spawn, spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join, resolve } from "node:path";
+import { root, serve, stopServers, launchBrowser } from "../../tests/web/support.mjs";
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-const { chromium } = createRequire(join(root, "tests/web/package.json"))("playwright-core");
 const rounds = Number(process.argv[2] || 2);
 const work = mkdtempSync(join(tmpdir(), "kiteplay-web-bench-"));
 const tick = 100;  // clock ticks a second (/proc stat times)
-const servers = [];
 
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-    probe.on("error", fail);
-  });
-}
-
-async function serve(dir, extra = []) {
-  const port = await freePort();
-  const child = spawn(join(root, "scripts/web/serve"), [dir, String(port), ...extra], { stdio: ["ignore", "pipe", "inherit"] });
-  servers.push(child);
-  await new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error("the server did not start")), 10000);
-    child.stdout.on("data", (data) => { if (String(data).includes("serving")) { clearTimeout(timer); done(); } });
-  });
-  return port;
-}
 
 // Every process below `pid` (itself included) with its CPU seconds and kind.
 function tree(pid) {
@@ -173,11 +148,10 @@ let browser;
 const xvfb = spawn("Xvfb", [":97", "-screen", "0", "1366x1024x24", "-nolisten", "tcp"], { stdio: "ignore" });
 try {
   await sleep(1000);
-  const page = await serve(site);
-  const content = await serve(site, ["--cors"]);
+  const page = (await serve(site)).port;
+  const content = (await serve(site, ["--cors"])).port;
   const url = `http://127.0.0.1:${page}/?content=http://127.0.0.1:${content}/content`;
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"] });
+  browser = await launchBrowser();
   const results = [];
   for (let r = 0; r < rounds; r++) {
     const web = await browserRound(browser, url);
@@ -200,7 +174,7 @@ try {
     `the whole browser ${median(results.map((x) => x.pageCpu / x.native.cpu)).toFixed(2)}`);
 } finally {
   if (browser) await browser.close();
-  for (const child of servers) child.kill("SIGTERM");
+  stopServers();
   xvfb.kill("SIGTERM");
   if (!process.env.KP_KEEP) rmSync(work, { recursive: true, force: true });
 }

@@ -11,40 +11,14 @@
 //   node tests/web/browser-test.mjs SITE_DIR EXPECTED_DIR
 import { spawn, spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve, dirname } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { join, resolve } from "node:path";
+import { root, serve, stopServers, launchBrowser } from "./support.mjs";
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const site = resolve(process.argv[2] || join(root, "build/web/site"));
 const expected = resolve(process.argv[3] || join(root, "tests/window/expected"));
 const work = mkdtempSync(join(tmpdir(), "kiteplay-browser-"));
 const results = [];
-const servers = [];
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-    probe.on("error", fail);
-  });
-}
-
-async function serve(dir, extra = []) {
-  const port = await freePort();
-  const child = spawn(join(root, "scripts/web/serve"), [dir, String(port), ...extra], { stdio: ["ignore", "pipe", "inherit"] });
-  servers.push(child);
-  await new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error("the server on port " + port + " did not start")), 10000);
-    child.stdout.on("data", (data) => { if (String(data).includes("serving")) { clearTimeout(timer); done(); } });
-    child.on("exit", (code) => fail(new Error("the server exited with " + code)));
-  });
-  return { port, child };
-}
 
 function stop(server) {
   return new Promise((done) => {
@@ -106,11 +80,8 @@ try {
   const app = await serve(site);
   const content = await serve(site, ["--cors"]);
   const url = `http://127.0.0.1:${app.port}/?content=http://127.0.0.1:${content.port}/content`;
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    // The browser's own autoplay rule: no sound before the first touch, as on a phone.
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-  });
+  // The browser's own autoplay rule holds: no sound before the first touch, as on a phone.
+  browser = await launchBrowser();
   const context = await browser.newContext({ viewport: { width: 1366, height: 1024 }, hasTouch: true, deviceScaleFactor: 1 });
   const page = await context.newPage();
   page.on("console", (message) => log.push(message.text()));
@@ -276,7 +247,7 @@ try {
   check("the run", false, error.message);
 } finally {
   if (browser) await browser.close();
-  for (const child of servers) if (child.exitCode === null) child.kill("SIGTERM");
+  stopServers();
   // The pictures stay for a look when a check failed (or when asked for).
   if (!process.env.KP_KEEP && results.every(Boolean)) rmSync(work, { recursive: true, force: true });
   else console.log("pictures in " + work);
