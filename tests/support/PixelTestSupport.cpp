@@ -42,7 +42,12 @@ bool WritePicture(const std::string& path, int width, int height, Color color) {
   return rc == 0;
 }
 
-bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bits) {
+namespace {
+// Writes a width x height JPEG of `components` samples a pixel: `configure` sets the compressor up after
+// its defaults, `rowAt` gives each row's samples.
+template <class Configure, class RowAt>
+bool WriteJpeg(const std::string& path, int width, int height, int components, J_COLOR_SPACE space, Configure configure,
+               RowAt rowAt) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   jpeg_compress_struct info{};
@@ -52,25 +57,14 @@ bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bi
   jpeg_stdio_dest(&info, file);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
-  std::vector<jpeg_scan_info> scans;
-  if (bits == 0) {
-    jpeg_simple_progression(&info);
-  } else {
-    for (int step = bits; step >= 0; --step) {
-      const int high = step == bits ? 0 : step + 1;
-      for (int k = 0; k < 64; ++k) scans.push_back({1, {0, 0, 0, 0}, k, k, high, step});
-    }
-    info.scan_info = scans.data();
-    info.num_scans = static_cast<int>(scans.size());
-  }
+  configure(info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width));
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * static_cast<size_t>(components));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x)
-      row[static_cast<size_t>(x)] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xff);
+    rowAt(info.next_scanline, row);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -78,34 +72,39 @@ bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bi
   jpeg_destroy_compress(&info);
   return std::fclose(file) == 0;
 }
+}  // namespace
+
+bool WriteProgressiveJpeg(const std::string& path, int width, int height, int bits) {
+  std::vector<jpeg_scan_info> scans;
+  auto progression = [&](jpeg_compress_struct& info) {
+    if (bits == 0) {
+      jpeg_simple_progression(&info);
+      return;
+    }
+    for (int step = bits; step >= 0; --step) {
+      const int high = step == bits ? 0 : step + 1;
+      for (int k = 0; k < 64; ++k) scans.push_back({1, {0, 0, 0, 0}, k, k, high, step});
+    }
+    info.scan_info = scans.data();
+    info.num_scans = static_cast<int>(scans.size());
+  };
+  auto gradient = [](JDIMENSION y, std::vector<JSAMPLE>& row) {
+    for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<JSAMPLE>((x * 7 + y * 3) & 0xff);
+  };
+  return WriteJpeg(path, width, height, 1, JCS_GRAYSCALE, progression, gradient);
+}
 
 bool WriteCmykJpeg(const std::string& path, int width, int height, Inks inks, bool isYcck) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, isYcck ? JCS_YCCK : JCS_CMYK);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
+  auto colorspace = [&](jpeg_compress_struct& info) {
+    jpeg_set_colorspace(&info, isYcck ? JCS_YCCK : JCS_CMYK);
+    jpeg_set_quality(&info, 95, TRUE);
+  };
   auto stored = [](float ink) { return static_cast<JSAMPLE>(std::lround((1 - ink) * 255)); };
   const JSAMPLE pixel[4] = {stored(inks.c), stored(inks.m), stored(inks.y), stored(inks.k)};
-  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 4);
-  for (size_t i = 0; i < row.size(); ++i) row[i] = pixel[i % 4];
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return std::fclose(file) == 0;
+  auto solid = [&](JDIMENSION, std::vector<JSAMPLE>& row) {
+    for (size_t i = 0; i < row.size(); ++i) row[i] = pixel[i % 4];
+  };
+  return WriteJpeg(path, width, height, 4, JCS_CMYK, colorspace, solid);
 }
 
 bool ReadPicture(const std::string& path, int& width, int& height, int x, int y, Color& at) {
