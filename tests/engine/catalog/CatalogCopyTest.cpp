@@ -2,7 +2,6 @@
 // a broken copy; the old one stays until a new one is whole on disk, and the next start without
 // the location finds a copy it can read.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,8 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "tests/support/CatalogTestSupport.h"
-
-extern char** environ;
+#include "tests/support/RunCommand.h"
 
 namespace kp::test {
 namespace {
@@ -126,7 +124,6 @@ TEST_F(CatalogCopyTest, KilledWhileSavingTheCopyTheNextOfflineStartStillReadsOne
   WriteFile(content.OutFile("catalog.json"), WriteCatalog(big));
   const std::string url = Location(content);
   const std::string copy = BundleCache(cache.Path()).CatalogPath(url);
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::mt19937 random(20261223);
   auto inode = [&] {
     struct stat info {};
@@ -135,17 +132,9 @@ TEST_F(CatalogCopyTest, KilledWhileSavingTheCopyTheNextOfflineStartStillReadsOne
   int killedMidWrite = 0;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<std::string> args = {self, "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=CatalogCopyChild.DISABLED_SavesTheCopyUntilKilled"};
-    std::vector<std::string> env = {"KP_COPY_URL=" + url, "KP_COPY_CACHE=" + cache.Path()};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& s : args) argv.push_back(s.data());
-    for (auto& s : env) envp.push_back(s.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    pid_t child = SpawnSelf("CatalogCopyChild.DISABLED_SavesTheCopyUntilKilled",
+                            {"KP_COPY_URL=" + url, "KP_COPY_CACHE=" + cache.Path()});
+    ASSERT_NE(child, 0);
     // Wait until the child has replaced the copy twice (it is saving over and over) and is
     // writing a new one, then kill it a random moment later: inside the write, its flush, or
     // around the rename.

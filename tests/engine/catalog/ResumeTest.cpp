@@ -2,7 +2,6 @@
 // mid-download, is trusted as the start of the bundle; the next start asks only for the rest and
 // still checks the whole file's size and hash.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 #include "engine/catalog/ContentCatalog.h"
 #include "tests/support/CatalogTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScriptedHttpServer.h"
-
-extern char** environ;
 
 namespace kp::test {
 namespace {
@@ -129,18 +127,9 @@ TEST_F(CatalogResume, AProcessKilledMidDownloadLeavesACacheTheNextStartTrustsAnd
   ASSERT_TRUE(nginx.IsRunning()) << nginx.Error();
 
   // The same test program, running only the child below, downloading from the slow location.
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {self, "--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=CatalogResumeChild.DISABLED_DownloadsUntilKilled"};
-  std::vector<std::string> env = {"KP_RESUME_URL=" + nginx.Url("slow"), "KP_RESUME_CACHE=" + cache.Path()};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> argv, envp;
-  for (auto& s : args) argv.push_back(s.data());
-  for (auto& s : env) envp.push_back(s.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  pid_t child = SpawnSelf("CatalogResumeChild.DISABLED_DownloadsUntilKilled",
+                          {"KP_RESUME_URL=" + nginx.Url("slow"), "KP_RESUME_CACHE=" + cache.Path()});
+  ASSERT_NE(child, 0);
 
   const std::string part = cache.File("partial/" + b.sha256 + ".part");
   const std::string cachedA = cache.File("bundles/" + a.sha256 + ".tar");
